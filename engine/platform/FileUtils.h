@@ -1,0 +1,47 @@
+// File access by resource name: ordered search paths resolved against a resource root,
+// and the writable directory for the save file, user defaults and downloads.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+ public:
+  static FileUtils* getInstance();
+
+  // Relative search paths (the game sets the single entry "Resources") are resolved against
+  // the resource root; the desktop host sets it to the folder that holds "Resources".
+  void setResourceRoot(const std::string& dir);
+  const std::string& getResourceRoot() const { return root_; }
+  void setSearchPaths(const std::vector<std::string>& paths);
+  void addSearchPath(const std::string& path, bool front = false);
+  const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+  // The first search path (in order) that holds the name; absolute names pass through;
+  // a name found nowhere comes back unchanged (opening it then fails quietly).
+  std::string fullPathForFilename(const std::string& name) const;
+  bool isFileExist(const std::string& path) const;  // a full path or a resource name
+  bool isDirectoryExist(const std::string& path) const;
+  std::string getStringFromFile(const std::string& path) const;  // empty when unreadable
+  std::vector<unsigned char> getDataFromFile(const std::string& path) const;
+  // Writes to a temporary file in the same folder, flushes it, then renames it over the target.
+  bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+  bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const;
+  bool createDirectory(const std::string& fullPath) const;  // with parents; true when it exists
+  bool removeFile(const std::string& fullPath) const;
+  bool renameFile(const std::string& from, const std::string& to) const;
+
+  // The writable directory, always ending in '/'. Default: $XDG_DATA_HOME/seabrisk/
+  // (~/.local/share/seabrisk/); the host overrides it with --data-dir. Created on demand.
+  std::string getWritablePath() const;
+  void setWritablePath(const std::string& dir);
+
+ private:
+  FileUtils();
+  std::string root_;
+  std::vector<std::string> searchPaths_;
+  std::string writable_;
+};
+
+}  // namespace engine
