@@ -2,6 +2,7 @@
 // create() returns an autoreleased object; whatever keeps it (a parent, an action,
 // a pending request, a RefPtr) retains it. The director drains the pool once a frame.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
