@@ -10,6 +10,7 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "engine/render/PvrCcz.h"
 #include "gen.h"
 
 namespace artgen {
@@ -94,50 +95,15 @@ std::string encodeJpeg(cairo_surface_t* s, int quality) {
   return out;
 }
 
-static void putLE32(std::string& o, uint32_t v) {
-  for (int i = 0; i < 4; ++i) o.push_back(char((v >> (8 * i)) & 255));
-}
-static void putBE32(std::string& o, uint32_t v) {
-  for (int i = 3; i >= 0; --i) o.push_back(char((v >> (8 * i)) & 255));
-}
-static void putBE16(std::string& o, uint16_t v) {
-  o.push_back(char(v >> 8));
-  o.push_back(char(v & 255));
-}
-
-// PVR v3 header + RGBA8888 pixels, wrapped in the "CCZ!" zlib container (big-endian header).
+// Our engine reads this container; its writer is shared so both sides agree on the layout.
 std::string encodePvrCcz(cairo_surface_t* s) {
-  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  std::vector<uint8_t> px = straightRGBA(s);
-  std::string pvr;
-  putLE32(pvr, 0x03525650);  // version "PVR\3"
-  putLE32(pvr, 0);           // flags: straight alpha
-  pvr += "rgba";             // channel order
-  pvr.push_back(8); pvr.push_back(8); pvr.push_back(8); pvr.push_back(8);
-  putLE32(pvr, 0);  // colour space: linear RGB
-  putLE32(pvr, 0);  // channel type: unsigned byte, normalised
-  putLE32(pvr, uint32_t(h));
-  putLE32(pvr, uint32_t(w));
-  putLE32(pvr, 1);  // depth
-  putLE32(pvr, 1);  // surfaces
-  putLE32(pvr, 1);  // faces
-  putLE32(pvr, 1);  // mip levels
-  putLE32(pvr, 0);  // metadata size
-  pvr.append(reinterpret_cast<const char*>(px.data()), px.size());
-
-  uLongf bound = compressBound(pvr.size());
-  std::string z(bound, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(&z[0]), &bound, reinterpret_cast<const Bytef*>(pvr.data()),
-                pvr.size(), 6) != Z_OK)
-    throw std::runtime_error("zlib failed");
-  z.resize(bound);
-  std::string out = "CCZ!";
-  putBE16(out, 0);  // zlib
-  putBE16(out, 2);  // container version
-  putBE32(out, 0);  // reserved
-  putBE32(out, uint32_t(pvr.size()));
-  out += z;
-  return out;
+  engine::pvrccz::Image img;
+  img.width = cairo_image_surface_get_width(s);
+  img.height = cairo_image_surface_get_height(s);
+  img.rgba = straightRGBA(s);
+  std::vector<uint8_t> bytes = engine::pvrccz::encode(img, 6);
+  if (bytes.empty()) throw std::runtime_error("pvr.ccz encoding failed");
+  return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 std::string xmlEscape(const std::string& s) {
