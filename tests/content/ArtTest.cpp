@@ -85,12 +85,11 @@ pugi::xml_node dictValue(pugi::xml_node dict, const std::string& key) {
 }
 
 // Every frame of every sprite sheet in the output, by name.
-std::set<std::string> allFrames() {
+std::set<std::string> allFrames(const std::vector<fs::path>& plists) {
   std::set<std::string> out;
-  for (auto& e : fs::directory_iterator(kRes)) {
-    if (e.path().extension() != ".plist") continue;
+  for (auto& p : plists) {
     pugi::xml_document doc;
-    for (auto& f : sheetFrames(e.path(), doc)) out.insert(f);
+    for (auto& f : sheetFrames(p, doc)) out.insert(f);
   }
   return out;
 }
@@ -155,8 +154,12 @@ class ArtOutput : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fs::exists(kRes / "manifest" / "art.txt")) << "build the content target first";
     manifest = readArtManifest(kRes / "manifest" / "art.txt");
+    // only what the manifest lists: a stale file from an older build is not the game's
+    for (auto& f : manifest.files)
+      if (fs::path(f).extension() == ".plist") plists.push_back(kRes / f);
   }
   Manifest manifest;
+  std::vector<fs::path> plists;
 };
 
 TEST_F(ArtOutput, EveryManifestNameHasItsFileOrFrame) {
@@ -172,12 +175,11 @@ TEST_F(ArtOutput, EveryManifestNameHasItsFileOrFrame) {
 
 TEST_F(ArtOutput, SheetsFitTheirTexturesAndStayWithin2048) {
   int sheets = 0;
-  for (auto& e : fs::directory_iterator(kRes)) {
-    if (e.path().extension() != ".plist") continue;
+  for (auto& path : plists) {
     pugi::xml_document doc;
-    if (sheetFrames(e.path(), doc).empty()) continue;
+    if (sheetFrames(path, doc).empty()) continue;
     ++sheets;
-    SCOPED_TRACE(e.path().filename().string());
+    SCOPED_TRACE(path.filename().string());
     pugi::xml_node top = doc.child("plist").child("dict");
     pugi::xml_node meta = dictValue(top, "metadata");
     std::string tex = dictValue(meta, "textureFileName").text().get();
@@ -215,22 +217,21 @@ TEST_F(ArtOutput, SheetsFitTheirTexturesAndStayWithin2048) {
 }
 
 TEST_F(ArtOutput, AnimationsNameOnlyFramesThatExist) {
-  std::set<std::string> frames = allFrames();
+  std::set<std::string> frames = allFrames(plists);
   int anims = 0;
-  for (auto& e : fs::directory_iterator(kRes)) {
-    if (e.path().extension() != ".plist") continue;
+  for (auto& path : plists) {
     pugi::xml_document doc;
-    if (!doc.load_file(e.path().c_str())) continue;
+    ASSERT_TRUE(doc.load_file(path.c_str())) << path;
     pugi::xml_node a = dictValue(doc.child("plist").child("dict"), "animations");
     if (!a) continue;
     for (pugi::xml_node k = a.child("key"); k; k = k.next_sibling("key")) {
       ++anims;
       pugi::xml_node d = k.next_sibling();
-      EXPECT_GT(dictValue(d, "delay").text().as_double(), 0.0) << e.path();
+      EXPECT_GT(dictValue(d, "delay").text().as_double(), 0.0) << path;
       int n = 0;
       for (pugi::xml_node s = dictValue(d, "frames").child("string"); s; s = s.next_sibling("string"), ++n)
-        EXPECT_TRUE(frames.count(s.text().get())) << e.path().filename() << ": " << s.text().get();
-      EXPECT_GE(n, 4) << e.path();
+        EXPECT_TRUE(frames.count(s.text().get())) << path.filename() << ": " << s.text().get();
+      EXPECT_GE(n, 4) << path;
     }
   }
   EXPECT_GE(anims, 30);
@@ -238,7 +239,7 @@ TEST_F(ArtOutput, AnimationsNameOnlyFramesThatExist) {
 
 // The fish tables and the art agree: every kind's sheet, texture, animation and first frame.
 TEST_F(ArtOutput, FishTablesPointAtRealPictures) {
-  std::set<std::string> frames = allFrames();
+  std::set<std::string> frames = allFrames(plists);
   int kinds = 0;
   for (int scene = 1; scene <= 10; ++scene) {
     fs::path conf = kRes / ("toll" + std::to_string(scene) + "_fish.conf");

@@ -675,14 +675,14 @@ void registerShooting(Registry& r) {
   // task fish pictures and their named animations
   struct Special { const char* base; int which; const char* sheet; };
   const Special sp[4] = {{"task_bomb", 0, "task_anim_0_11"}, {"task_energy", 2, "task_2_icon"},
-                         {"task_screenbomb", 5, "task_anim_5_4"}, {"task_pearlshell", 7, "task_anim_7"}};
+                         {"task_screenbomb", 5, "task_anim_5_4"}, {"task_pearl", 7, "task_anim_7"}};
   for (const auto& s : sp) {
     SheetSpec& sh = r.sheet(std::string(s.sheet) + ".plist", std::string(s.sheet) + ".png");
     std::vector<std::string> names;
     int which = s.which;
     for (int f = 1; f <= 8; ++f) names.push_back(fmt("%s_%02d.png", s.base, f));
     addFrames(sh, std::string(s.base) + "_%02d.png", 1, 8, [which](double t, int) { return taskPicture(which, t); });
-    std::string anim = s.base;  // the fish table names the animation after its frames
+    std::string anim = std::string("anim_") + s.base;
     r.file(anim + ".plist", [anim, names] { return animationPlist(anim, 0.1, names); });
   }
   SheetSpec& t1 = r.sheet("task_1_icon.plist", "task_1_icon.png");
