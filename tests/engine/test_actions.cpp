@@ -296,6 +296,7 @@ TEST_F(ActionTest, SplineKeepsOutsideMovesAndCallsTheHook) {
   };
   Node* n = node();
   Hooked* spline = createAndInit<Hooked>(0.8f, std::vector<Vec2>{{0, 0}, {100, 0}, {100, 100}});
+  RefPtr<Hooked> keep(spline);  // read after it has finished
   n->runAction(spline);
   frames(10);  // half way: the middle control point
   EXPECT_NEAR(n->getPositionX(), 100, 1e-3);
