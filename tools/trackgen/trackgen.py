@@ -146,13 +146,14 @@ def main():
     rng = random.Random(SEED)
     lists = {"tracksmall.dat": [], "trackbig.dat": [], "tracktask.dat": []}
 
-    # List 0: small fish, every edge, 70..120 units a second.
+    # List 0: small fish, every edge, 65..125 units a second.
     for i in range(36):
         tid = 1 + i
         entry = [0, 1, 0, 1, 2, 3][i % 6]
-        pts = random_track(rng, entry, 110, rng.uniform(70, 120))
-        # Quick darting tracks suit the tiniest kinds; slower ones take everyone.
-        kinds = SMALL_KINDS if i % 3 else SMALL_KINDS[:8]
+        # Quick darting tracks suit the tiniest kinds; slower ones take every small kind.
+        quick = i % 3 == 0
+        pts = random_track(rng, entry, 110, rng.uniform(100, 125) if quick else rng.uniform(65, 100))
+        kinds = SMALL_KINDS[:8] if quick else SMALL_KINDS
         write_track(root, "small/%d.txt" % tid, kinds, pts)
         lists["tracksmall.dat"].append("small/%d.txt" % tid)
 
