@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/platform/FileUtils.h"
 #include "online/OnlineDevice.h"
 #include "online/Settings.h"
 #include "progress/CMd5A.h"
@@ -60,6 +61,25 @@ void WebRequestHelper::buildPostParams(HttpRequest* request, const Params* param
     body += escape(kv.first) + '=' + escape(kv.second);
   }
   request->setRequestData(body);
+}
+
+bool WebRequestHelper::isPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (unsigned char c : name)
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+bool WebRequestHelper::saveDownloadedFile(engine::HttpResponse* response, const std::string& dir,
+                                          const std::string& name) {
+  if (!response || !response->isSucceed() || !isPlainFileName(name)) return false;
+  const std::vector<char>& body = *response->getResponseData();
+  if (body.empty()) return false;
+  engine::FileUtils* fu = engine::FileUtils::getInstance();
+  if (!fu->createDirectory(dir)) return false;
+  std::string path = dir;
+  if (path.back() != '/') path += '/';
+  return fu->writeDataToFile(std::vector<unsigned char>(body.begin(), body.end()), path + name);
 }
 
 std::string WebRequestHelper::escape(const std::string& text) {

@@ -25,6 +25,13 @@ class WebRequestHelper {
   // "k=v&k2=v2" in key order, each key and value percent-encoded.
   static void buildPostParams(engine::HttpRequest* request, const Params* params);
 
+  // Stores a successful download's body as dir/name, atomically (a temporary file renamed
+  // over the target), so a cut transfer never leaves half a file. Refuses names with folder
+  // parts or "..", failed responses and empty bodies; false when nothing was written.
+  static bool saveDownloadedFile(engine::HttpResponse* response, const std::string& dir, const std::string& name);
+  // A bare file name: not empty, no "/" or "\\", not "." or "..", no control characters.
+  static bool isPlainFileName(const std::string& name);
+
   // Percent-encodes everything but the unreserved characters (letters, digits, "-._~").
   static std::string escape(const std::string& text);
 

@@ -206,6 +206,40 @@ TEST_F(Online, DownloadGetsTheFileAndLeavesItsTimeoutsOnTheClient) {
   EXPECT_EQ(HttpClient::getInstance()->getTimeoutForRead(), 200);
 }
 
+TEST_F(Online, DownloadsAreSavedWholeUnderTheirPlainNameOnly) {
+  fs::path dir = fs::temp_directory_path() / ("seabrisk_dl_" + std::to_string(::getpid())) / "AllFishes";
+  fs::remove_all(dir.parent_path());
+  struct Case { const char* url; const char* name; bool saved; };
+  const Case cases[] = {
+      {"fish_3.png", "fish_3.png", true},
+      {"cut.png", "cut.png", false},            // cut in the middle: nothing written
+      {"missing.png", "missing.png", false},    // 404
+      {"fish_3.png", "../fish_3.png", false},   // a name may not leave the folder
+      {"fish_3.png", "sub/fish_3.png", false},
+      {"fish_3.png", "..", false},
+      {"fish_3.png", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.url) + " as " + c.name);
+    bool done = false, saved = false;
+    std::string name = c.name;
+    WebRequestHelper::downLoadfFile(Settings::getInstance()->resourceUrl() + c.url, c.url, nullptr,
+                                    [&](HttpClient*, HttpResponse* r) {
+                                      done = true;
+                                      saved = WebRequestHelper::saveDownloadedFile(r, dir.string(), name);
+                                    });
+    ASSERT_TRUE(pumpUntil([&] { return done; }));
+    EXPECT_EQ(saved, c.saved);
+  }
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(dir.parent_path())) files.push_back(e.path().filename().string());
+  EXPECT_EQ(files, (std::vector<std::string>{"AllFishes", "fish_3.png"})) << "no half or stray files";
+  std::ifstream in((dir / "fish_3.png").string(), std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, std::string("\x89PNG\r\n\x1a\n-fish-3", 15));
+  fs::remove_all(dir.parent_path());
+}
+
 TEST_F(Online, TargetOfARequestOutlivesItsScreen) {
   struct Screen : engine::Ref {
     bool* gone;

@@ -73,12 +73,14 @@ TEST_F(Sound, ThrottleDropsUntilOneMillisecondPastTheInterval) {
   struct Step { uint64_t advanceMs; bool plays; };
   // interval 0.2 s: let through at 0, then dropped up to and including 200 ms later.
   const Step steps[] = {{0, true}, {1, false}, {199, false}, {0, false}, {1, true}, {200, false}, {1, true}};
+  int expected = 0;
   for (const Step& s : steps) {
+    expected += s.plays;
     clock_.advanceMicros(s.advanceMs * 1000);
     unsigned id = h->playSoundeffect("shot_shoot.mp3", 0.2f);
     EXPECT_EQ(id != 0, s.plays) << "at " << h->nowMillis() << " ms";
   }
-  EXPECT_EQ(played("shot_shoot.mp3"), 4);
+  EXPECT_EQ(played("shot_shoot.mp3"), expected);
 }
 
 TEST_F(Sound, ContinuousFireSoundsAtMostOncePerInterval) {
