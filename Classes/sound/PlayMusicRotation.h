@@ -4,7 +4,7 @@
 // it needs the scene's own timer, handed in as two functions so the timer ends with the scene:
 //
 //   music_.bind([this](std::function<void(float)> fn, const std::string& key, float delay) {
-//                 scheduleOnce(std::move(fn), delay, key); },
+//                 scheduleOnce(std::move(fn), key, delay); },
 //               [this](const std::string& key) { unschedule(key); });
 //   music_.play_music();                 // when the scene is built
 //   music_.leaveStage();                 // in the scene's onExit
