@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "data/CfgReader.h"
 
 namespace fs = std::filesystem;

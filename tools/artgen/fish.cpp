@@ -170,31 +170,18 @@ void drawDorsal(cairo_t* cr, const FishLook& L, const Geo& g, double phase, doub
   cairo_path_destroy(path);
 }
 
-void drawAnal(cairo_t* cr, const FishLook& L, const Geo& g, double phase, double lw) {
-  double h = g.hb / 2 * L.bellyK, lb = g.lb, cy = g.cy;
-  double a = g.x0 + lb * (L.peak + 0.12), b = g.x0 + lb * (L.peak + 0.42);
-  double depth = g.hb * std::max(0.18, L.anal) * (0.95 + 0.05 * std::cos(phase));
-  cairo_new_path(cr);
-  cairo_move_to(cr, a, cy + h * 0.9);
-  cairo_curve_to(cr, a + (b - a) * 0.3, cy + h + depth, a + (b - a) * 0.7, cy + h + depth, b + (b - a) * 0.1,
-                 cy + h + depth * 0.8);
-  cairo_curve_to(cr, b, cy + h * 0.8, b, cy + h * 0.7, b - (b - a) * 0.05, cy + h * 0.7);
-  cairo_close_path(cr);
-  finFill(cr, L, a, cy + h, b - a, depth, lw);
-}
-
 void drawPectoral(cairo_t* cr, const FishLook& L, const Geo& g, double phase, double lw) {
   double lb = g.lb, h = g.hb / 2;
-  double bx = g.x0 + lb * 0.3, by = g.cy + h * 0.18;
-  double len = std::max(8.0, g.hb * 0.42);
-  double ang = 0.5 + 0.35 * std::sin(phase * 2);  // flaps twice per tail beat
+  double bx = g.x0 + lb * 0.3, by = g.cy - h * 0.55;
+  double len = std::max(9.0, g.hb * 0.5);
+  double ang = -0.55 - 0.3 * std::sin(phase * 2);  // flaps twice per tail beat
   cairo_save(cr);
   cairo_translate(cr, bx, by);
   cairo_rotate(cr, ang);
   cairo_new_path(cr);
-  cairo_move_to(cr, 0, -len * 0.12);
-  cairo_curve_to(cr, len * 0.5, -len * 0.35, len * 1.0, -len * 0.15, len, len * 0.05);
-  cairo_curve_to(cr, len * 0.8, len * 0.25, len * 0.3, len * 0.2, 0, len * 0.12);
+  cairo_move_to(cr, 0, -len * 0.14);
+  cairo_curve_to(cr, len * 0.5, -len * 0.4, len * 1.0, -len * 0.2, len, len * 0.02);
+  cairo_curve_to(cr, len * 0.8, len * 0.22, len * 0.3, len * 0.2, 0, len * 0.14);
   cairo_close_path(cr);
   finFill(cr, L, 0, -len * 0.3, len, len * 0.5, lw * 0.8);
   cairo_restore(cr);
@@ -306,9 +293,9 @@ CanvasPtr drawFishFrame(const FishLook& L, int frame) {
   double glow = L.boss ? 22 : 0;
   double bill = L.bill * lb;
   double mx = 6 + glow + lw;
-  double finTop = hb * std::max(L.dorsal, 0.1) + (L.crown ? hb * 0.25 : 0) + (L.lure ? hb * 0.45 : 0);
-  double finBot = hb * std::max(0.3, L.anal + 0.1) + (L.whiskers ? hb * 0.35 : 0);
-  double amp = hb * 0.09 + 2;
+  double finTop = hb * std::max(L.dorsal, 0.12) + (L.whiskers ? hb * 0.3 : 0) + hb * 0.12;
+  double finBot = finTop;  // the picture is mirrored about the centre line
+  double amp = hb * 0.13 + 2.5;
   int W = int(std::ceil(L.len + bill + 2 * mx + lb * 0.1));
   int H = int(std::ceil(hb + finTop + finBot + 2 * mx + 2 * amp));
   Canvas flat(W, H);
@@ -331,7 +318,6 @@ CanvasPtr drawFishFrame(const FishLook& L, int frame) {
   }
   drawTail(cr, L, g, phase, lw);
   drawDorsal(cr, L, g, phase, lw);
-  drawAnal(cr, L, g, phase, lw);
   if (L.spikes) {  // puffer spines around the body
     int n = 18;
     for (int i = 0; i < n; ++i) {
@@ -406,7 +392,7 @@ CanvasPtr drawFishFrame(const FishLook& L, int frame) {
 
   // eye
   double er = std::max(3.2, hb * L.eye);
-  double ex = g.x0 + lb * (0.13 + L.snout * 0.05), ey = g.cy - hb * 0.12;
+  double ex = g.x0 + lb * (0.14 + L.snout * 0.05), ey = g.cy - hb * 0.24;
   cairo_arc(cr, ex, ey, er, 0, 2 * M_PI);
   setRGB(cr, {1, 1, 1});
   cairo_fill_preserve(cr);
@@ -419,31 +405,65 @@ CanvasPtr drawFishFrame(const FishLook& L, int frame) {
   cairo_arc(cr, ex - er * 0.38, ey - er * 0.25, er * 0.22, 0, 2 * M_PI);
   setRGB(cr, {1, 1, 1});
   cairo_fill(cr);
-  // mouth
-  cairo_new_path(cr);
-  cairo_arc(cr, g.x0 + lb * 0.035, g.cy + hb * 0.12, hb * 0.07, 0.2, 1.9);
-  setRGB(cr, darken(L.top, 0.75));
-  cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
-  cairo_stroke(cr);
-
   if (L.whiskers) {  // dragon barbels, waving
     cairo_set_line_width(cr, lw * 0.9);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int k = 0; k < 2; ++k) {
-      double sx = g.x0 + lb * 0.04, sy = g.cy + hb * (0.08 + 0.08 * k);
+      double sx = g.x0 + lb * 0.04, sy = g.cy - hb * (0.1 + 0.08 * k);
       double wv = std::sin(phase + k) * hb * 0.12;
       cairo_move_to(cr, sx, sy);
-      cairo_curve_to(cr, sx + lb * 0.05, sy + hb * 0.25 + wv, sx + lb * 0.15, sy + hb * 0.15 - wv,
-                     sx + lb * 0.22, sy + hb * 0.35 + wv);
+      cairo_curve_to(cr, sx + lb * 0.05, sy - hb * 0.25 + wv, sx + lb * 0.15, sy - hb * 0.15 - wv,
+                     sx + lb * 0.22, sy - hb * 0.35 + wv);
       setRGB(cr, L.accent);
       cairo_stroke(cr);
     }
   }
+  // Seen from above: the upper half mirrored gives a fish that reads the same at any turn,
+  // since the motion rule turns a right-swimming fish by 180 degrees.
+  Canvas sym(W, H);
+  cairo_t* sc = sym.cr();
+  for (int half = 0; half < 2; ++half) {
+    cairo_save(sc);
+    if (half == 1) {
+      cairo_translate(sc, 0, 2 * g.cy);
+      cairo_scale(sc, 1, -1);
+    }
+    cairo_rectangle(sc, 0, 0, W, g.cy);
+    cairo_clip(sc);
+    cairo_set_source_surface(sc, flat.surface(), 0, 0);
+    cairo_paint(sc);
+    cairo_restore(sc);
+  }
+  cr = sc;
+  // the back: a soft highlight along the spine
+  cairo_save(cr);
+  bodyPath(cr, L, g);
+  cairo_clip(cr);
+  cairo_save(cr);
+  cairo_translate(cr, g.x0 + lb * 0.5, g.cy);
+  cairo_scale(cr, lb * 0.42, hb * 0.1);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+  cairo_pattern_t* spine = cairo_pattern_create_linear(g.x0, 0, g.x1, 0);
+  cairo_pattern_add_color_stop_rgba(spine, 0, 1, 1, 1, 0.0);
+  cairo_pattern_add_color_stop_rgba(spine, 0.3, 1, 1, 1, 0.3);
+  cairo_pattern_add_color_stop_rgba(spine, 1, 1, 1, 1, 0.0);
+  cairo_set_source(cr, spine);
+  cairo_fill(cr);
+  cairo_pattern_destroy(spine);
+  cairo_restore(cr);
+  // mouth
+  cairo_new_path(cr);
+  cairo_arc(cr, g.x0 + lb * 0.02 + hb * 0.1, g.cy, hb * 0.1, M_PI * 0.75, M_PI * 1.25);
+  setRGB(cr, darken(L.top, 0.75));
+  cairo_set_line_width(cr, std::max(1.0, lw * 0.6));
+  cairo_stroke(cr);
+
   if (L.lure) {  // angler's glowing lure on a stalk
-    double sx = g.x0 + lb * 0.15, sy = g.cy - hb * 0.45;
-    double lx = g.x0 - lb * 0.05, ly = g.cy - hb * 0.45 - hb * 0.4 + std::sin(phase) * 3;
+    double sx = g.x0 + lb * 0.12, sy = g.cy;
+    double lx = g.x0 - lb * 0.02, ly = g.cy - hb * 0.05 + std::sin(phase) * 3;
     cairo_move_to(cr, sx, sy);
-    cairo_curve_to(cr, sx + lb * 0.02, ly - hb * 0.1, lx + lb * 0.05, ly - hb * 0.15, lx, ly);
+    cairo_curve_to(cr, sx - lb * 0.02, sy - hb * 0.3, lx + lb * 0.05, ly - hb * 0.25, lx, ly);
     setRGB(cr, darken(L.top, 0.5));
     cairo_set_line_width(cr, lw);
     cairo_stroke(cr);
@@ -453,7 +473,7 @@ CanvasPtr drawFishFrame(const FishLook& L, int frame) {
     cairo_fill(cr);
   }
   if (L.crown) {  // boss crown on the head
-    double cx = g.x0 + lb * 0.22, cyy = g.cy - hb * 0.5;
+    double cx = g.x0 + lb * 0.3, cyy = g.cy + hb * 0.12;
     double cw = hb * 0.38, ch = hb * 0.22;
     cairo_new_path(cr);
     cairo_move_to(cr, cx - cw / 2, cyy + 2);
@@ -488,7 +508,7 @@ CanvasPtr drawFishFrame(const FishLook& L, int frame) {
       cairo_fill(cr);
     }
   }
-  return bendColumns(flat, g.x0, g.x1 + lb * L.tailLen, amp, phase);
+  return bendColumns(sym, g.x0, g.x1 + lb * L.tailLen, amp, phase);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // artgen: draws every picture, sheet, animation and particle file of the game into one folder.
 //   artgen OUTDIR [--jobs N]     generate
 //   artgen --list                print the manifest (files, and sheets with their frames)
+//   artgen --contact FILE        contact sheet of the fish, cannons and seas
+//   artgen --mock DIR FILE N     a still of a play screen of scene N from the files in DIR
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -185,7 +189,7 @@ static int writeContactSheet(const std::string& path) {
     for (int k = 0; k < 3; ++k) {
       auto pic = k < 2 ? cannonPicture(look, k + 1, false) : cannonPicture(look, 1, true);
       double x = (look - 1) * (W / 5.0) + 20 + k * 110;
-      cairo_set_source_surface(cr, pic->surface(), x, y + 190 - pic->h());
+      cairo_set_source_surface(cr, pic->surface(), x, y + 195 - pic->h());
       cairo_paint(cr);
     }
   }
@@ -208,13 +212,83 @@ static int writeContactSheet(const std::string& path) {
   return out ? 0 : 1;
 }
 
+// Loads a frame's picture back from the output folder (PNG only).
+static cairo_surface_t* loadPng(const std::string& dir, const std::string& name) {
+  return cairo_image_surface_create_from_png((dir + "/" + name).c_str());
+}
+
+// Pastes a picture centred at a point given in game coordinates (origin bottom left, y up).
+static void put(cairo_t* cr, cairo_surface_t* s, double x, double y, double scale = 1, double rotDeg = 0,
+                double ax = 0.5, double ay = 0.5) {
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return;
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  cairo_save(cr);
+  cairo_translate(cr, x, 480 - y);
+  cairo_rotate(cr, rotDeg * M_PI / 180);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, s, -w * ax, -h * (1 - ay));
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+// A still of a play screen put together from the generated files, to judge the art in place.
+static int writePlayMock(const std::string& dir, const std::string& path, int scene) {
+  Canvas c(800, 480);
+  cairo_t* cr = c.cr();
+  auto bg = seaPicture(scene, 0);
+  cairo_set_source_surface(cr, bg->surface(), 0, 0);
+  cairo_paint(cr);
+  struct F { int art; double x, y, rot; };
+  const F fish[] = {{1, 120, 300, 180}, {2, 170, 330, 170}, {4, 220, 280, 190}, {7, 650, 380, 0},
+                    {9, 700, 330, 10}, {12, 520, 220, 200}, {14, 300, 180, 180}, {19, 600, 130, 350},
+                    {22, 380, 360, 20}, {27, 150, 150, 0}, {6, 720, 250, 90}, {16, 470, 300, 160}};
+  for (auto& f : fish) {
+    auto pic = fishFrame(f.art, 2);
+    cairo_save(cr);
+    cairo_translate(cr, f.x, 480 - f.y);
+    cairo_rotate(cr, f.rot * M_PI / 180);
+    cairo_scale(cr, 0.7, 0.7);
+    cairo_set_source_surface(cr, pic->surface(), -pic->w() / 2.0, -pic->h() / 2.0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+  std::vector<cairo_surface_t*> owned;
+  auto L = [&](const char* n) {
+    owned.push_back(loadPng(dir, n));
+    return owned.back();
+  };
+  put(cr, L("net_0.png"), 520, 230, 1.0);
+  put(cr, L("bullet_0_2.png"), 430, 150, 1, 20);
+  put(cr, L("PaotaiBG.png"), 400, 0, 1, 0, 0.5, 0);
+  put(cr, L("pao21.png"), 400, 20, 1, 20, 0.5, 29.0 / 128);
+  put(cr, L("PaotaiLevelDown.png"), 310, 23);
+  put(cr, L("PaotaiLevelUp.png"), 490, 23);
+  const char* skills[6] = {"autoFireButton.png", "fastFireButton.png", "lockScreenButton.png",
+                           "lockFishButton.png", "baozouButton.png", "10000paoButton.png"};
+  const double sx[6] = {315, 402, 489, 576, 663, 750};
+  for (int i = 0; i < 6; ++i) put(cr, L(skills[i]), sx[i], 435, 0.95);
+  put(cr, L("backButton.png"), 750, 350);
+  put(cr, L("inside_setting.png"), 750, 40);
+  for (int i = 0; i < 4; ++i) put(cr, L(i < 3 ? "10_coin_01.png" : "5_coin_01.png"), 560 + i * 45, 180);
+  put(cr, L("great_2.png"), 405, 266, 0.9);
+  for (auto* s : owned) cairo_surface_destroy(s);
+  std::string png = encodePng(c.surface());
+  std::ofstream out(path, std::ios::binary);
+  out.write(png.data(), std::streamsize(png.size()));
+  return out ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  // captions must not depend on the machine's font setup
+  setenv("FONTCONFIG_FILE", ARTGEN_FONTS_CONF, 0);
   std::string out;
   bool list = false;
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--list")) list = true;
     else if (!strcmp(argv[i], "--contact") && i + 1 < argc) return writeContactSheet(argv[i + 1]);
+    else if (!strcmp(argv[i], "--mock") && i + 3 < argc)
+      return writePlayMock(argv[i + 1], argv[i + 2], atoi(argv[i + 3]));
     else if (!strcmp(argv[i], "--jobs") && i + 1 < argc) jobs = unsigned(std::max(1, atoi(argv[++i])));
     else if (!strcmp(argv[i], "--help")) {
       printf("usage: artgen OUTDIR [--jobs N] | artgen --list\n");

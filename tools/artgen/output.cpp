@@ -149,6 +149,10 @@ bool packShelves(const std::vector<std::pair<int, int>>& sizes, int maxSide, int
     area += long(s.first + pad) * (s.second + pad);
     widest = std::max(widest, s.first + pad);
   }
+  // try every power-of-two width and keep the packing with the smallest texture
+  bool found = false;
+  long bestArea = 0;
+  std::vector<std::pair<int, int>> trial(n);
   for (int W = 64; W <= maxSide; W *= 2) {
     if (W < widest || long(W) * maxSide < area) continue;
     int x = pad, y = pad, shelfH = 0;
@@ -164,21 +168,23 @@ bool packShelves(const std::vector<std::pair<int, int>>& sizes, int maxSide, int
         ok = false;
         break;
       }
-      pos[i] = {x, y};
+      trial[i] = {x, y};
       x += w + pad;
       shelfH = std::max(shelfH, h);
     }
     if (!ok) continue;
-    int used = y + shelfH + pad;
-    int H = 64;
-    while (H < used) H *= 2;
-    // prefer squarer textures: widen when the height runs far past the width
-    if (H > 2 * W && W * 2 <= maxSide) continue;
-    *texW = W;
-    *texH = H;
-    return true;
+    int H = (y + shelfH + pad + 7) / 8 * 8;
+    if (H > maxSide) continue;
+    long a2 = long(W) * H;
+    if (!found || a2 < bestArea) {
+      found = true;
+      bestArea = a2;
+      pos = trial;
+      *texW = W;
+      *texH = H;
+    }
   }
-  return false;
+  return found;
 }
 
 }  // namespace artgen

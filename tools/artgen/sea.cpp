@@ -240,6 +240,71 @@ void pagoda(cairo_t* cr, double x, double y, double s, RGB roof, RGB wall) {
   }
 }
 
+void anemone(cairo_t* cr, Rng& rng, double x, double y, double s, RGB c) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  int n = 9;
+  for (int i = 0; i < n; ++i) {
+    double a = M_PI * (0.15 + 0.7 * i / (n - 1));
+    double len = s * rng.range(22, 34);
+    double ex = x - std::cos(a) * len, ey = y - std::sin(a) * len;
+    cairo_move_to(cr, x, y);
+    cairo_curve_to(cr, x - std::cos(a) * len * 0.5 + rng.range(-4, 4), y - std::sin(a) * len * 0.6, ex, ey + 4, ex, ey);
+    cairo_set_line_width(cr, s * 6.5);
+    setRGB(cr, darken(c, 0.45));
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, s * 4.5);
+    setRGB(cr, c);
+    cairo_stroke(cr);
+    cairo_arc(cr, ex, ey, s * 3, 0, 2 * M_PI);
+    setRGB(cr, lighten(c, 0.5));
+    cairo_fill(cr);
+  }
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, s * 16, s * 7);
+  cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+  cairo_restore(cr);
+  setRGB(cr, darken(c, 0.25));
+  cairo_fill(cr);
+}
+
+void sideWalls(cairo_t* cr, Rng& rng, RGB c, double reach) {
+  for (int side = 0; side < 2; ++side) {
+    cairo_new_path(cr);
+    double x0 = side ? 800 : 0, dir = side ? -1 : 1;
+    cairo_move_to(cr, x0, 0);
+    for (int i = 0; i <= 8; ++i) {
+      double y = 480.0 * i / 8;
+      cairo_line_to(cr, x0 + dir * reach * rng.range(0.4, 1.0) * (0.5 + 0.5 * i / 8.0), y);
+    }
+    cairo_line_to(cr, x0, 480);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0, 0, x0 + dir * reach, 0);
+    addStop(g, 0, darken(c, 0.3));
+    addStop(g, 1, c);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+  }
+}
+
+void jelly(cairo_t* cr, double x, double y, double r, RGB c) {
+  radialGlow(cr, x, y, r * 2.2, c, 0.35);
+  cairo_new_path(cr);
+  cairo_arc(cr, x, y, r, M_PI, 2 * M_PI);
+  cairo_curve_to(cr, x + r, y + r * 0.3, x - r, y + r * 0.3, x - r, y);
+  setRGB(cr, lighten(c, 0.3), 0.75);
+  cairo_fill(cr);
+  cairo_set_line_width(cr, 1.5);
+  for (int k = 0; k < 4; ++k) {
+    double tx = x - r * 0.6 + k * r * 0.4;
+    cairo_move_to(cr, tx, y + r * 0.2);
+    cairo_curve_to(cr, tx + 4, y + r, tx - 4, y + r * 1.6, tx, y + r * 2.4);
+  }
+  setRGB(cr, c, 0.6);
+  cairo_stroke(cr);
+}
+
 }  // namespace
 
 CanvasPtr seaPicture(int scene, int variant) {
@@ -291,40 +356,52 @@ CanvasPtr seaPicture(int scene, int variant) {
   double floorY = 410 + variant * 10;
   switch (scene) {
     case 1:
-      for (int i = 0; i < 9; ++i) coral(cr, rng, rng.range(0, 800), floorY + 10, rng.range(0.6, 1.1), i % 2 ? d1 : d2);
+      for (int i = 0; i < 7; ++i) coral(cr, rng, rng.range(0, 800), floorY + 12, rng.range(1.0, 1.7), i % 2 ? d1 : d2);
+      for (int i = 0; i < 4; ++i) anemone(cr, rng, rng.range(0, 800), floorY + 18, rng.range(0.9, 1.3), hex(0xC050E0));
       break;
     case 2:
       for (int i = 0; i < 14; ++i) kelp(cr, rng, rng.range(0, 800), floorY + 20, rng.range(200, 420), i % 3 ? d1 : d2);
+      for (int i = 0; i < 4; ++i) rock(cr, rng, rng.range(0, 800), floorY + 22, rng.range(25, 45), hex(0x6A6050));
       break;
     case 3:
+      sideWalls(cr, rng, mix(hex(S.bottom), hex(0x203040), 0.5), 70);
       shipwreck(cr, 200 + variant * 200, floorY + 5, 1.0 - variant * 0.12, hex(0x7A5A3A));
       for (int i = 0; i < 4; ++i) kelp(cr, rng, rng.range(0, 800), floorY + 20, rng.range(80, 160), hex(0x3A7A40));
+      for (int i = 0; i < 2; ++i) anemone(cr, rng, rng.range(0, 800), floorY + 18, 1.0, hex(0xF08A50));
       break;
     case 4:
       for (int i = 0; i < 10; ++i) kelp(cr, rng, rng.range(0, 800), floorY + 20, rng.range(50, 110), d2);
-      for (int i = 0; i < 4; ++i) coral(cr, rng, rng.range(0, 800), floorY + 10, rng.range(0.5, 0.8), d1);
+      for (int i = 0; i < 5; ++i) coral(cr, rng, rng.range(0, 800), floorY + 12, rng.range(0.9, 1.4), d1);
+      for (int i = 0; i < 3; ++i) anemone(cr, rng, rng.range(0, 800), floorY + 18, 1.1, hex(0xFFD040));
       break;
     case 5:
       for (int i = 0; i < 3; ++i) iceberg(cr, rng, 120 + i * 280 + variant * 40, floorY + 20, rng.range(0.8, 1.4));
       break;
     case 6:
+      sideWalls(cr, rng, hex(0x2A1414), 60);
       for (int i = 0; i < 3; ++i) vent(cr, rng, 140 + i * 260 + variant * 50, floorY + 10, rng.range(70, 130), d1);
       break;
     case 7:
+      sideWalls(cr, rng, hex(0x08142A), 90);
       for (int i = 0; i < 60; ++i) {  // glowing plankton
         double x = rng.range(0, 800), y = rng.range(60, 460);
         radialGlow(cr, x, y, rng.range(3, 9), i % 2 ? d1 : d2, 0.8);
       }
+      for (int i = 0; i < 4; ++i) jelly(cr, rng.range(80, 720), rng.range(80, 300), rng.range(12, 22), i % 2 ? d1 : d2);
+      for (int i = 0; i < 3; ++i) anemone(cr, rng, rng.range(0, 800), floorY + 18, 1.0, hex(0x30C8B0));
       break;
     case 8:
       for (int i = 0; i < 5; ++i) pillar(cr, 80 + i * 160 + variant * 30, floorY + 10, 180 + (i % 2) * 60, hex(0xE8DCFF));
+      for (int i = 0; i < 4; ++i) jelly(cr, rng.range(80, 720), rng.range(60, 200), rng.range(10, 16), hex(0xFFD0F0));
       break;
     case 9:
+      sideWalls(cr, rng, hex(0x2A3436), 80);
       for (int i = 0; i < 6; ++i) rock(cr, rng, rng.range(0, 800), floorY + 25, rng.range(40, 90), hex(0x4A5458));
+      for (int i = 0; i < 6; ++i) kelp(cr, rng, rng.range(0, 800), floorY + 20, rng.range(60, 140), hex(0x4A6A50));
       break;
     case 10:
       pagoda(cr, 260 + variant * 140, floorY + 10, 1.2, d1, hex(0x8A2A1A));
-      for (int i = 0; i < 5; ++i) coral(cr, rng, rng.range(0, 800), floorY + 10, rng.range(0.5, 0.9), d2);
+      for (int i = 0; i < 5; ++i) coral(cr, rng, rng.range(0, 800), floorY + 12, rng.range(0.9, 1.4), d2);
       break;
   }
   // the floor itself

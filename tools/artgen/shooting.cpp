@@ -12,81 +12,118 @@ const RGB kLookColour[6] = {hex(0x808890), hex(0x3A8AF0), hex(0x30C070), hex(0xF
 
 // Cannon pointing up; the pivot is 29 points above the bottom of the picture.
 CanvasPtr drawCannon(int look, int frame, bool locked) {
-  int W = 74, H = 104;
+  const int W = 96, H = 128;
   auto c = std::make_unique<Canvas>(W, H);
   cairo_t* cr = c->cr();
   RGB col = locked ? RGB{0.55, 0.55, 0.6} : kLookColour[look % 6];
-  double recoil = frame == 2 ? 6 : 0;
-  double bw = 18 + look * 2.5;  // barrel width grows with the look
+  RGB metal = locked ? RGB{0.6, 0.6, 0.62} : mix(col, {0.85, 0.88, 0.92}, 0.35);
+  double recoil = frame == 2 ? 7 : 0;
+  double py = H - 29.0, cx = W / 2.0;
   int barrels = look == 3 ? 2 : (look >= 4 ? 3 : 1);
-  double by = 75 - 29;  // pivot y from top
-  // muzzle flash on the recoil frame
-  if (frame == 2 && !locked) {
-    radialGlow(cr, W / 2.0, 10, 16, hex(0xFFF0A0), 0.95);
-    star(cr, W / 2.0, 10, 8, 14, 5);
+  double bw = barrels == 1 ? 22 + look * 3 : (barrels == 2 ? 18 : 15);
+  double top = (look == 1 ? 26 : 12) + recoil;
+  if (frame == 2 && !locked) {  // muzzle flash
+    radialGlow(cr, cx, top - 2, 22, hex(0xFFF0A0), 0.95);
+    star(cr, cx, top - 2, 9, 18, 6);
     setRGB(cr, hex(0xFFE060), 0.9);
     cairo_fill(cr);
   }
   for (int b = 0; b < barrels; ++b) {
-    double off = barrels == 1 ? 0 : (b - (barrels - 1) / 2.0) * (bw * 0.75);
-    double bx = W / 2.0 + off - bw / 2, top = 12 + recoil + (b != (barrels - 1) / 2 && barrels == 3 ? 8 : 0);
-    cairo_pattern_t* g = cairo_pattern_create_linear(bx, 0, bx + bw, 0);
-    addStop(g, 0, darken(col, 0.35));
-    addStop(g, 0.35, lighten(col, 0.55));
-    addStop(g, 1, darken(col, 0.45));
-    roundRect(cr, bx, top, bw, by + 10 - top, 4);
+    double off = (b - (barrels - 1) / 2.0) * bw * 0.95;
+    double t = top + (barrels == 3 && b != 1 ? 10 : 0);
+    double x0 = cx + off;
+    // tapered barrel: wider at the breech
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0 - bw / 2, t + 6);
+    cairo_line_to(cr, x0 + bw / 2, t + 6);
+    cairo_line_to(cr, x0 + bw * 0.66, py - 8);
+    cairo_line_to(cr, x0 - bw * 0.66, py - 8);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0 - bw * 0.66, 0, x0 + bw * 0.66, 0);
+    addStop(g, 0, darken(metal, 0.45));
+    addStop(g, 0.3, lighten(metal, 0.7));
+    addStop(g, 0.55, metal);
+    addStop(g, 1, darken(metal, 0.5));
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
-    setRGB(cr, darken(col, 0.7));
+    setRGB(cr, darken(col, 0.75));
     cairo_set_line_width(cr, 2.2);
     cairo_stroke(cr);
-    roundRect(cr, bx - 3, top - 2, bw + 6, 9, 3);  // muzzle ring
-    setRGB(cr, lighten(col, 0.25));
-    cairo_fill_preserve(cr);
-    setRGB(cr, darken(col, 0.7));
-    cairo_stroke(cr);
-    for (int k = 1; k <= 2; ++k) {  // bands
-      cairo_rectangle(cr, bx, top + k * 12, bw, 3);
-      setRGB(cr, darken(col, 0.3), 0.8);
-      cairo_fill(cr);
+    // coloured bands and the muzzle
+    for (int k = 0; k < 2; ++k) {
+      double y = t + 18 + k * 20;
+      double half = bw / 2 + (bw * 0.16) * (y - t) / (py - t) + 1.5;
+      roundRect(cr, x0 - half, y, 2 * half, 6, 2);
+      setRGB(cr, col);
+      cairo_fill_preserve(cr);
+      setRGB(cr, darken(col, 0.7));
+      cairo_set_line_width(cr, 1.2);
+      cairo_stroke(cr);
     }
+    roundRect(cr, x0 - bw / 2 - 3, t, bw + 6, 10, 3);
+    cairo_pattern_t* m = cairo_pattern_create_linear(0, t, 0, t + 10);
+    addStop(m, 0, lighten(col, 0.5));
+    addStop(m, 1, darken(col, 0.2));
+    cairo_set_source(cr, m);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(m);
+    setRGB(cr, darken(col, 0.75));
+    cairo_set_line_width(cr, 1.8);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_translate(cr, x0, t + 3);
+    cairo_scale(cr, bw * 0.35, 2.5);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    setRGB(cr, hex(0x101018));
+    cairo_fill(cr);
   }
-  // turret body
-  cairo_arc(cr, W / 2.0, by + 18, 27, 0, 2 * M_PI);
-  cairo_pattern_t* g = cairo_pattern_create_radial(W / 2.0 - 8, by + 8, 3, W / 2.0, by + 18, 27);
-  addStop(g, 0, lighten(col, 0.6));
-  addStop(g, 0.6, col);
-  addStop(g, 1, darken(col, 0.4));
+  // turret: a geared ring around a glossy dome
+  star(cr, cx, py, 12, 33, 29);
+  setRGB(cr, darken(metal, 0.25));
+  cairo_fill_preserve(cr);
+  setRGB(cr, darken(col, 0.75));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_arc(cr, cx, py, 25, 0, 2 * M_PI);
+  cairo_pattern_t* g = cairo_pattern_create_radial(cx - 8, py - 10, 3, cx, py, 25);
+  addStop(g, 0, lighten(col, 0.7));
+  addStop(g, 0.55, col);
+  addStop(g, 1, darken(col, 0.45));
   cairo_set_source(cr, g);
   cairo_fill_preserve(cr);
   cairo_pattern_destroy(g);
-  setRGB(cr, darken(col, 0.7));
+  setRGB(cr, darken(col, 0.75));
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
-  cairo_arc(cr, W / 2.0, by + 18, 12, 0, 2 * M_PI);
-  setRGB(cr, darken(col, 0.25));
-  cairo_fill_preserve(cr);
-  setRGB(cr, darken(col, 0.7));
-  cairo_set_line_width(cr, 1.5);
-  cairo_stroke(cr);
+  cairo_save(cr);
+  cairo_translate(cr, cx - 7, py - 10);
+  cairo_scale(cr, 9, 5);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+  cairo_fill(cr);
   if (look == 4 && !locked) {  // the 10000 cannon wears a jewel
-    star(cr, W / 2.0, by + 18, 5, 9, 4);
+    star(cr, cx, py + 2, 5, 11, 5);
     setRGB(cr, hex(0xFFE060));
-    cairo_fill(cr);
+    cairo_fill_preserve(cr);
+    setRGB(cr, hex(0x6A3A00));
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
   }
   if (look == 5 && !locked) {  // rampage: flames licking the turret
     for (int k = 0; k < 5; ++k) {
-      double x = W / 2.0 - 22 + k * 11;
-      cairo_move_to(cr, x - 5, by + 32);
-      cairo_curve_to(cr, x - 6, by + 20, x + 2, by + 14 - (k % 2) * 6, x, by + 6 - (k % 2) * 6);
-      cairo_curve_to(cr, x + 6, by + 16, x + 7, by + 24, x + 5, by + 32);
+      double x = cx - 24 + k * 12, fy = py + 18;
+      cairo_move_to(cr, x - 6, fy);
+      cairo_curve_to(cr, x - 7, fy - 14, x + 2, fy - 20 - (k % 2) * 8, x, fy - 30 - (k % 2) * 6);
+      cairo_curve_to(cr, x + 7, fy - 18, x + 8, fy - 8, x + 6, fy);
       cairo_close_path(cr);
-      setRGB(cr, hex(0xFFB020), 0.85);
+      setRGB(cr, hex(0xFFC030), 0.85);
       cairo_fill(cr);
     }
   }
-  if (locked) drawPadlock(cr, W / 2.0, by + 18, 1.3);
+  if (locked) drawPadlock(cr, cx, py, 1.5);
   return c;
 }
 

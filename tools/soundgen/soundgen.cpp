@@ -473,16 +473,20 @@ struct Fx {
     void chime(double t0, double hz, double amp, double pan = 0) {
         const double ratio[4] = {1.0, 2.76, 5.40, 8.93};
         const double gain[4] = {1.0, 0.5, 0.25, 0.12};
-        for (int k = 0; k < 4; ++k) tone(t0, hz * ratio[k], hz * ratio[k], 0.6, amp * gain[k], 7.0 + 4 * k, pan);
+        for (int k = 0; k < 4; ++k) {
+            if (hz * ratio[k] > 16000) break;  // no partials near Nyquist: they would alias
+            tone(t0, hz * ratio[k], hz * ratio[k], 0.6, amp * gain[k], 7.0 + 4 * k, pan);
+        }
     }
-    // Noise through a swept band-pass.
-    void noise(double t0, double dur, double hz0, double hz1, double amp, double q, double atk, double decay) {
+    // Noise through a swept band-pass (or low-pass, for rumbles).
+    void noise(double t0, double dur, double hz0, double hz1, double amp, double q, double atk, double decay,
+               bool band = true) {
         Svf f(q);
         size_t n = size_t(dur * kRate), b = at(t0);
         for (size_t i = 0; i < n; ++i) {
             double tt = double(i) / kRate, u = tt / dur;
             double env = std::min(1.0, tt / atk) * std::exp(-tt * decay) * std::min(1.0, (dur - tt) / 0.01);
-            s.add(b + i, f.step(rng.bi(), hz0 * std::pow(hz1 / hz0, u), true) * env * amp, 0);
+            s.add(b + i, f.step(rng.bi(), hz0 * std::pow(hz1 / hz0, u), band) * env * amp, 0);
         }
     }
     void bubble(double t0, double hz, double amp) {  // a rising blip, like a bubble popping free
@@ -537,7 +541,7 @@ const std::map<std::string, FxFn>& effects() {
         {"bomb.mp3", [](const std::string& n) {  // a deep boom
              Fx f(n, 2.2);
              f.tone(0, 90, 28, 1.6, 1.0, 2.5);
-             f.noise(0, 1.8, 900, 80, 1.6, 1.2, 0.003, 2.8);
+             f.noise(0, 1.8, 700, 60, 0.8, 1.2, 0.003, 2.8, false);
              f.noise(0, 0.15, 5000, 1500, 0.5, 0.8, 0.001, 25);
              f.room(0.5);
              return f.done(0.89);
@@ -628,6 +632,7 @@ Stereo fishDeath(const std::string& name) {
     if (has("huge")) {
         f.s = Stereo(size_t(1.3 * kRate));
         f.noise(0, 1.0, 1500, 150, 1.2, 0.8, 0.004, 3.5);
+        f.noise(0, 0.8, 300, 60, 0.5, 1.2, 0.004, 4, false);
         f.tone(0, 110, 40, 0.8, 1.0, 4);
         for (int k = 0; k < 6; ++k) f.bubble(0.2 + 0.08 * k, 300 + 300 * f.rng.uni(), 0.25);
         f.room(0.4);
