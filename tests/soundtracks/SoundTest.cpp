@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "data/CfgReader.h"
 
 namespace fs = std::filesystem;
@@ -138,17 +140,16 @@ TEST_F(Mixer, LoopingMusicJoinsItsEndToItsStartWithoutAJump) {
             int typical = steps[steps.size() * 999 / 1000];
             int seam = std::abs(pcm.s[ch] - pcm.s[2 * (pcm.frames() - 1) + ch]);
             EXPECT_LE(seam, typical) << "channel " << ch;
-            // The last 20 ms run on at the level of the first 20 ms. Encoder padding that the
-            // decoder failed to drop would end the loop in a near-silent gap.
+            // Music right up to both ends: encoder delay or padding that the decoder failed
+            // to drop shows as near silence in the first or last 10 ms, a gap at every loop.
             auto level = [&](size_t from, size_t n) {
                 double s = 0;
                 for (size_t i = from; i < from + n; ++i) s += double(pcm.s[2 * i + ch]) * pcm.s[2 * i + ch];
                 return std::sqrt(s / n);
             };
-            const size_t w = 882;
-            double head = level(0, w), end = level(pcm.frames() - w, w);
-            EXPECT_GT(end, head * 0.3) << "head " << head << " end " << end;
-            EXPECT_LT(end, head * 3.0) << "head " << head << " end " << end;
+            double whole = level(0, pcm.frames());
+            EXPECT_GT(level(0, 441), 0.1 * whole) << "silent start";
+            EXPECT_GT(level(pcm.frames() - 441, 441), 0.1 * whole) << "silent end";
         }
     }
 }

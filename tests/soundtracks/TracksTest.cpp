@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -248,6 +250,38 @@ TEST(Tracks, FormationsUseStoredTracksAndKindsTheirScenesHave) {
             EXPECT_TRUE(groupOk(n[2], kinds, n[3]));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::map<std::string, std::string> treeBytes(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        out[fs::relative(e.path(), root).string()] = ss.str();
+    }
+    return out;
+}
+
+TEST(TrackGenerator, TwoRunsWriteTheSameBytes) {
+    // The committed files may be hand-edited, so the generator is compared with itself.
+    const fs::path script = fs::path(SEABRISK_SOURCE_DIR) / "tools" / "trackgen" / "trackgen.py";
+    fs::path base = fs::temp_directory_path() / ("soundtracks_trackgen_" + std::to_string(getpid()));
+    fs::remove_all(base);
+    for (const char* run : {"a", "b"}) {
+        fs::create_directories(base / run / "manifest");
+        std::string cmd = "/usr/bin/python3 '" + script.string() + "' '" + (base / run).string() + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    auto a = treeBytes(base / "a"), b = treeBytes(base / "b");
+    EXPECT_GT(a.size(), 100u);
+    EXPECT_TRUE(a == b);
+    fs::remove_all(base);
 }
 
 }  // namespace

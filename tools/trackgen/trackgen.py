@@ -103,9 +103,20 @@ def random_track(rng, entry, margin, speed):
             exit_edge = rng.choice([1 - entry, 1 - entry, 2, 3])
         else:
             exit_edge = rng.choice([0, 1])
-        a = edge_point(rng, entry, margin)
-        b = edge_point(rng, exit_edge, margin)
-        c1, c2 = inner(rng), inner(rng)
+        if entry in (0, 1) and exit_edge in (0, 1):
+            # Side to side along a lane, so the top and the bottom of the sea get fish too.
+            lane = rng.uniform(70, H - 70)
+
+            def near(y, spread):
+                return min(H - 50, max(50, y + rng.uniform(-spread, spread)))
+            a = (-margin if entry == 0 else W + margin, near(lane, 120))
+            b = (W + margin if entry == 0 else -margin, near(lane, 120))
+            c1 = (rng.uniform(250, 500) if entry == 0 else rng.uniform(600, 850), near(lane, 160))
+            c2 = (rng.uniform(600, 850) if entry == 0 else rng.uniform(250, 500), near(lane, 160))
+        else:
+            a = edge_point(rng, entry, margin)
+            b = edge_point(rng, exit_edge, margin)
+            c1, c2 = inner(rng), inner(rng)
         pts = sample([(a, c1, c2, b)], speed)
         # A fish turns at most 3 degrees a point (120 a second): no spins on a tight kink; and
         # it spends at least half its track on screen.
@@ -146,13 +157,14 @@ def main():
     rng = random.Random(SEED)
     lists = {"tracksmall.dat": [], "trackbig.dat": [], "tracktask.dat": []}
 
-    # List 0: small fish, every edge, 70..120 units a second.
+    # List 0: small fish, every edge, 65..125 units a second.
     for i in range(36):
         tid = 1 + i
         entry = [0, 1, 0, 1, 2, 3][i % 6]
-        pts = random_track(rng, entry, 110, rng.uniform(70, 120))
-        # Quick darting tracks suit the tiniest kinds; slower ones take everyone.
-        kinds = SMALL_KINDS if i % 3 else SMALL_KINDS[:8]
+        # Quick darting tracks suit the tiniest kinds; slower ones take every small kind.
+        quick = i % 3 == 0
+        pts = random_track(rng, entry, 110, rng.uniform(100, 125) if quick else rng.uniform(65, 100))
+        kinds = SMALL_KINDS[:8] if quick else SMALL_KINDS
         write_track(root, "small/%d.txt" % tid, kinds, pts)
         lists["tracksmall.dat"].append("small/%d.txt" % tid)
 
