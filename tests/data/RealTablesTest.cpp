@@ -7,6 +7,7 @@
 #include "data/FishReader.h"
 #include "data/FishTaskReader.h"
 #include "data/Lock_Reader.h"
+#include "data/PathMgr.h"
 #include "data/Scene_Reader.h"
 #include "engine/platform/FileUtils.h"
 
@@ -65,6 +66,27 @@ TEST_F(RealTables, ReadersFindRows) {
     ASSERT_TRUE(FishTaskReader::read(tasks, scene));
     EXPECT_FALSE(tasks.empty()) << "scene " << scene;
   }
+}
+
+TEST_F(RealTables, TracksAndFormationsLoad) {
+  PathMgr m;
+  m.Init();
+  EXPECT_FALSE(m.tracks.empty());
+  for (int list = 0; list < PathMgr::kTrackLists; ++list)
+    EXPECT_FALSE(m.pathsByKind[list].empty()) << "track list " << list;
+  EXPECT_FALSE(m.groups.empty());
+  EXPECT_FALSE(m.lineUps.empty());
+  EXPECT_FALSE(m.randSwatches.empty());
+  // Every track a kind may draw has points, and every group swims tracks that exist.
+  for (int list = 0; list < PathMgr::kTrackLists; ++list)
+    for (const auto& kind : m.pathsByKind[list])
+      for (int track : kind.second) EXPECT_FALSE(m.GetTrack(track).empty()) << "track " << track;
+  for (const auto& g : m.groups)
+    for (const GroupNodeInfo& n : g.second) EXPECT_FALSE(m.GetTrack(n.trackId).empty()) << "group " << g.first;
+  for (const auto& l : m.lineUps)
+    for (const LineUpNode& n : l.second) EXPECT_EQ(m.groups.count(n.groupId), 1u) << "line-up " << l.first;
+  // The task fish's special kind 22 swims the big-fish list.
+  EXPECT_NE(m.GetTrackIdByFishType(22, 1), -1);
 }
 
 }  // namespace
