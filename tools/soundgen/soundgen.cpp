@@ -351,13 +351,13 @@ Stereo renderSong(const std::string& name, const Song& s) {
     struct Motif { std::vector<int> slots; std::vector<int> steps; };
     auto makeMotif = [&]() {
         Motif m;
-        int step = rng.range(3, 7);
+        int step = rng.range(2, 6);
         for (int e = 0; e < 16; ++e) {
             bool strong = e % 4 == 0;
             if (rng.uni() < (strong ? s.melodyDensity + 0.25 : s.melodyDensity)) {
                 m.slots.push_back(e);
                 step += rng.pick(std::vector<int>{-2, -1, -1, 0, 1, 1, 2, 3, -3});
-                step = std::clamp(step, 0, 11);
+                step = std::clamp(step, 0, 9);  // about an octave and a half
                 m.steps.push_back(step);
             }
         }
@@ -379,7 +379,7 @@ Stereo renderSong(const std::string& name, const Song& s) {
 
         // Pads: one voice per chord tone, held the whole bar.
         for (size_t k = 0; k < chord.size(); ++k)
-            pad(dry, at(t0), midiHz(s.root - 12 + chord[k]), 0.16, barSec, -0.5 + 0.5 * double(k), s.padCut);
+            pad(dry, at(t0), midiHz(s.root - 12 + chord[k]), 0.12, barSec, -0.5 + 0.5 * double(k), s.padCut);
 
         // Bass: root on the beat, fifth on the off beats of the second half.
         double bHz = midiHz(s.root - 24 + chord[0]);
@@ -401,6 +401,14 @@ Stereo renderSong(const std::string& name, const Song& s) {
             double sw = (e % 2) ? s.swing * eighth : 0.0;
             double start = t0 + (e % 8) * eighth + sw;
             int note = pentaNote(m.steps[k]) + s.octave;
+            // Downbeats land on a tone of the bar's chord, so a motif fits every chord it meets.
+            if (e % 4 == 0) {
+                for (int d : {0, -1, 1, -2, 2}) {
+                    bool tone = false;
+                    for (int c : chord) tone |= ((note + d - s.root - c) % 12 + 12) % 12 == 0;
+                    if (tone) { note += d; break; }
+                }
+            }
             double pan = 0.3 * std::sin(bar * 0.7 + k);
             pluck(dry, at(start), midiHz(note), 0.42, 1.4, pan, 0.6, rng);
             if (k + 1 == m.slots.size() && half == 1)
@@ -465,16 +473,20 @@ struct Fx {
     void chime(double t0, double hz, double amp, double pan = 0) {
         const double ratio[4] = {1.0, 2.76, 5.40, 8.93};
         const double gain[4] = {1.0, 0.5, 0.25, 0.12};
-        for (int k = 0; k < 4; ++k) tone(t0, hz * ratio[k], hz * ratio[k], 0.6, amp * gain[k], 7.0 + 4 * k, pan);
+        for (int k = 0; k < 4; ++k) {
+            if (hz * ratio[k] > 16000) break;  // no partials near Nyquist: they would alias
+            tone(t0, hz * ratio[k], hz * ratio[k], 0.6, amp * gain[k], 7.0 + 4 * k, pan);
+        }
     }
-    // Noise through a swept band-pass.
-    void noise(double t0, double dur, double hz0, double hz1, double amp, double q, double atk, double decay) {
+    // Noise through a swept band-pass (or low-pass, for rumbles).
+    void noise(double t0, double dur, double hz0, double hz1, double amp, double q, double atk, double decay,
+               bool band = true) {
         Svf f(q);
         size_t n = size_t(dur * kRate), b = at(t0);
         for (size_t i = 0; i < n; ++i) {
             double tt = double(i) / kRate, u = tt / dur;
             double env = std::min(1.0, tt / atk) * std::exp(-tt * decay) * std::min(1.0, (dur - tt) / 0.01);
-            s.add(b + i, f.step(rng.bi(), hz0 * std::pow(hz1 / hz0, u), true) * env * amp, 0);
+            s.add(b + i, f.step(rng.bi(), hz0 * std::pow(hz1 / hz0, u), band) * env * amp, 0);
         }
     }
     void bubble(double t0, double hz, double amp) {  // a rising blip, like a bubble popping free
@@ -529,7 +541,7 @@ const std::map<std::string, FxFn>& effects() {
         {"bomb.mp3", [](const std::string& n) {  // a deep boom
              Fx f(n, 2.2);
              f.tone(0, 90, 28, 1.6, 1.0, 2.5);
-             f.noise(0, 1.8, 900, 80, 1.6, 1.2, 0.003, 2.8);
+             f.noise(0, 1.8, 700, 60, 0.8, 1.2, 0.003, 2.8, false);
              f.noise(0, 0.15, 5000, 1500, 0.5, 0.8, 0.001, 25);
              f.room(0.5);
              return f.done(0.89);
@@ -620,6 +632,7 @@ Stereo fishDeath(const std::string& name) {
     if (has("huge")) {
         f.s = Stereo(size_t(1.3 * kRate));
         f.noise(0, 1.0, 1500, 150, 1.2, 0.8, 0.004, 3.5);
+        f.noise(0, 0.8, 300, 60, 0.5, 1.2, 0.004, 4, false);
         f.tone(0, 110, 40, 0.8, 1.0, 4);
         for (int k = 0; k < 6; ++k) f.bubble(0.2 + 0.08 * k, 300 + 300 * f.rng.uni(), 0.25);
         f.room(0.4);
@@ -640,12 +653,12 @@ Stereo fishDeath(const std::string& name) {
 const std::map<std::string, Song>& songs() {
     static const std::map<std::string, Song> m = {
         //                  root minor  secs  bars progression            drums swing cut  dens oct
-        {"BGSound0.mp3", {62, false, 92.5, 40, {0, 5, 3, 4}, 1, 0.10, 2400, 0.34, 12}},
-        {"BGSound1.mp3", {65, false, 146.5, 64, {0, 3, 5, 4, 0, 3, 1, 4}, 1, 0.16, 2000, 0.30, 12}},
-        {"BGSound2.mp3", {60, false, 158.5, 64, {0, 2, 3, 4, 5, 3, 1, 4}, 1, 0.05, 2600, 0.36, 12}},
+        {"BGSound0.mp3", {62, false, 92.5, 40, {0, 5, 3, 4}, 1, 0.10, 2400, 0.34, 0}},
+        {"BGSound1.mp3", {65, false, 146.5, 64, {0, 3, 5, 4, 0, 3, 1, 4}, 1, 0.16, 2000, 0.30, 0}},
+        {"BGSound2.mp3", {60, false, 158.5, 64, {0, 2, 3, 4, 5, 3, 1, 4}, 1, 0.05, 2600, 0.36, 0}},
         {"BGSound3.mp3", {67, false, 137.5, 56, {0, 4, 5, 3}, 1, 0.12, 2200, 0.32, 0}},
         {"baozou.mp3", {57, true, 40.0, 24, {0, 5, 3, 4}, 2, 0.0, 3200, 0.50, 12}},
-        {"BGSound4.ogg", {64, false, 72.0, 24, {0, 3, 5, 3}, 0, 0.0, 1600, 0.18, 12}},
+        {"BGSound4.ogg", {64, false, 72.0, 24, {0, 3, 5, 3}, 0, 0.0, 1600, 0.18, 0}},
     };
     return m;
 }

@@ -29,8 +29,8 @@ CORE_BIG = (14, 15)      # big kinds present in every scene
 SCENE_SMALL = {
     1: list(range(1, 10)), 2: list(range(1, 11)), 3: list(range(2, 12)), 4: list(range(3, 13)),
     5: [1] + list(range(3, 9)) + [10, 11, 12], 6: list(range(2, 10)) + [11, 12],
-    7: list(range(3, 13)), 8: [1] + list(range(3, 10)) + [12], 9: list(range(3, 13)),
-    10: list(range(3, 13)),
+    7: list(range(3, 13)), 8: list(range(3, 10)) + [12], 9: list(range(3, 11)),
+    10: list(range(3, 9)) + [11, 12],
 }
 
 
@@ -66,10 +66,11 @@ def sample(ctrl, speed):
         carry = seg - (pos - step)
     out = []
     for i, p in enumerate(pts):
+        # The game turns a fish to the heading of the point a segment starts from, so the
+        # heading looks ahead along that segment.
         q = pts[i + 1] if i + 1 < len(pts) else p
-        r = pts[i - 1] if i > 0 else p
-        dx, dy = (q[0] - r[0], q[1] - r[1])
-        out.append((p[0], p[1], heading_of(dx, dy)))
+        r = p if i + 1 < len(pts) else pts[i - 1]
+        out.append((p[0], p[1], heading_of(q[0] - r[0], q[1] - r[1])))
     return out
 
 
@@ -87,16 +88,41 @@ def inner(rng):
     return (rng.uniform(170, W - 170), rng.uniform(120, H - 120))
 
 
+def max_turn(pts):
+    worst = 0.0
+    for a, b in zip(pts, pts[1:]):
+        d = abs(a[2] - b[2]) % 360.0
+        worst = max(worst, min(d, 360.0 - d))
+    return worst
+
+
 def random_track(rng, entry, margin, speed):
     # Side edges are the long way across the wide field; top and bottom entries leave by a side.
-    if entry in (0, 1):
-        exit_edge = rng.choice([1 - entry, 1 - entry, 2, 3])
-    else:
-        exit_edge = rng.choice([0, 1])
-    a = edge_point(rng, entry, margin)
-    b = edge_point(rng, exit_edge, margin)
-    c1, c2 = inner(rng), inner(rng)
-    return sample([(a, c1, c2, b)], speed)
+    while True:
+        if entry in (0, 1):
+            exit_edge = rng.choice([1 - entry, 1 - entry, 2, 3])
+        else:
+            exit_edge = rng.choice([0, 1])
+        if entry in (0, 1) and exit_edge in (0, 1):
+            # Side to side along a lane, so the top and the bottom of the sea get fish too.
+            lane = rng.uniform(70, H - 70)
+
+            def near(y, spread):
+                return min(H - 50, max(50, y + rng.uniform(-spread, spread)))
+            a = (-margin if entry == 0 else W + margin, near(lane, 120))
+            b = (W + margin if entry == 0 else -margin, near(lane, 120))
+            c1 = (rng.uniform(250, 500) if entry == 0 else rng.uniform(600, 850), near(lane, 160))
+            c2 = (rng.uniform(600, 850) if entry == 0 else rng.uniform(250, 500), near(lane, 160))
+        else:
+            a = edge_point(rng, entry, margin)
+            b = edge_point(rng, exit_edge, margin)
+            c1, c2 = inner(rng), inner(rng)
+        pts = sample([(a, c1, c2, b)], speed)
+        # A fish turns at most 3 degrees a point (120 a second): no spins on a tight kink; and
+        # it spends at least half its track on screen.
+        on_screen = sum(1 for x, y, _ in pts if 0 <= x <= W and 0 <= y <= H)
+        if max_turn(pts) <= 3.0 and on_screen >= 0.5 * len(pts):
+            return pts
 
 
 def straight(a, b, speed):
@@ -110,11 +136,16 @@ def fmt(v):
     return "0.0" if s == "-0.0" else s
 
 
+def fmt_angle(a):
+    # Round first, then wrap: 359.96 must be written 0.0, not 360.0.
+    return fmt(round(a, 1) % 360.0)
+
+
 def write_track(root, rel, kinds, pts):
     with open(os.path.join(root, rel), "w") as f:
         f.write(",".join(str(k) for k in kinds) + "\n")
         for x, y, a in pts:
-            f.write("(%s,%s,%s,0)\n" % (fmt(x), fmt(y), fmt(a)))
+            f.write("(%s,%s,%s,0)\n" % (fmt(x), fmt(y), fmt_angle(a)))
 
 
 def main():
@@ -126,13 +157,14 @@ def main():
     rng = random.Random(SEED)
     lists = {"tracksmall.dat": [], "trackbig.dat": [], "tracktask.dat": []}
 
-    # List 0: small fish, every edge, 70..120 units a second.
+    # List 0: small fish, every edge, 65..125 units a second.
     for i in range(36):
         tid = 1 + i
         entry = [0, 1, 0, 1, 2, 3][i % 6]
-        pts = random_track(rng, entry, 110, rng.uniform(70, 120))
-        # Quick darting tracks suit the tiniest kinds; slower ones take everyone.
-        kinds = SMALL_KINDS if i % 3 else SMALL_KINDS[:8]
+        # Quick darting tracks suit the tiniest kinds; slower ones take every small kind.
+        quick = i % 3 == 0
+        pts = random_track(rng, entry, 110, rng.uniform(100, 125) if quick else rng.uniform(65, 100))
+        kinds = SMALL_KINDS[:8] if quick else SMALL_KINDS
         write_track(root, "small/%d.txt" % tid, kinds, pts)
         lists["tracksmall.dat"].append("small/%d.txt" % tid)
 
@@ -144,7 +176,7 @@ def main():
             pts = random_track(rng, entry, 200, rng.uniform(45, 70))
             kinds = BIG_KINDS
         else:
-            pts = random_track(rng, entry, 320, rng.uniform(30, 45))
+            pts = random_track(rng, entry, 230, rng.uniform(30, 45))
             kinds = HUGE_KINDS + BOSS_KINDS
         write_track(root, "big/%d.txt" % tid, kinds, pts)
         lists["trackbig.dat"].append("big/%d.txt" % tid)
