@@ -363,7 +363,7 @@ TEST_F(ActionTest, CopiesRunLikeTheirOriginals) {
     EXPECT_EQ(a->getScaleY(), b->getScaleY()) << c.what;
     EXPECT_GT(fa, 1) << c.what;
   }
-  Node* r = node();
+  RefPtr<Node> r(node());
   r->runAction(RepeatForever::create(MoveBy::create(0.1f, Vec2(1, 0)))->clone());
   r->runAction(RemoveSelf::create()->clone());
   frames(1);
