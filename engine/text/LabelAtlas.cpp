@@ -74,7 +74,7 @@ void LabelAtlas::rebuildQuads() {
 
 void LabelAtlas::draw(Renderer* r, const AffineTransform& t) {
   if (!r || !texture_ || quads_.empty()) return;
-  Color4B c = tint(getColor(), getDisplayedOpacity());
+  Color4B c = tint(getDisplayedColor(), getDisplayedOpacity());
   std::vector<Quad> out(quads_);
   for (Quad& q : out) {
     for (V2F_C4B_T2F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {

@@ -110,7 +110,7 @@ void LabelTTF::refresh() {
 void LabelTTF::draw(Renderer* r, const AffineTransform& nodeToWorld) {
   if (!r || !texture_) return;
   Quad q = makeQuad(nodeToWorld, Rect(0, 0, texW_, texH_), 0, 0, 1, 1,
-                    tint(getColor(), getDisplayedOpacity()));
+                    tint(getDisplayedColor(), getDisplayedOpacity()));
   r->drawQuads(texture_.get(), &q, 1, blend_);
 }
 
