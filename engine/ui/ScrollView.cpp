@@ -151,12 +151,16 @@ void ScrollView::stepDeceleration(float dt) {
   scrollDistance_ = scrollDistance_ * std::pow(kDecelerationPerTick, ticks);
   Vec2 mn = minContainerOffset(), mx = maxContainerOffset();
   bool outside = o.x > mx.x || o.x < std::min(mn.x, mx.x) || o.y > std::max(mx.y, mn.y) || o.y < mn.y;
-  if (!bounceable_) o = clampOffset(o);
+  bool stopped = false;
+  if (!bounceable_) {
+    Vec2 held = clampOffset(o);
+    stopped = held != o;  // ran into an end
+    o = held;
+  }
   moveContainerTo(o);
   // Past an end the glide is cut short and the spring takes over.
   bool slow = std::fabs(scrollDistance_.x) <= kStopSpeed && std::fabs(scrollDistance_.y) <= kStopSpeed;
-  if (slow || outside || (!bounceable_ && o == clampOffset(o) && (o.x == mx.x || o.x == mn.x) &&
-                          direction_ == Direction::HORIZONTAL)) {
+  if (slow || outside || stopped) {
     decelerating_ = false;
     unschedule(kDecelKey);
     relocateContainer(true);
