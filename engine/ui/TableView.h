@@ -55,7 +55,11 @@ class TableView : public ScrollView {
 
   void setDataSource(TableViewDataSource* s) { dataSource_ = s; }
   TableViewDataSource* getDataSource() const { return dataSource_; }
-  void setDelegate(TableViewDelegate* d) { tableDelegate_ = d; }
+  // The table delegate also hears scrollViewDidScroll.
+  void setDelegate(TableViewDelegate* d) {
+    tableDelegate_ = d;
+    ScrollView::setDelegate(d);
+  }
   TableViewDelegate* getDelegate() const { return tableDelegate_; }
   void setVerticalFillOrder(VerticalFillOrder o);
   VerticalFillOrder getVerticalFillOrder() const { return fillOrder_; }
