@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Types.h"
 #include "engine/base/Value.h"
 
 namespace engine {

@@ -20,13 +20,6 @@ namespace {
 
 const char* kTimelineKey = "layout.timeline";
 
-template <class L>
-L* makeLoader() {
-  L* l = new L();
-  l->autorelease();
-  return l;
-}
-
 bool isPercent(const Value& v) {
   return v.getType() == Value::Type::MAP && valueAt(v.asValueMap(), "unit").asString() == "percent";
 }
@@ -53,7 +46,7 @@ SpriteFrame* frameByName(const std::string& name) {
 
 // --- NodeLoader
 
-NodeLoader* NodeLoader::loader() { return makeLoader<NodeLoader>(); }
+NodeLoader* NodeLoader::loader() { return makeLayoutLoader<NodeLoader>(); }
 
 Node* NodeLoader::createNode(Node*, const ValueMap&, LayoutReader*) { return Node::create(); }
 
@@ -118,7 +111,7 @@ void NodeLoader::applyNodeProperty(Node* node, Node* parent, const std::string& 
 
 // --- engine class loaders
 
-LayerLoader* LayerLoader::loader() { return makeLoader<LayerLoader>(); }
+LayerLoader* LayerLoader::loader() { return makeLayoutLoader<LayerLoader>(); }
 Node* LayerLoader::createNode(Node*, const ValueMap&, LayoutReader*) { return Layer::create(); }
 bool LayerLoader::applyProperty(Node* node, Node*, const std::string& key, const Value& v, LayoutReader*) {
   auto* layer = dynamic_cast<Layer*>(node);
@@ -134,7 +127,7 @@ bool LayerLoader::applyProperty(Node* node, Node*, const std::string& key, const
   return false;
 }
 
-LayerColorLoader* LayerColorLoader::loader() { return makeLoader<LayerColorLoader>(); }
+LayerColorLoader* LayerColorLoader::loader() { return makeLayoutLoader<LayerColorLoader>(); }
 Node* LayerColorLoader::createNode(Node*, const ValueMap& props, LayoutReader*) {
   Color3B c(0, 0, 0);
   layoutColor(valueAt(props, "color"), c);
@@ -146,7 +139,7 @@ bool LayerColorLoader::applyProperty(Node* node, Node* parent, const std::string
   return LayerLoader::applyProperty(node, parent, key, v, r);
 }
 
-SpriteLoader* SpriteLoader::loader() { return makeLoader<SpriteLoader>(); }
+SpriteLoader* SpriteLoader::loader() { return makeLayoutLoader<SpriteLoader>(); }
 Node* SpriteLoader::createNode(Node*, const ValueMap& props, LayoutReader* reader) {
   std::string name = valueAt(props, "spriteFrame").asString();
   if (name.empty()) return Sprite::create();
@@ -177,7 +170,7 @@ bool SpriteLoader::applyProperty(Node* node, Node*, const std::string& key, cons
   return false;
 }
 
-Scale9SpriteLoader* Scale9SpriteLoader::loader() { return makeLoader<Scale9SpriteLoader>(); }
+Scale9SpriteLoader* Scale9SpriteLoader::loader() { return makeLayoutLoader<Scale9SpriteLoader>(); }
 Node* Scale9SpriteLoader::createNode(Node*, const ValueMap& props, LayoutReader* reader) {
   std::string name = valueAt(props, "spriteFrame").asString();
   Rect insets;
@@ -207,7 +200,7 @@ bool Scale9SpriteLoader::applyProperty(Node* node, Node*, const std::string& key
   return false;
 }
 
-LabelTTFLoader* LabelTTFLoader::loader() { return makeLoader<LabelTTFLoader>(); }
+LabelTTFLoader* LabelTTFLoader::loader() { return makeLayoutLoader<LabelTTFLoader>(); }
 Node* LabelTTFLoader::createNode(Node*, const ValueMap& props, LayoutReader*) {
   std::string font = valueAt(props, "fontName").asString();
   const Value& size = valueAt(props, "fontSize");
@@ -225,7 +218,7 @@ bool LabelTTFLoader::applyProperty(Node* node, Node*, const std::string& key, co
          key == "vAlign";
 }
 
-LabelAtlasLoader* LabelAtlasLoader::loader() { return makeLoader<LabelAtlasLoader>(); }
+LabelAtlasLoader* LabelAtlasLoader::loader() { return makeLayoutLoader<LabelAtlasLoader>(); }
 Node* LabelAtlasLoader::createNode(Node*, const ValueMap& props, LayoutReader* reader) {
   std::string start = valueAt(props, "startChar").asString();
   LabelAtlas* l = LabelAtlas::create(valueAt(props, "string").asString(), valueAt(props, "charMapFile").asString(),
@@ -239,7 +232,7 @@ bool LabelAtlasLoader::applyProperty(Node* node, Node*, const std::string& key, 
   return key == "string" || key == "charMapFile" || key == "itemWidth" || key == "itemHeight" || key == "startChar";
 }
 
-MenuLoader* MenuLoader::loader() { return makeLoader<MenuLoader>(); }
+MenuLoader* MenuLoader::loader() { return makeLayoutLoader<MenuLoader>(); }
 Node* MenuLoader::createNode(Node*, const ValueMap&, LayoutReader*) { return Menu::create(); }
 bool MenuLoader::applyProperty(Node* node, Node* parent, const std::string& key, const Value& v, LayoutReader* r) {
   auto* m = dynamic_cast<Menu*>(node);
@@ -268,7 +261,7 @@ void bindSelector(MenuItem* item, const ValueMap& props, LayoutReader* reader) {
 }
 }  // namespace
 
-MenuItemImageLoader* MenuItemImageLoader::loader() { return makeLoader<MenuItemImageLoader>(); }
+MenuItemImageLoader* MenuItemImageLoader::loader() { return makeLayoutLoader<MenuItemImageLoader>(); }
 Node* MenuItemImageLoader::createNode(Node*, const ValueMap& props, LayoutReader* reader) {
   std::string n = valueAt(props, "normal").asString();
   MenuItemImage* item = MenuItemImage::create(n, valueAt(props, "selected").asString(),
@@ -284,7 +277,7 @@ bool MenuItemImageLoader::applyProperty(Node* node, Node*, const std::string& ke
   return applyItemKey(item, key, v, {}, r);
 }
 
-MenuItemLabelLoader* MenuItemLabelLoader::loader() { return makeLoader<MenuItemLabelLoader>(); }
+MenuItemLabelLoader* MenuItemLabelLoader::loader() { return makeLayoutLoader<MenuItemLabelLoader>(); }
 Node* MenuItemLabelLoader::createNode(Node*, const ValueMap& props, LayoutReader* reader) {
   std::string font = valueAt(props, "fontName").asString();
   const Value& size = valueAt(props, "fontSize");
@@ -301,7 +294,7 @@ bool MenuItemLabelLoader::applyProperty(Node* node, Node*, const std::string& ke
   return applyItemKey(item, key, v, {}, r);
 }
 
-ParticleSystemLoader* ParticleSystemLoader::loader() { return makeLoader<ParticleSystemLoader>(); }
+ParticleSystemLoader* ParticleSystemLoader::loader() { return makeLayoutLoader<ParticleSystemLoader>(); }
 Node* ParticleSystemLoader::createNode(Node*, const ValueMap& props, LayoutReader* reader) {
   std::string file = valueAt(props, "file").asString();
   ParticleSystem* p = ParticleSystem::create(file);

@@ -52,6 +52,7 @@ class NodeLoader : public Ref {
  protected:
   NodeLoader() = default;
   friend class LayoutReader;
+  template <class L> friend L* makeLayoutLoader();
   // Class-specific keys; returns true when the key was one of them.
   virtual bool applyProperty(Node* node, Node* parent, const std::string& key, const Value& v,
                              LayoutReader* reader);
@@ -97,6 +98,13 @@ class NodeLoaderFor : public Base {
     return T::create();
   }
 };
+
+template <class L>
+L* makeLayoutLoader() {
+  L* l = new L();
+  l->autorelease();
+  return l;
+}
 
 class NodeLoaderLibrary : public Ref {
  public:

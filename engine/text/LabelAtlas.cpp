@@ -6,6 +6,8 @@
 
 namespace engine {
 
+LabelAtlas::~LabelAtlas() = default;
+
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
                                int itemHeight, int startCharMap) {
   auto* l = new LabelAtlas();

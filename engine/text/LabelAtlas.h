@@ -35,6 +35,7 @@ class LabelAtlas : public Node {
 
  protected:
   LabelAtlas() = default;
+  ~LabelAtlas() override;
   void rebuildQuads();
 
   std::string text_;

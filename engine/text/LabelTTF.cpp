@@ -7,6 +7,8 @@
 
 namespace engine {
 
+LabelTTF::~LabelTTF() = default;
+
 LabelTTF* LabelTTF::create() { return create("", "Helvetica", 12); }
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize) {

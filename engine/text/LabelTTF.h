@@ -48,6 +48,7 @@ class LabelTTF : public Node {
 
  protected:
   LabelTTF() = default;
+  ~LabelTTF() override;
   void refresh();  // rasterises now when text or style changed
 
   std::string text_;

@@ -4,7 +4,6 @@
 
 #include "engine/director/Director.h"
 #include "engine/input/Touch.h"
-#include "engine/input/TouchDispatcher.h"
 
 namespace engine {
 
@@ -36,10 +35,6 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
   for (MenuItem* it : items)
     if (it) addChild(it, z++);
   return true;
-}
-
-void Menu::registerWithTouchDispatcher() {
-  TouchDispatcher::getInstance()->addTargetedDelegate(this, getTouchPriority(), true);
 }
 
 MenuItem* Menu::itemForLocation(const Vec2& worldPoint) {

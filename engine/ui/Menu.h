@@ -33,7 +33,6 @@ class Menu : public Layer {
   void alignItemsVerticallyWithPadding(float padding) { alignItemsVertically(padding); }
   void alignItemsHorizontallyWithPadding(float padding) { alignItemsHorizontally(padding); }
 
-  void registerWithTouchDispatcher() override;
   bool onTouchBegan(Touch* touch) override;
   void onTouchMoved(Touch* touch) override;
   void onTouchEnded(Touch* touch) override;

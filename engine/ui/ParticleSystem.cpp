@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/base/Plist.h"
 #include "engine/platform/FileUtils.h"
@@ -12,6 +13,10 @@
 #include "engine/sprite/TextureCache.h"
 
 namespace engine {
+
+ParticleBatchNode::~ParticleBatchNode() = default;
+
+ParticleSystem::~ParticleSystem() = default;
 
 namespace {
 
@@ -52,6 +57,8 @@ Texture2D* particleTextureFor(const std::string& plistFullPath, const ParticleCo
   }
   return cache->addImage(c.textureFileName);
 }
+
+void ParticleSystem::setTexture(Texture2D* t) { texture_ = t; }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
   auto* p = new ParticleSystem();

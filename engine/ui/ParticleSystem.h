@@ -65,7 +65,7 @@ class ParticleSystem : public Node {
   bool isActive() const { return emitter_.isActive(); }
   int getParticleCount() const { return static_cast<int>(emitter_.particles().size()); }
 
-  void setTexture(Texture2D* t) { texture_ = t; }
+  void setTexture(Texture2D* t);
   Texture2D* getTexture() const { return texture_.get(); }
 
   void onEnter() override;
@@ -74,6 +74,7 @@ class ParticleSystem : public Node {
 
  protected:
   ParticleSystem() = default;
+  ~ParticleSystem() override;
   ParticleEmitter emitter_;
   RefPtr<Texture2D> texture_;
   PositionType positionType_ = PositionType::FREE;
@@ -95,6 +96,7 @@ class ParticleBatchNode : public Node {
 
  protected:
   ParticleBatchNode() = default;
+  ~ParticleBatchNode() override;
   RefPtr<Texture2D> texture_;
   int capacity_ = 500;
 };

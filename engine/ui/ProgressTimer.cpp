@@ -9,6 +9,8 @@
 
 namespace engine {
 
+ProgressTimer::~ProgressTimer() = default;
+
 namespace {
 
 constexpr float kTwoPi = 6.28318530718f;

@@ -5,7 +5,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/actions/ProgressActions.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/Ref.h"
 #include "engine/node/Node.h"
 #include "engine/render/Renderer.h"
@@ -45,6 +45,7 @@ class ProgressTimer : public Node, public PercentageTarget {
 
  protected:
   ProgressTimer() = default;
+  ~ProgressTimer() override;
   Type type_ = Type::RADIAL;
   float percentage_ = 0;
   Vec2 midpoint_{0.5f, 0.5f};

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/input/Touch.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -170,10 +169,6 @@ void ScrollView::stepDeceleration(float dt) {
 Rect ScrollView::getViewRect() const {
   AffineTransform t = nodeToWorldTransform();
   return t.applyRect(Rect(0, 0, viewSize_.width, viewSize_.height));
-}
-
-void ScrollView::registerWithTouchDispatcher() {
-  TouchDispatcher::getInstance()->addTargetedDelegate(this, getTouchPriority(), true);
 }
 
 bool ScrollView::onTouchBegan(Touch* touch) {

@@ -63,7 +63,6 @@ class ScrollView : public Layer {
   // The view's rectangle in world (design) coordinates.
   Rect getViewRect() const;
 
-  void registerWithTouchDispatcher() override;
   bool onTouchBegan(Touch* touch) override;
   void onTouchMoved(Touch* touch) override;
   void onTouchEnded(Touch* touch) override;

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/input/Touch.h"
-#include "engine/input/TouchDispatcher.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
@@ -117,10 +116,6 @@ bool Slider::isTouchInside(const Vec2& worldPoint) const {
   Rect r(0, 0, cs.width, cs.height);
   Rect tb = thumb_->getBoundingBox();
   return r.containsPoint(p) || tb.containsPoint(p);
-}
-
-void Slider::registerWithTouchDispatcher() {
-  TouchDispatcher::getInstance()->addTargetedDelegate(this, getTouchPriority(), true);
 }
 
 bool Slider::onTouchBegan(Touch* touch) {

@@ -45,7 +45,6 @@ class Slider : public Layer {
   ProgressTimer* getProgressTimer() const { return fill_; }
   Sprite* getBackgroundSprite() const { return track_; }
 
-  void registerWithTouchDispatcher() override;
   bool onTouchBegan(Touch* touch) override;
   void onTouchMoved(Touch* touch) override;
   void onTouchEnded(Touch* touch) override;
