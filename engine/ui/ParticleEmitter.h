@@ -20,7 +20,8 @@ struct ParticleConfig {
   float life = 1, lifeVar = 0;
   float emissionRate = 0;  // particles a second; 0 means maxParticles / life
   Vec2 sourcePos, posVar;
-  Color4F startColor, startColorVar, endColor, endColorVar;
+  Color4F startColor{1, 1, 1, 1}, startColorVar{0, 0, 0, 0};
+  Color4F endColor{1, 1, 1, 0}, endColorVar{0, 0, 0, 0};
   float startSize = 10, startSizeVar = 0;
   float endSize = -1, endSizeVar = 0;  // -1: the start size all life long
   float startSpin = 0, startSpinVar = 0, endSpin = 0, endSpinVar = 0;

@@ -136,7 +136,7 @@ TEST(ParticleEmitter, RadiusModeRunsTheRadiusFromStartToEnd) {
   c.rotatePerSecond = 180;
   ParticleEmitter e;
   e.setConfig(c);
-  e.update(0.001f);
+  e.update(0.002f);
   ASSERT_EQ(e.particles().size(), 1u);
   EXPECT_NEAR(e.particles()[0].pos.length(), 100, 1);
   run(e, 0.5f, 0.01f);
@@ -154,14 +154,14 @@ TEST(ParticleEmitter, SizeAndColourMoveTowardTheirFinishValues) {
   c.endColor = {0, 0, 0, 0};
   ParticleEmitter e;
   e.setConfig(c);
-  e.update(0.001f);
+  e.update(0.002f);
   run(e, 0.5f, 0.01f);
   ASSERT_EQ(e.particles().size(), 1u);
   EXPECT_NEAR(e.particles()[0].size, 20, 1);
   EXPECT_NEAR(e.particles()[0].color.a, 0.5f, 0.02f);
   c.endSize = -1;  // the start size for the whole life
   e.setConfig(c);
-  e.update(0.001f);
+  e.update(0.002f);
   run(e, 0.5f, 0.01f);
   EXPECT_FLOAT_EQ(e.particles()[0].size, 40);
 }
