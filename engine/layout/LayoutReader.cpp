@@ -8,7 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/Scale9Sprite.h"
 #include "engine/sprite/Sprite.h"
-#include "engine/sprite/SpriteFrameCache.h"
+#include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"

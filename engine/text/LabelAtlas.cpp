@@ -1,7 +1,7 @@
 #include "engine/text/LabelAtlas.h"
 
 #include "engine/sprite/Texture2D.h"
-#include "engine/sprite/TextureCache.h"
+#include "engine/ui/TextureUtil.h"
 #include "engine/ui/QuadUtil.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/sprite/Texture2D.h"
+#include "engine/ui/TextureUtil.h"
 #include "engine/ui/QuadUtil.h"
 
 namespace engine {
@@ -106,7 +107,7 @@ void LabelTTF::refresh() {
     texture_.reset();
     return;
   }
-  texture_ = Texture2D::createWithRGBA(bmp.rgba.data(), bmp.width, bmp.height);
+  texture_ = createTextureFromRGBA("label:" + text_, bmp.rgba.data(), bmp.width, bmp.height);
 }
 
 void LabelTTF::draw(Renderer* r, const AffineTransform& nodeToWorld) {

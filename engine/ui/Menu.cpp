@@ -69,8 +69,10 @@ void Menu::onTouchMoved(Touch* touch) {
   if (item) item->selected();
 }
 
-void Menu::onTouchEnded(Touch* /*touch*/) {
+void Menu::onTouchEnded(Touch* touch) {
   if (state_ != State::TRACKING_TOUCH) return;
+  // The release point decides, even when no move reported the way there.
+  onTouchMoved(touch);
   state_ = State::WAITING;
   RefPtr<MenuItem> item = selectedItem_;
   selectedItem_.reset();

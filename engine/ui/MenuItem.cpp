@@ -1,7 +1,7 @@
 #include "engine/ui/MenuItem.h"
 
 #include "engine/sprite/Sprite.h"
-#include "engine/sprite/SpriteFrameCache.h"
+#include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelTTF.h"
 
 namespace engine {

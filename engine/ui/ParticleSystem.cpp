@@ -10,7 +10,7 @@
 #include "engine/base/Plist.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/Texture2D.h"
-#include "engine/sprite/TextureCache.h"
+#include "engine/ui/TextureUtil.h"
 
 namespace engine {
 
@@ -32,7 +32,7 @@ Texture2D* textureFromImageBytes(const std::vector<unsigned char>& bytes) {
   for (int y = 0; y < rgba->h; ++y)
     std::memcpy(&px[static_cast<size_t>(y) * rgba->w * 4],
                 static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
-  Texture2D* t = Texture2D::createWithRGBA(px.data(), rgba->w, rgba->h);
+  Texture2D* t = createTextureFromRGBA("particle-image", px.data(), rgba->w, rgba->h);
   SDL_FreeSurface(rgba);
   return t;
 }
@@ -42,10 +42,10 @@ Texture2D* textureFromImageBytes(const std::vector<unsigned char>& bytes) {
 Texture2D* particleTextureFor(const std::string& plistFullPath, const ParticleConfig& c) {
   TextureCache* cache = TextureCache::getInstance();
   std::string key = "particle:" + plistFullPath;
-  if (Texture2D* t = cache->getTextureForKey(key)) return t;
+  if (Texture2D* t = cache->textureForKey(key)) return t;
   if (!c.textureImageData.empty()) {
     if (Texture2D* t = textureFromImageBytes(inflateMaybe(decodeBase64(c.textureImageData)))) {
-      cache->addTexture(t, key);
+      cache->addTexture(key, t);
       return t;
     }
   }
