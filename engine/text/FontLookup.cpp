@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -53,7 +54,12 @@ const std::vector<std::string>& FontLookup::cjkFallbacks() {
 }
 
 bool FontLookup::findFamily(const std::string& family, bool bold, FontFace& out) {
-  if (!FcInit()) return false;
+  static bool ready = false;
+  if (!ready) {
+    if (!FcInit()) return false;
+    ready = true;
+    std::atexit([] { FcFini(); });
+  }
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -18,9 +19,15 @@ namespace {
 uint64_t g_renderCount = 0;
 
 using FontKey = std::tuple<std::string, int, int, bool, int>;  // file, face, quarter points, bold, outline
+// Never destroyed: the exit handler that closes the fonts may run after static destructors.
 std::map<FontKey, TTF_Font*>& fontCache() {
-  static std::map<FontKey, TTF_Font*> cache;
-  return cache;
+  static auto* cache = new std::map<FontKey, TTF_Font*>();
+  return *cache;
+}
+
+void shutdownText() {
+  TextRasterizer::closeFonts();
+  if (TTF_WasInit()) TTF_Quit();
 }
 
 bool ensureTtf() {
@@ -28,6 +35,12 @@ bool ensureTtf() {
   if (TTF_Init() != 0) {
     std::fprintf(stderr, "[text] TTF_Init failed: %s\n", TTF_GetError());
     return false;
+  }
+  // Fonts stay open for the process; closing them at exit keeps leak checks quiet.
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    std::atexit(shutdownText);
   }
   return true;
 }
