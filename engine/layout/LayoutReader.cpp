@@ -4,10 +4,10 @@
 
 #include "engine/director/Director.h"
 #include "engine/node/Layer.h"
-#include "engine/node/LayerColor.h"
+#include "engine/render/LayerColor.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/sprite/Scale9Sprite.h"
-#include "engine/sprite/Sprite.h"
+#include "engine/render/Scale9Sprite.h"
+#include "engine/render/Sprite.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelTTF.h"
@@ -182,11 +182,10 @@ Node* Scale9SpriteLoader::createNode(Node*, const ValueMap& props, LayoutReader*
   Scale9Sprite* s = nullptr;
   if (frameByName(name)) s = Scale9Sprite::createWithSpriteFrameName(name, insets);
   else if (!name.empty()) s = Scale9Sprite::create(name, insets);
-  if (!s) {
-    reader->log("nine-slice image not found: " + name);
-    s = Scale9Sprite::create();
-  }
-  return s;
+  if (s) return s;
+  // A plain node keeps the tree's shape; binding it as a nine-slice member then fails, logged.
+  reader->log("nine-slice image not found: " + name);
+  return Node::create();
 }
 bool Scale9SpriteLoader::applyProperty(Node* node, Node*, const std::string& key, const Value& v, LayoutReader*) {
   auto* s = dynamic_cast<Scale9Sprite*>(node);

@@ -1,6 +1,6 @@
 #include "engine/ui/MenuItem.h"
 
-#include "engine/sprite/Sprite.h"
+#include "engine/render/Sprite.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelTTF.h"
 

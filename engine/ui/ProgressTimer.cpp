@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/sprite/Sprite.h"
+#include "engine/render/Sprite.h"
 #include "engine/sprite/Texture2D.h"
 #include "engine/ui/QuadUtil.h"
 

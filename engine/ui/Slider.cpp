@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/Touch.h"
-#include "engine/sprite/Sprite.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
 
