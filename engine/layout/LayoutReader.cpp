@@ -13,6 +13,7 @@
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/ParticleSystem.h"
+#include "engine/ui/TableView.h"
 
 namespace engine {
 
@@ -337,6 +338,7 @@ void NodeLoaderLibrary::registerDefaultNodeLoaders() {
   registerNodeLoader("MenuItemImage", MenuItemImageLoader::loader());
   registerNodeLoader("MenuItemLabel", MenuItemLabelLoader::loader());
   registerNodeLoader("ParticleSystem", ParticleSystemLoader::loader());
+  registerNodeLoader("TableViewCell", NodeLoaderFor<TableViewCell, NodeLoader>::loader());
 }
 
 void NodeLoaderLibrary::registerNodeLoader(const std::string& className, NodeLoader* loader) {
