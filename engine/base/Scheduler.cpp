@@ -14,10 +14,11 @@ Scheduler::~Scheduler() = default;
 
 Scheduler::TargetEntry& Scheduler::entryFor(const void* target, bool paused) {
   auto it = targets_.find(target);
-  if (it != targets_.end()) return it->second;
-  TargetEntry& e = targets_[target];
-  e.paused = paused;
-  return e;
+  if (it != targets_.end()) return *it->second;
+  auto& slot = targets_[target];
+  slot.reset(new TargetEntry());
+  slot->paused = paused;
+  return *slot;
 }
 
 void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, std::function<void(float)> fn,
@@ -29,6 +30,7 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, st
   }
   auto u = std::make_shared<Update>();
   u->target = target;
+  u->entry = &e;
   u->priority = priority;
   u->system = system;
   u->fn = std::move(fn);
@@ -42,9 +44,9 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, st
 
 void Scheduler::unscheduleUpdate(const void* target) {
   auto it = targets_.find(target);
-  if (it == targets_.end() || !it->second.update) return;
-  it->second.update->dead = true;
-  it->second.update.reset();
+  if (it == targets_.end() || !it->second->update) return;
+  it->second->update->dead = true;
+  it->second->update.reset();
   dirty_ = true;
   if (!ticking_) compact();
 }
@@ -60,6 +62,7 @@ void Scheduler::schedule(std::function<void(float)> fn, const void* target, cons
   }
   auto t = std::make_shared<Timer>();
   t->target = target;
+  t->entry = &e;
   t->key = key;
   t->fn = std::move(fn);
   t->interval = std::max(0.0f, interval);
@@ -82,10 +85,10 @@ void Scheduler::removeTimer(TargetEntry& e, const std::shared_ptr<Timer>& t) {
 void Scheduler::unschedule(const std::string& key, const void* target) {
   auto it = targets_.find(target);
   if (it == targets_.end()) return;
-  for (auto& t : it->second.timers) {
+  for (auto& t : it->second->timers) {
     if (t->key == key) {
       std::shared_ptr<Timer> keep = t;
-      removeTimer(it->second, keep);
+      removeTimer(*it->second, keep);
       break;
     }
   }
@@ -95,7 +98,7 @@ void Scheduler::unschedule(const std::string& key, const void* target) {
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
   auto it = targets_.find(target);
   if (it == targets_.end()) return false;
-  for (auto& t : it->second.timers)
+  for (auto& t : it->second->timers)
     if (t->key == key && !t->dead) return true;
   return false;
 }
@@ -103,7 +106,7 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 void Scheduler::unscheduleAllForTarget(const void* target) {
   auto it = targets_.find(target);
   if (it == targets_.end()) return;
-  TargetEntry& e = it->second;
+  TargetEntry& e = *it->second;
   if (e.update) e.update->dead = true;
   for (auto& t : e.timers) {
     t->dead = true;
@@ -117,12 +120,12 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
 void Scheduler::unscheduleAll() {
   std::vector<const void*> victims;
   for (auto& kv : targets_) {
-    if (kv.second.update && kv.second.update->system) {
-      for (auto& t : kv.second.timers) {
+    if (kv.second->update && kv.second->update->system) {
+      for (auto& t : kv.second->timers) {
         t->dead = true;
         t->fn = nullptr;
       }
-      kv.second.timers.clear();
+      kv.second->timers.clear();
     } else {
       victims.push_back(kv.first);
     }
@@ -136,12 +139,12 @@ void Scheduler::pauseTarget(const void* target) { entryFor(target, true).paused 
 
 void Scheduler::resumeTarget(const void* target) {
   auto it = targets_.find(target);
-  if (it != targets_.end()) it->second.paused = false;
+  if (it != targets_.end()) it->second->paused = false;
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
   auto it = targets_.find(target);
-  return it != targets_.end() && it->second.paused;
+  return it != targets_.end() && it->second->paused;
 }
 
 void Scheduler::compact() {
@@ -175,10 +178,7 @@ void Scheduler::runTimer(const std::shared_ptr<Timer>& t, float dt) {
   t->executed++;
   bool last = t->repeat != kRepeatForever && t->executed > t->repeat;
   std::function<void(float)> fn = t->fn;  // the callback may unschedule (and so clear) itself
-  if (last) {
-    auto it = targets_.find(t->target);
-    if (it != targets_.end()) removeTimer(it->second, t);
-  }
+  if (last) removeTimer(*t->entry, t);
   if (fn) fn(static_cast<float>(passed));
 }
 
@@ -194,8 +194,7 @@ void Scheduler::update(float dt) {
       std::shared_ptr<Update> u = updates_[i];
       if (u->dead || u->addedTick == tick_) continue;
       if ((u->priority == kPriorityLate) != late) continue;
-      auto it = targets_.find(u->target);
-      if (it != targets_.end() && it->second.paused) continue;
+      if (u->entry->paused) continue;
       std::function<void(float)> fn = u->fn;
       fn(dt);
     }
@@ -206,8 +205,7 @@ void Scheduler::update(float dt) {
   for (size_t i = 0; i < n; ++i) {
     std::shared_ptr<Timer> t = timers_[i];
     if (t->dead || t->addedTick == tick_) continue;
-    auto it = targets_.find(t->target);
-    if (it != targets_.end() && it->second.paused) continue;
+    if (t->entry->paused) continue;
     runTimer(t, dt);
   }
   runUpdates(true);

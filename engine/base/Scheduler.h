@@ -56,8 +56,10 @@ class Scheduler {
   bool isTicking() const { return ticking_; }
 
  private:
+  struct TargetEntry;
   struct Update {
     const void* target;
+    TargetEntry* entry;  // valid while not dead
     int priority;
     bool system;
     bool dead = false;
@@ -66,6 +68,7 @@ class Scheduler {
   };
   struct Timer {
     const void* target;
+    TargetEntry* entry;  // valid while not dead
     std::string key;
     std::function<void(float)> fn;
     double interval = 0, delay = 0, elapsed = 0;
@@ -87,7 +90,7 @@ class Scheduler {
 
   std::vector<std::shared_ptr<Update>> updates_;  // sorted by priority, stable
   std::vector<std::shared_ptr<Timer>> timers_;    // in the order they were scheduled
-  std::unordered_map<const void*, TargetEntry> targets_;
+  std::unordered_map<const void*, std::unique_ptr<TargetEntry>> targets_;
   float timeScale_ = 1.0f;
   uint64_t tick_ = 0;
   bool ticking_ = false;

@@ -38,8 +38,8 @@ class Texture2D : public Ref {
   int width_ = 0, height_ = 0;
 };
 
-// Textures by full path. The drawing side installs the loader that decodes and uploads;
-// without one addImage gives null.
+// Textures by full path. The drawing side installs the loader that decodes and uploads and
+// returns an autoreleased texture (as Texture2D::create gives); without one addImage gives null.
 class TextureCache {
  public:
   using Loader = std::function<Texture2D*(const std::string& fullPath)>;

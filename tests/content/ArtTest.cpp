@@ -310,11 +310,17 @@ TEST_F(ArtOutput, GameCodeNamesOnlyListedAssets) {
   const std::set<std::string> runtime = {"cundang.plist"};
   const std::regex literal(R"re("([^"\\\s]+\.(png|jpg|plist|pvr\.ccz|mp3|ogg|wav))")re");
   int scanned = 0;
-  fs::path classes = kSrc / "Classes";
-  if (!fs::exists(classes)) GTEST_SKIP() << "no game code yet";
-  for (auto& e : fs::recursive_directory_iterator(classes)) {
-    auto ext = e.path().extension();
-    if (ext != ".cpp" && ext != ".h") continue;
+  // the game code, and the layout files that name pictures for it
+  std::vector<fs::path> sources;
+  for (const char* dir : {"Classes", "Resources"}) {
+    if (!fs::exists(kSrc / dir)) continue;
+    for (auto& e : fs::recursive_directory_iterator(kSrc / dir)) {
+      auto ext = e.path().extension();
+      if (ext == ".cpp" || ext == ".h" || ext == ".ccbi") sources.push_back(e.path());
+    }
+  }
+  for (auto& path : sources) {
+    fs::directory_entry e(path);
     std::string text = readAll(e.path());
     for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
       std::string name = (*it)[1];

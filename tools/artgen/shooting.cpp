@@ -258,6 +258,19 @@ CanvasPtr sparkleRing(double t, int D, RGB col) {
   return c;
 }
 
+// Text inside a unit-scaled icon: pango wants real point sizes, so undo the scale first.
+void iconText(cairo_t* cr, const std::string& text, double y, TextStyle st) {
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  double k = m.xx;
+  cairo_save(cr);
+  cairo_scale(cr, 1 / k, 1 / k);
+  st.size *= k;
+  st.outlineWidth *= k;
+  drawText(cr, text, 0, y * k, st);
+  cairo_restore(cr);
+}
+
 CanvasPtr skillIcon(int skill, State s) {
   static const uint32_t cols[7] = {0, 0x2A8AF0, 0x20B070, 0xF08A20, 0x40C8F0, 0xF03A30, 0xB040F0};
   return roundIconButton(78, hex(cols[skill]), s, [skill](cairo_t* cr) {
@@ -285,8 +298,8 @@ CanvasPtr skillIcon(int skill, State s) {
         cairo_move_to(cr, 0.75, -0.55); cairo_line_to(cr, 0.35, -0.1); cairo_line_to(cr, 0.95, 0.05);
         cairo_close_path(cr);
         cairo_fill(cr);
-        st.size = 0.6;
-        drawText(cr, "A", 0, 0, st);
+        st.size = 0.8;
+        iconText(cr, "A", 0, st);
         break;
       case 3:  // fast: double chevrons
         cairo_set_line_width(cr, 0.22);
@@ -317,14 +330,16 @@ CanvasPtr skillIcon(int skill, State s) {
         cairo_curve_to(cr, 0.8, -0.1, 0.8, 0.8, 0, 0.9);
         cairo_set_source_rgb(cr, 1, 0.9, 0.3);
         cairo_fill(cr);
-        st.size = 0.5;
-        drawText(cr, "暴", 0, 0.3, st);
+        st.size = 0.75;
+        st.outlineWidth = 0.1;
+        iconText(cr, "暴", 0.25, st);
         break;
       case 6:
-        st.size = 0.55;
+        st.size = 0.8;
+        st.outlineWidth = 0.1;
         st.fill = {1, 1, 0.7};
         st.fill2 = {1, 0.8, 0.2};
-        drawText(cr, "万炮", 0, 0, st);
+        iconText(cr, "万炮", 0, st);
         break;
     }
   });
@@ -563,14 +578,16 @@ void registerShooting(Registry& r) {
     cairo_stroke(cr);
     return c;
   }});
-  addFrames(pg, "shine_%d.png", 1, 8, [](double t, int) {
+  auto shine = [](double t, int) {
     auto c = std::make_unique<Canvas>(40, 40);
     double s = std::sin(t * M_PI);
     star(c->cr(), 20, 20, 4, 4 + 15 * s, 2 + 2 * s, t);
     setRGB(c->cr(), {1, 1, 0.85}, 0.2 + 0.8 * s);
     cairo_fill(c->cr());
     return c;
-  });
+  };
+  addFrames(pg, "shine_%d.png", 1, 8, shine);
+  addFrames(wf, "shine_%d.png", 1, 8, shine);  // the title screen shines its counters before any play
   addFrames(pg, "ChangeCannon%d.png", 1, 8, [](double t, int) { return sparkleRing(t, 110, hex(0x80E0FF)); });
   addFrames(pg, "baozou_%d.png", 0, 9, [](double t, int) {
     auto c = std::make_unique<Canvas>(120, 120);
