@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "WidgetFixture.h"
 #include "engine/render/LayerColor.h"
@@ -66,7 +67,8 @@ class WidgetRenderTest : public WidgetFixture {
     const uint8_t* p = &pixels[((479 - y) * 800 + x) * 4];
     return Color4B(p[0], p[1], p[2], p[3]);
   }
-  int inkIn(const Rect& r, auto pred) {
+  template <class Pred>
+  int inkIn(const Rect& r, Pred pred) {
     int n = 0;
     for (int y = static_cast<int>(r.getMinY()); y < r.getMaxY(); ++y)
       for (int x = static_cast<int>(r.getMinX()); x < r.getMaxX(); ++x)
