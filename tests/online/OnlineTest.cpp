@@ -391,11 +391,11 @@ class SettingsFiles : public ::testing::Test {
 };
 
 TEST_F(SettingsFiles, UserFileAndCommandLineOverrideTheDefaults) {
+  Settings* s = Settings::getInstance();
+  s->load();  // nothing there yet: the next read looks again
   write(dir_ / "Resources" / "settings.conf",
         "[Server]\nSERVER_URL = http://game.example/api\n[Analytics]\nAPP_KEY = 0123456789abcdef01234567\n"
         "[Contact]\nQQ = 1\nTEL = 2\n");
-  Settings* s = Settings::getInstance();
-  s->load();
   EXPECT_EQ(s->serverUrl(), "http://game.example/api/");
   EXPECT_EQ(s->resourceUrl(), "http://game.example/api/img/");
   EXPECT_EQ(s->analyticsKey(), "0123456789abcdef01234567");
