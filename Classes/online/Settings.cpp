@@ -65,6 +65,12 @@ void Settings::applyCommandLine(int argc, const char* const* argv) {
   }
 }
 
+void Settings::applyCommandLine(const std::vector<std::string>& flags) {
+  std::vector<const char*> argv{"seabrisk"};
+  for (const std::string& f : flags) argv.push_back(f.c_str());
+  applyCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
 std::string Settings::get(const std::string& section, const std::string& key, const std::string& def) const {
   ensureLoaded();
   for (const Table* t : {&overrides_, &values_}) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 class Settings {
  public:
@@ -21,6 +22,7 @@ class Settings {
   void clearOverrides();
   // Applies the flags this class knows (--server-url URL, --resource-url URL); others are left.
   void applyCommandLine(int argc, const char* const* argv);
+  void applyCommandLine(const std::vector<std::string>& flags);  // flags only, no program name
 
   std::string get(const std::string& section, const std::string& key,
                   const std::string& def = std::string()) const;

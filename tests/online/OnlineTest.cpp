@@ -414,6 +414,9 @@ TEST_F(SettingsFiles, UserFileAndCommandLineOverrideTheDefaults) {
   s->load();
   EXPECT_EQ(s->serverUrl(), "http://127.0.0.1:9/");
   EXPECT_EQ(WebRequestHelper::apiBase(), "http://127.0.0.1:9/api.php?");
+  s->applyCommandLine(std::vector<std::string>{"--scene", "1", "--resource-url", "http://r/"});
+  EXPECT_EQ(s->resourceUrl(), "http://r/");
+  EXPECT_EQ(s->serverUrl(), "http://127.0.0.1:9/");
 }
 
 TEST_F(SettingsFiles, NoFilesFallBackToLoopbackServer) {
