@@ -8,6 +8,7 @@
 #include "engine/base/Plist.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
 #include "progress/EncryptBuf.h"
 #include "progress/SaveFormat.h"
 
@@ -62,7 +63,7 @@ UserHooks makeDefaultHooks() {
   };
   h.nowSeconds = [] { return static_cast<long long>(std::time(nullptr)); };
   h.messageBox = [](const std::string& msg, const std::string& title) {
-    std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : ": ", msg.c_str());
+    engine::MessageBox::show(msg, title);
   };
   return h;
 }
