@@ -6,6 +6,8 @@
 #include <random>
 
 #include "engine/base/Plist.h"
+#include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
@@ -64,6 +66,15 @@ UserHooks makeDefaultHooks() {
   h.nowSeconds = [] { return static_cast<long long>(std::time(nullptr)); };
   h.messageBox = [](const std::string& msg, const std::string& title) {
     engine::MessageBox::show(msg, title);
+  };
+  h.periodicSave = [](User* user, bool start) {
+    if (start) {
+      engine::Director::getInstance()->getScheduler()->schedule(
+          [user](float) { user->saveFileToDisk(); }, user, "saveFileToDisk", User::kSaveInterval,
+          engine::kRepeatForever, 0.0f, false);
+    } else if (engine::Director* d = engine::Director::peekInstance()) {
+      d->getScheduler()->unscheduleAllForTarget(user);
+    }
   };
   return h;
 }

@@ -2,7 +2,7 @@
 
 #include "engine/base/Plist.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/sprite/SpriteFrameCache.h"
+#include "engine/sprite/SpriteFrame.h"
 #include "engine/sprite/Texture2D.h"
 
 TextureManager* TextureManager::getInstance() {
