@@ -302,32 +302,39 @@ TEST_F(SaveFile, FreeRampageCountIsSavedAtOnce) {
   EXPECT_EQ(b.getFreeBaozouCount(), 3);
 }
 
-// A child writes the save in a loop and is killed at random moments. Each save holds one
-// consistent generation k (gold 1000 + k, exp 2 * gold, pearl gold + 7); after every kill the
-// file must load on this device with the values of one whole generation.
+// A child writes the save in a loop and is killed at a random moment after its first save.
+// Each save holds one consistent generation (gold G, exp 2G, pearl G + 7, with G unique to the
+// round); after every kill the file must load on this device with one whole generation of this
+// round, never a refusal.
 TEST_F(SaveFile, KilledWhileSavingLeavesAWholeFile) {
-  {
-    User first;
-    first.saveFileToDisk();
-  }
   std::mt19937 rng(12345);
   const int kKills = 300;
-  int sawNewer = 0;
-  long long lastGold = 200;
   for (int round = 0; round < kKills; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const long long base = (round + 1) * 1000000LL;
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      close(ready[0]);
       User u;
       for (long long k = 1;; ++k) {
-        long long gold = 1000 + k + round * 1000000LL;
+        long long gold = base + k;
         u.addGold(gold - u.getGold(), true);
         u.addExp(2 * gold - u.getExp());
         u.addPearl(gold + 7 - u.getPearl(), false);
         u.saveFileToDisk();
+        if (k == 1) {
+          char c = 1;
+          if (write(ready[1], &c, 1) != 1) _exit(1);
+        }
       }
     }
-    usleep(200 + rng() % 3000);
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1) << "the child made no first save";
+    close(ready[0]);
+    usleep(rng() % 4000);
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -335,18 +342,12 @@ TEST_F(SaveFile, KilledWhileSavingLeavesAWholeFile) {
     User back;
     ASSERT_TRUE(back.loadFileFromDisk()) << "round " << round;
     long long g = back.getGold();
-    if (g != lastGold) ++sawNewer;
-    lastGold = g;
-    if (g != 200) {
-      EXPECT_EQ(back.getExp(), 2 * g) << "round " << round;
-      EXPECT_EQ(back.getPearl(), g + 7) << "round " << round;
-    }
+    EXPECT_GT(g, base) << "round " << round;
+    EXPECT_LT(g, base + 1000000) << "round " << round;
+    EXPECT_EQ(back.getExp(), 2 * g) << "round " << round;
+    EXPECT_EQ(back.getPearl(), g + 7) << "round " << round;
     ASSERT_TRUE(messages_.empty()) << "refused in round " << round;
   }
-  EXPECT_GT(sawNewer, kKills / 2) << "the child should usually have finished some saves";
-  // Leftover temporary files of killed writers never shadow the save.
-  User again;
-  EXPECT_TRUE(again.loadFileFromDisk());
 }
 
 }  // namespace
