@@ -1,6 +1,7 @@
 #include "shell/LoadingController.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
@@ -180,7 +181,9 @@ void LoadingController::checkDownloadFishes() {
     }
   }
   for (int bg : h.sceneBackgrounds()) {
-    std::string name = "bg_" + std::to_string(bg + 1) + "_frame.jpg";
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "bg_%d_frame.jpg", bg + 1);
+    std::string name = buf;
     if (!checkAlreadyInProcess(name) && !h.isFileInDisk(name)) queue(name);
   }
   stepSize_ = 100.0f / static_cast<float>(pending_.size() + 8);
