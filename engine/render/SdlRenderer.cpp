@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/sprite/Texture2D.h"
+
 namespace engine {
 namespace {
 
@@ -84,7 +86,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreenGL(int w, int h, std::s
 }
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& kv : textures_) SDL_DestroyTexture(kv.second.sdl);
+  // Textures outlive us at exit; they must not call back into a dead renderer.
+  for (auto& kv : textures_) {
+    SDL_DestroyTexture(kv.second.sdl);
+    kv.first->handle = nullptr;
+    kv.first->owner = nullptr;
+  }
   textures_.clear();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
@@ -148,7 +155,7 @@ void SdlRenderer::endFrame() {
   SDL_RenderPresent(renderer_);
 }
 
-const SdlRenderer::TexEntry* SdlRenderer::lookup(const Texture2D* tex) {
+const SdlRenderer::TexEntry* SdlRenderer::lookup(Texture2D* tex) {
   if (tex == lastKey_) return lastEntry_;
   auto it = textures_.find(tex);
   lastKey_ = tex;
@@ -384,6 +391,9 @@ bool SdlRenderer::uploadTexture(Texture2D* tex, const uint8_t* rgba, int w, int 
   e.w = w;
   e.h = h;
   textures_[tex] = e;
+  tex->handle = t;
+  tex->owner = this;
+  tex->renderTarget = renderTarget;
   lastKey_ = nullptr;
   lastEntry_ = nullptr;
   return true;
@@ -395,6 +405,8 @@ void SdlRenderer::destroyTexture(Texture2D* tex) {
   if (batchTex_ == tex) flush(), batchTex_ = nullptr, batchEntry_ = nullptr;
   SDL_DestroyTexture(it->second.sdl);
   textures_.erase(it);
+  tex->handle = nullptr;
+  tex->owner = nullptr;
   lastKey_ = nullptr;
   lastEntry_ = nullptr;
 }

@@ -53,7 +53,7 @@ class SdlRenderer : public Renderer {
 
   // Window and GL frames vanish on present; with this on, endFrame keeps a copy for readPixels.
   void setKeepFrames(bool keep) { keepFrames_ = keep; }
-  bool hasTexture(const Texture2D* tex) const { return textures_.count(tex) != 0; }
+  bool hasTexture(Texture2D* tex) const { return textures_.count(tex) != 0; }
   size_t textureCount() const { return textures_.size(); }
 
  private:
@@ -66,7 +66,7 @@ class SdlRenderer : public Renderer {
     int x = 0, y = 0, w = 0, h = 0;  // pixels of the current target
   };
   struct TargetFrame {
-    const Texture2D* target = nullptr;  // null: the screen
+    Texture2D* target = nullptr;  // null: the screen
     float pxW = 0, pxH = 0;              // pixel size of this target
     std::vector<ClipState> clips;
   };
@@ -74,7 +74,7 @@ class SdlRenderer : public Renderer {
   SdlRenderer(Kind kind, SDL_Window* win, SDL_Renderer* ren, SDL_Surface* surface);
   void flush();
   void applyClip();
-  const TexEntry* lookup(const Texture2D* tex);
+  const TexEntry* lookup(Texture2D* tex);
   // Starts or continues a batch for this texture and blend; returns the entry (null: untextured).
   const TexEntry* batchFor(Texture2D* tex, BlendMode blend);
   void toPixels(const Vec2& p, float& x, float& y) const;
@@ -86,8 +86,8 @@ class SdlRenderer : public Renderer {
   Size design_{800, 480};
   bool keepFrames_ = false;
 
-  std::unordered_map<const Texture2D*, TexEntry> textures_;
-  const Texture2D* lastKey_ = nullptr;
+  std::unordered_map<Texture2D*, TexEntry> textures_;
+  Texture2D* lastKey_ = nullptr;
   const TexEntry* lastEntry_ = nullptr;
 
   // The open batch.

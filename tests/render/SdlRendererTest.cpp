@@ -5,17 +5,20 @@
 
 #include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/sprite/Texture2D.h"
 
 using namespace engine;
 
 namespace {
 
-// The backend uses a texture only as a key for its own storage, so any distinct address
-// stands for one here.
+// A texture held by the test; the pool's claim goes when the fixture drains it.
 struct TexKey {
-  char pad[16];
+  RefPtr<Texture2D> t;
+  TexKey() {
+    t = Texture2D::create("test", 1, 1);
+  }
 };
-Texture2D* key(TexKey& k) { return reinterpret_cast<Texture2D*>(&k); }
+Texture2D* key(TexKey& k) { return k.t.get(); }
 
 Quad rectQuad(float x0, float y0, float x1, float y1, Color4B c) {
   Quad q;
@@ -67,6 +70,10 @@ class SdlSoftware : public ::testing::Test {
     r = SdlRenderer::createSoftware(800, 480, &err);
     ASSERT_TRUE(r) << err;
     r->setDesignSize(Size(800, 480));
+  }
+  void TearDown() override {
+    r.reset();
+    AutoreleasePool::current().drain();
   }
   std::unique_ptr<SdlRenderer> r;
 };
@@ -274,6 +281,21 @@ TEST_F(SdlSoftware, BadInputDrawsNothingAndNeverReadsOutside) {
   EXPECT_TRUE(near(f.at(20, 20), kRed));
   EXPECT_TRUE(near(f.at(400, 300), kBlack));
   EXPECT_EQ(r->textureCount(), 0u);
+}
+
+TEST(SdlSoftwareLifetime, TexturesOutlivingTheRendererLetGoOfIt) {
+  RefPtr<Texture2D> t = Texture2D::create("late", 8, 8);
+  {
+    auto r = SdlRenderer::createSoftware(64, 64);
+    ASSERT_TRUE(r);
+    std::vector<uint8_t> px(8 * 8 * 4, 255);
+    ASSERT_TRUE(r->uploadTexture(t.get(), px.data(), 8, 8, false));
+    EXPECT_EQ(t->owner, r.get());
+    EXPECT_NE(t->handle, nullptr);
+  }
+  EXPECT_EQ(t->owner, nullptr);
+  EXPECT_EQ(t->handle, nullptr);
+  AutoreleasePool::current().drain();
 }
 
 TEST(NullRenderer, CountsWhatItIsGivenAndKeepsNoPixels) {
