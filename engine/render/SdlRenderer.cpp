@@ -442,6 +442,13 @@ void SdlRenderer::destroyTexture(Texture2D* tex) {
   lastEntry_ = nullptr;
 }
 
+void SdlRenderer::setTextureNearest(Texture2D* tex, bool nearest) {
+  const TexEntry* e = tex ? lookup(tex) : nullptr;
+  if (!e) return;
+  if (batchTex_ == tex) flush();
+  SDL_SetTextureScaleMode(e->sdl, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
 bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
   if (kind_ == Kind::Software) {
     flush();
