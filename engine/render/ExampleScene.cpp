@@ -13,6 +13,7 @@
 #include "engine/render/Scale9Sprite.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureLoader.h"
+#include "engine/ui/WidgetExamples.h"
 
 namespace engine {
 namespace {
@@ -229,6 +230,7 @@ Scene* createExampleScene() {
     scene->addChild(banner, 4, kExampleBanner);
     banner->runAction(RepeatForever::create(Waves::create(3, Size(150, 40), 4, 9, true, false)));
   }
+  addWidgetExamples(scene);  // labels, counter, menu, timer, particles, scroll view
   return scene;
 }
 
