@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"
 #include "media/LoopbackServer.h"
 
@@ -238,6 +239,25 @@ TEST_F(Http, ACompletionMaySendTheNextRequest) {
   r->release();
   ASSERT_TRUE(pumpUntil([&] { return second.done; }));
   EXPECT_EQ(second.code, 404);
+}
+
+TEST_F(Http, TheDirectorsFrameRunsTheCompletion) {
+  engine::Director* d = engine::Director::getInstance();
+  d->reset();
+  d->startAnimation();
+  Answer a;
+  HttpRequest* r = makeRequest(HttpRequest::Type::GET, server_.url("/ok"), &a);
+  HttpClient::getInstance()->send(r);
+  r->release();
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!a.done && std::chrono::steady_clock::now() < end) {
+    d->mainLoop();  // frames only: nobody calls dispatchCompletions here
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(a.done);
+  EXPECT_TRUE(a.ok);
+  EXPECT_EQ(a.thread, std::this_thread::get_id());
+  d->reset();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/DesktopHostBridge.h"
+#include "bridge/HostBridge.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "media/LoopbackServer.h"
@@ -258,6 +260,23 @@ TEST_F(Online, TargetOfARequestOutlivesItsScreen) {
   ASSERT_TRUE(pumpUntil([&] { return done; }));
   EXPECT_TRUE(aliveInside);
   EXPECT_TRUE(gone);
+}
+
+TEST_F(Online, WithoutInstalledFactsTheHostBridgeAnswers) {
+  OnlineDevice::install(nullptr);
+  fs::path dir = fs::temp_directory_path() / ("seabrisk_host_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  DesktopHostBridge host(dir.string() + "/");
+  HostBridge::setCurrent(&host);
+  std::string id = OnlineDevice::get()->deviceId();
+  EXPECT_EQ(id, host.deviceId());
+  EXPECT_FALSE(id.empty());
+  EXPECT_EQ(WebRequestHelper::loginUrl(), server_.url("/api.php?m=main&a=loginfuc&device_id=" + id));
+  EXPECT_FALSE(OnlineDevice::get()->versionName().empty());
+  HostBridge::setCurrent(nullptr);
+  EXPECT_EQ(OnlineDevice::get()->deviceId(), "") << "no host, no id";
+  EXPECT_FALSE(OnlineDevice::get()->versionName().empty()) << "the build's version stands in";
+  fs::remove_all(dir);
 }
 
 class VersionCheck : public Online {

@@ -2,6 +2,7 @@
 // reward, settings, guide, level names and the in-game frame's pictures.
 #include <cmath>
 
+#include "fish_looks.h"
 #include "gen.h"
 
 namespace artgen {
@@ -380,6 +381,61 @@ void registerMenus(Registry& r) {
       drawPadlock(cr, 60, 62, k == 1 ? 3.0 : 3.3); }); }});
   out.frames.push_back({"SceneUnlock_Title.png", [] { return banner(280, 56, "解锁场景", kBlue); }});
   out.frames.push_back({"BulletUnlock_Title.png", [] { return banner(280, 56, "解锁炮台", kGreen); }});
+
+
+  // A kit for the layout files of the screens: blank and captioned buttons, bars and cells.
+  struct Named { const char* name; const char* text; RGB col; int w, h; };
+  const Named kit[] = {
+      {"btn_blank_blue", "", kBlue, 160, 56},       {"btn_blank_orange", "", kOrange, 160, 56},
+      {"btn_blank_green", "", kGreen, 160, 56},     {"btn_start", "开始游戏", kOrange, 240, 84},
+      {"btn_about", "关于", kBlue, 110, 50},         {"btn_setting", "设置", kBlue, 110, 50},
+      {"btn_kefu", "客服", kBlue, 110, 50},          {"map_btn_notice", "公告", kBlue, 96, 46},
+      {"map_btn_setting", "设置", kBlue, 96, 46},    {"map_btn_mission", "任务", kOrange, 96, 46},
+      {"map_btn_daily", "签到", kGreen, 96, 46},     {"map_btn_package", "背包", kBlue, 96, 46},
+      {"map_btn_help", "帮助", kBlue, 96, 46},       {"map_btn_shop", "商城", kOrange, 96, 46},
+      {"btn_get_reward", "领取", kOrange, 130, 50},  {"btn_unlock", "解锁", kGreen, 130, 50},
+  };
+  for (const auto& k : kit) {
+    Named kk = k;
+    out.frames.push_back({fmt("%s.png", k.name), [kk] { return captionButton(kk.w, kk.h, kk.text, kk.col, State::Normal, kk.h * 0.42); }});
+    out.frames.push_back({fmt("%s_sel.png", k.name), [kk] { return captionButton(kk.w, kk.h, kk.text, kk.col, State::Pressed, kk.h * 0.42); }});
+  }
+  out.frames.push_back({"map_top_bar.png", [] { return plainIcon(800, 46, [](cairo_t* cr) {
+    glossyPlate(cr, -10, -12, 820, 56, 14, hex(0x1E4E8A), 3); }); }});
+  out.frames.push_back({"counter_bg.png", [] { return plainIcon(170, 34, [](cairo_t* cr) {
+    roundRect(cr, 1, 1, 168, 32, 16); setRGB(cr, hex(0x0A1E3A), 0.85); cairo_fill_preserve(cr);
+    setRGB(cr, hex(0xFFD050)); cairo_set_line_width(cr, 2); cairo_stroke(cr);
+    drawCoin(cr, 17, 17, 12, 12, hex(0xF8C020), ""); }); }});
+  out.frames.push_back({"pearl_counter_bg.png", [] { return plainIcon(170, 34, [](cairo_t* cr) {
+    roundRect(cr, 1, 1, 168, 32, 16); setRGB(cr, hex(0x0A1E3A), 0.85); cairo_fill_preserve(cr);
+    setRGB(cr, hex(0xE0B0FF)); cairo_set_line_width(cr, 2); cairo_stroke(cr);
+    drawPearl(cr, 17, 17, 11); }); }});
+  out.frames.push_back({"mission_cell_bg.png", [] { return warmPanel(518, 107, hex(0xFFE8C0)); }});
+  out.frames.push_back({"panel_inner_bg.png", [] { return plainIcon(480, 260, [](cairo_t* cr) {
+    roundRect(cr, 2, 2, 476, 256, 14); setRGB(cr, hex(0x7A4A20), 0.18); cairo_fill_preserve(cr);
+    setRGB(cr, hex(0x9A6A30), 0.6); cairo_set_line_width(cr, 2); cairo_stroke(cr); }); }});
+  r.png("title_bg.png", [] {
+    // the title: a bright lagoon with a school of the game's fish crossing it
+    auto c = std::make_unique<Canvas>(800, 480);
+    cairo_t* cr = c->cr();
+    auto sea = seaPicture(1, 1);
+    cairo_set_source_surface(cr, sea->surface(), 0, 0);
+    cairo_paint(cr);
+    struct P { int art; double x, y, s, rot; };
+    const P school[] = {{22, 130, 330, 0.8, -12}, {16, 640, 360, 0.8, 8}, {1, 300, 120, 0.9, 5}, {2, 360, 95, 0.9, -5},
+                        {4, 420, 125, 0.9, 10}, {12, 690, 180, 0.7, -15}, {7, 100, 150, 0.9, 20}, {26, 560, 270, 0.55, 0}};
+    for (auto& f : school) {
+      auto pic = fishFrame(f.art, 1);
+      cairo_save(cr);
+      cairo_translate(cr, f.x, f.y);
+      cairo_rotate(cr, f.rot * M_PI / 180);
+      cairo_scale(cr, f.s, f.s);
+      cairo_set_source_surface(cr, pic->surface(), -pic->w() / 2.0, -pic->h() / 2.0);
+      cairo_paint(cr);
+      cairo_restore(cr);
+    }
+    return c;
+  });
 
   // in-game frame
   SheetSpec& in = r.sheet("insideMenu.plist", "insideMenu.png");

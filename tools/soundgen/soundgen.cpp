@@ -498,6 +498,8 @@ struct Fx {
         rv.process(s, wet, send);
         s = wet;
     }
+    // Effects that come in bursts (shots, nets, coins, small deaths) sit lower, so that a
+    // bomb's worth of them at once does not drive the mixer into clipping.
     Stereo done(double peak = 0.84) { scaleToPeak(s, peak); return s; }
 };
 
@@ -509,27 +511,27 @@ const std::map<std::string, FxFn>& effects() {
              Fx f(n, 0.12);
              f.noise(0, 0.012, 4000, 2500, 0.4, 0.7, 0.0005, 200);
              f.tone(0, 1500, 1100, 0.08, 0.8, 45);
-             return f.done(0.75);
+             return f.done(0.6);
          }},
         {"shot_shoot.mp3", [](const std::string& n) {  // a soft "pew"
              Fx f(n, 0.25);
              f.tone(0, 1500, 380, 0.2, 0.9, 14);
              f.tone(0, 3000, 760, 0.12, 0.2, 30);
              f.noise(0, 0.05, 6000, 2000, 0.25, 0.9, 0.001, 60);
-             return f.done(0.7);
+             return f.done(0.55);
          }},
         {"shot_hit.mp3", [](const std::string& n) {  // the net lands: a splash and bubbles
              Fx f(n, 0.7);
              f.noise(0, 0.55, 3000, 500, 1.0, 0.6, 0.004, 7);
              for (int k = 0; k < 6; ++k) f.bubble(0.05 + 0.06 * k + 0.02 * f.rng.uni(), 500 + 500 * f.rng.uni(), 0.35);
              f.room(0.3);
-             return f.done();
+             return f.done(0.55);
          }},
         {"drop_gold.mp3", [](const std::string& n) {  // a cascade of coin chimes
              Fx f(n, 1.1);
              for (int k = 0; k < 9; ++k) f.chime(0.06 * k + 0.015 * f.rng.uni(), 1900 + 900 * f.rng.uni(), 0.3, f.rng.bi() * 0.6);
              f.room(0.25);
-             return f.done();
+             return f.done(0.55);
          }},
         {"click_prop_suc.mp3", [](const std::string& n) {
              Fx f(n, 0.8);
@@ -567,7 +569,7 @@ const std::map<std::string, FxFn>& effects() {
              Fx f(n, 1.0);
              f.noise(0, 0.8, 400, 200, 0.6, 1.0, 0.05, 3);
              for (int k = 0; k < 14; ++k) f.chime(0.05 * k + 0.02 * f.rng.uni(), 2200 + 1200 * f.rng.uni(), 0.18, f.rng.bi() * 0.5);
-             return f.done();
+             return f.done(0.6);
          }},
         {"levelup.mp3", [](const std::string& n) {
              Fx f(n, 2.2);
@@ -619,7 +621,7 @@ Stereo fishDeath(const std::string& name) {
         for (int k = 0; k < 3; ++k) f.bubble(0.05 * k, base * (1.0 + 0.35 * k), 0.6);
         f.noise(0, 0.15, 2500, 900, 0.4, 0.7, 0.002, 20);
         f.room(0.2);
-        return f.done(0.75);
+        return f.done(0.55);
     }
     if (has("big")) {
         f.s = Stereo(size_t(0.9 * kRate));
@@ -627,7 +629,7 @@ Stereo fishDeath(const std::string& name) {
         f.tone(0.02, 220.0 / variant, 90.0 / variant, 0.4, 0.8, 7);
         for (int k = 0; k < 4; ++k) f.bubble(0.15 + 0.07 * k, 350 + 200 * f.rng.uni(), 0.3);
         f.room(0.3);
-        return f.done();
+        return f.done(0.62);
     }
     if (has("huge")) {
         f.s = Stereo(size_t(1.3 * kRate));
