@@ -34,8 +34,13 @@ void Settings::load() {
   values_.clear();
   engine::FileUtils* fu = engine::FileUtils::getInstance();
   std::string defaults = fu->fullPathForFilename(kFileName);
-  if (fu->isFileExist(defaults)) mergeFile(defaults);
+  bool found = fu->isFileExist(defaults) && mergeFile(defaults);
   mergeFile(userConfigPath());
+  loaded_ = found;
+}
+
+void Settings::ensureLoaded() const {
+  if (!loaded_) const_cast<Settings*>(this)->load();
 }
 
 bool Settings::mergeFile(const std::string& fullPath) {
@@ -43,6 +48,7 @@ bool Settings::mergeFile(const std::string& fullPath) {
   if (!cfg.Read(fullPath)) return false;
   for (const auto& section : cfg.sections)
     for (const auto& kv : section.second) values_[section.first][kv.first] = kv.second;
+  loaded_ = true;  // what the caller merged is kept; no lazy load over it
   return true;
 }
 
@@ -59,7 +65,14 @@ void Settings::applyCommandLine(int argc, const char* const* argv) {
   }
 }
 
+void Settings::applyCommandLine(const std::vector<std::string>& flags) {
+  std::vector<const char*> argv{"seabrisk"};
+  for (const std::string& f : flags) argv.push_back(f.c_str());
+  applyCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
 std::string Settings::get(const std::string& section, const std::string& key, const std::string& def) const {
+  ensureLoaded();
   for (const Table* t : {&overrides_, &values_}) {
     auto s = t->find(section);
     if (s == t->end()) continue;

@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/network/HttpClient.h"
 #include "engine/node/Scene.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/render/ExampleScene.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextureLoader.h"
@@ -149,6 +152,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     fu->setWritablePath(opt.dataDir);
   }
   if (opt.seeded) engine::Random::seed(opt.seed);
+  engine::MessageBox::setInteractive(!headless);
 
   engine::ManualClock manual;
   engine::Director* director = engine::Director::getInstance();
@@ -259,6 +263,8 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     }
   }
   director->reset();
+  engine::HttpClient::destroyInstance();  // stop the transfer worker before the process ends
+  engine::AudioEngine::end();
   engine::TextureCache::getInstance()->removeAllTextures();
   renderer.reset();
   SDL_Quit();

@@ -391,11 +391,11 @@ class SettingsFiles : public ::testing::Test {
 };
 
 TEST_F(SettingsFiles, UserFileAndCommandLineOverrideTheDefaults) {
+  Settings* s = Settings::getInstance();
+  s->load();  // nothing there yet: the next read looks again
   write(dir_ / "Resources" / "settings.conf",
         "[Server]\nSERVER_URL = http://game.example/api\n[Analytics]\nAPP_KEY = 0123456789abcdef01234567\n"
         "[Contact]\nQQ = 1\nTEL = 2\n");
-  Settings* s = Settings::getInstance();
-  s->load();
   EXPECT_EQ(s->serverUrl(), "http://game.example/api/");
   EXPECT_EQ(s->resourceUrl(), "http://game.example/api/img/");
   EXPECT_EQ(s->analyticsKey(), "0123456789abcdef01234567");
@@ -414,6 +414,9 @@ TEST_F(SettingsFiles, UserFileAndCommandLineOverrideTheDefaults) {
   s->load();
   EXPECT_EQ(s->serverUrl(), "http://127.0.0.1:9/");
   EXPECT_EQ(WebRequestHelper::apiBase(), "http://127.0.0.1:9/api.php?");
+  s->applyCommandLine(std::vector<std::string>{"--scene", "1", "--resource-url", "http://r/"});
+  EXPECT_EQ(s->resourceUrl(), "http://r/");
+  EXPECT_EQ(s->serverUrl(), "http://127.0.0.1:9/");
 }
 
 TEST_F(SettingsFiles, NoFilesFallBackToLoopbackServer) {

@@ -21,9 +21,11 @@ struct ProgramRun {
   std::string out;
 };
 
-ProgramRun run(const std::string& args) {
+// env: variables for this run only. Mesa's GL driver keeps a few allocations to the end, so
+// leak checks stay on the software path and GL runs switch them off.
+ProgramRun run(const std::string& args, const std::string& env = "") {
   ProgramRun r;
-  std::string cmd = "'" + program() + "' " + args + " 2>&1";
+  std::string cmd = env + " '" + program() + "' " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
@@ -93,7 +95,7 @@ TEST_F(DesktopProgram, HeadlessRunsWriteTheLastFrameAndRepeatExactly) {
 TEST_F(DesktopProgram, OffscreenGlGivesTheSamePictureWithinTolerance) {
   std::string soft = dir + "/soft.png", gl = dir + "/gl.png";
   ASSERT_EQ(run("--headless --frames 10 --screenshot '" + soft + "'").status, 0);
-  auto r = run("--headless=gl --frames 10 --screenshot '" + gl + "'");
+  auto r = run("--headless=gl --frames 10 --screenshot '" + gl + "'", "ASAN_OPTIONS=detect_leaks=0");
   ASSERT_EQ(r.status, 0) << r.out;
   engine::pvrccz::Image a, b;
   ASSERT_TRUE(engine::decodeImageFile(soft, a));

@@ -178,7 +178,9 @@ TEST_F(RenderTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
     Quad q[9];
     int n = bar->buildQuads(q);
     EXPECT_EQ(n, c.quads) << c.width;
-    if (n > 0) EXPECT_FLOAT_EQ(q[0].tr.pos.x - q[0].tl.pos.x, c.capWidth) << c.width;
+    if (n > 0) {
+      EXPECT_FLOAT_EQ(q[0].tr.pos.x - q[0].tl.pos.x, c.capWidth) << c.width;
+    }
   }
   bar->setPreferredSize(Size(0, 30));
   frames(1);

@@ -465,9 +465,11 @@ static CanvasPtr waveFrame(int frame) {
   cairo_t* cr = c->cr();
   Rng rng(900 + frame);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 340, 0);
-  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.95);
-  cairo_pattern_add_color_stop_rgba(g, 0.15, 0.7, 0.93, 1, 0.9);
-  cairo_pattern_add_color_stop_rgba(g, 0.5, 0.3, 0.7, 0.95, 0.55);
+  // opaque well past the seam, which runs 30 to 110 points behind the leading edge
+  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.98);
+  cairo_pattern_add_color_stop_rgba(g, 0.1, 0.75, 0.95, 1, 0.97);
+  cairo_pattern_add_color_stop_rgba(g, 0.45, 0.3, 0.7, 0.95, 0.93);
+  cairo_pattern_add_color_stop_rgba(g, 0.75, 0.2, 0.55, 0.9, 0.5);
   cairo_pattern_add_color_stop_rgba(g, 1, 0.2, 0.5, 0.85, 0.0);
   cairo_new_path(cr);
   cairo_move_to(cr, 340, 0);
@@ -483,6 +485,15 @@ static CanvasPtr waveFrame(int frame) {
   cairo_set_source(cr, g);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
+  cairo_set_line_width(cr, 3);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int i = 0; i < 26; ++i) {  // streaks of moving water
+    double y = rng.range(0, 480), x = rng.range(60, 260), w = rng.range(30, 80);
+    cairo_move_to(cr, x, y);
+    cairo_curve_to(cr, x + w * 0.3, y - 8, x + w * 0.7, y + 8, x + w, y);
+    cairo_set_source_rgba(cr, 1, 1, 1, rng.range(0.25, 0.5));
+    cairo_stroke(cr);
+  }
   for (int i = 0; i < 70; ++i) {  // foam
     double y = rng.range(0, 480), x = rng.range(5, 80) * rng.uni() + 10 + 18 * std::sin(y / 40 * 1.1 + ph);
     cairo_arc(cr, x, y, rng.range(3, 11), 0, 2 * M_PI);
