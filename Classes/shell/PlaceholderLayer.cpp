@@ -1,6 +1,7 @@
 #include "shell/PlaceholderLayer.h"
 
 #include "engine/render/LayerColor.h"
+#include "engine/text/LabelTTF.h"
 
 PlaceholderLayer* PlaceholderLayer::create(const std::string& caption) {
   auto* layer = new PlaceholderLayer();
@@ -17,5 +18,9 @@ bool PlaceholderLayer::initWithCaption(const std::string& caption) {
   caption_ = caption;
   // A deep-sea backdrop so that the screen reads as a screen, not as a black hole.
   if (auto* backdrop = engine::LayerColor::create(engine::Color4B(12, 46, 78, 255))) addChild(backdrop, -1);
+  if (auto* label = engine::LabelTTF::create(caption, "Helvetica", 28)) {
+    label->setPosition(engine::Vec2(400, 240));
+    addChild(label, 1);
+  }
   return true;
 }
