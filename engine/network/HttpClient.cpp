@@ -203,6 +203,7 @@ size_t HttpClient::dispatchCompletions() {
     response->setResponseData(std::move(r.data));
     response->setResponseHeaders(std::move(r.headers));
     response->setErrorBuffer(r.error);
+    if (!r.ok) std::fprintf(stderr, "http [%s]: %s\n", req->getTag().c_str(), r.error.c_str());
     HttpCompletion done = req->getCallback();
     if (done) {
       // A completion must never take the frame down with it.

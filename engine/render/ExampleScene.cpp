@@ -205,7 +205,8 @@ Scene* createExampleScene() {
     bar->setPreferredSize(Size(132, 24));
   }
 
-  // A badge baked once into a render texture: a fish in an additive glow.
+  // A badge baked once into a render texture: a fish in an additive glow on a dark card (light
+  // added to a transparent target would add no alpha, so the card is nearly opaque).
   RenderTexture* badge = RenderTexture::create(128, 96);
   if (badge) {
     Sprite* glow = Sprite::createWithSpriteFrameName("example_fish_3.png");
@@ -215,11 +216,11 @@ Scene* createExampleScene() {
     glow->setColor(Color3B(120, 80, 40));
     Sprite* body = Sprite::createWithSpriteFrameName("example_fish_3.png");
     body->setPosition(64, 48);
-    badge->beginWithClear(0, 0, 0, 0);
+    badge->beginWithClear(0.08f, 0.12f, 0.3f, 0.9f);
     badge->drawNode(glow);
     badge->drawNode(body);
     badge->end();
-    badge->setPosition(170, 75);
+    badge->setPosition(90, 205);
     scene->addChild(badge, 3, kExampleBadge);
   }
 

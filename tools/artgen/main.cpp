@@ -2,6 +2,7 @@
 //   artgen OUTDIR [--jobs N]     generate
 //   artgen --list                print the manifest (files, and sheets with their frames)
 //   artgen --contact FILE        contact sheet of the fish, cannons and seas
+//   artgen --seas FILE           all thirty backgrounds on one page
 //   artgen --mock DIR FILE N     a still of a play screen of scene N from the files in DIR
 #include <sys/stat.h>
 
@@ -278,6 +279,29 @@ static int writePlayMock(const std::string& dir, const std::string& path, int sc
   return out ? 0 : 1;
 }
 
+// All thirty backgrounds, a row per scene, upright.
+static int writeSeaSheet(const std::string& path) {
+  const int w = 320, h = 192, gap = 8;
+  Canvas sheet(3 * (w + gap) + gap, kSceneCount * (h + gap) + gap);
+  cairo_t* cr = sheet.cr();
+  setRGB(cr, hex(0x0C2C4A));
+  cairo_paint(cr);
+  for (int sc = 1; sc <= kSceneCount; ++sc)
+    for (int v = 0; v < 3; ++v) {
+      auto pic = seaPicture(sc, v);
+      cairo_save(cr);
+      cairo_translate(cr, gap + v * (w + gap), gap + (sc - 1) * (h + gap));
+      cairo_scale(cr, double(w) / 800, double(h) / 480);
+      cairo_set_source_surface(cr, pic->surface(), 0, 0);
+      cairo_paint(cr);
+      cairo_restore(cr);
+    }
+  std::string png = encodePng(sheet.surface());
+  std::ofstream out(path, std::ios::binary);
+  out.write(png.data(), std::streamsize(png.size()));
+  return out ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   // captions must not depend on the machine's font setup
   setenv("FONTCONFIG_FILE", ARTGEN_FONTS_CONF, 0);
@@ -287,6 +311,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!strcmp(argv[i], "--list")) list = true;
     else if (!strcmp(argv[i], "--contact") && i + 1 < argc) return writeContactSheet(argv[i + 1]);
+    else if (!strcmp(argv[i], "--seas") && i + 1 < argc) return writeSeaSheet(argv[i + 1]);
     else if (!strcmp(argv[i], "--mock") && i + 3 < argc)
       return writePlayMock(argv[i + 1], argv[i + 2], atoi(argv[i + 3]));
     else if (!strcmp(argv[i], "--jobs") && i + 1 < argc) jobs = unsigned(std::max(1, atoi(argv[++i])));
