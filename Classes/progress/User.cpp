@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <random>
 
+#include "bridge/PlatformSupport.h"
+#include "data/Lock_Reader.h"
+#include "data/Scene_Reader.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Plist.h"
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
@@ -57,13 +61,18 @@ T readNumber(const engine::ValueMap& m, const char* key, T def) {
 
 UserHooks makeDefaultHooks() {
   UserHooks h;
-  h.deviceId = [] { return std::string(); };
-  h.ladderRungs = [] { return std::vector<int>{0}; };
-  h.sceneRelock = [](int, int& r) {
-    r = 0;
-    return false;
+  h.deviceId = [] { return PlatformSupport::getUniId(); };
+  h.ladderRungs = [] {
+    std::vector<int> rungs;
+    for (const auto& kv : Lock_Reader::getInstance()->cannonInfos) rungs.push_back(kv.first);
+    return rungs;
   };
-  h.nowSeconds = [] { return static_cast<long long>(std::time(nullptr)); };
+  h.sceneRelock = [](int sceneId, int& relock) {
+    const SceneInfo* info = Scene_Reader::getInstance()->getSceneInfo(sceneId);
+    relock = info ? info->lockAgain : 0;
+    return info != nullptr;
+  };
+  h.nowSeconds = [] { return static_cast<long long>(engine::Clock::current().unixSeconds()); };
   h.messageBox = [](const std::string& msg, const std::string& title) {
     engine::MessageBox::show(msg, title);
   };

@@ -259,14 +259,28 @@ std::string LoadingController::escapeForUrl(const std::string& name) {
 
 #include <sys/stat.h>
 
+#include "bridge/PlatformSupport.h"
+#include "data/BaoZouReader.h"
+#include "data/Lock_Reader.h"
+#include "data/PathMgr.h"
+#include "data/Scene_Reader.h"
 #include "engine/platform/FileUtils.h"
+#include "online/ClientVersionManager.h"
+#include "online/Settings.h"
+#include "online/WebRequestHelper.h"
 #include "progress/User.h"
+#include "sound/FishDyingSoundReader.h"
 
 LoadingHooks LoadingController::defaultHooks() {
   LoadingHooks h;
   h.isPlayLoading = [] { return false; };
-  h.requestVersion = [] {};
-  h.readTables = [] {};
+  h.requestVersion = [] { ClientVersionManager::getInstance()->requestClientVersion(); };
+  h.readTables = [] {
+    Lock_Reader::getInstance()->read();
+    Scene_Reader::getInstance()->read();
+    BaoZouReader::getInstance()->read();
+    FishDyingSoundReader::getInstance()->read();
+  };
   h.makeUser = [] { User::sharedUser(); };
   h.addSheet = [](const std::string& sheet, GameType type) {
     TextureManager::getInstance()->addTextureToMemory(sheet, type);
@@ -274,16 +288,25 @@ LoadingHooks LoadingController::defaultHooks() {
   h.dropSheets = [](GameType type) {
     TextureManager::getInstance()->cleanTextureFromMemoryByGameType(type);
   };
-  h.readPaths = [] { return false; };
+  h.readPaths = [] {
+    GetPathMgr()->Init();
+    return true;
+  };
   h.readSceneTables = [] {};
   h.sceneFishResources = [] { return std::vector<FishResourceNames>(); };
   h.sceneBackgrounds = [] { return std::vector<int>(); };
   h.isFileInDisk = [](const std::string& name) {
     return TextureManager::getInstance()->isFileInDisk(name);
   };
-  h.isOnline = [] { return false; };
-  h.resourceBaseUrl = [] { return std::string(); };
-  h.startDownload = [](const std::string&, const std::string&) {};
+  h.isOnline = [] { return PlatformSupport::checkInternetConnection(); };
+  h.resourceBaseUrl = [] { return Settings::getInstance()->resourceUrl(); };
+  h.startDownload = [](const std::string& url, const std::string& tag) {
+    WebRequestHelper::downLoadfFile(url, tag.c_str(), nullptr,
+                                    [](engine::HttpClient* client, engine::HttpResponse* response) {
+                                      LoadingController::getInstance()->requestFinish(client,
+                                                                                      response);
+                                    });
+  };
   h.makeDownloadFolder = [] {
     std::string dir = engine::FileUtils::getInstance()->getWritablePath() +
                       TextureManager::kDownloadFolder;

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -344,6 +345,19 @@ TEST_F(VersionCheck, AnswersSetTheFlags) {
     EXPECT_EQ(m->getNoticeString(), c.notice);
     EXPECT_EQ(m->getDownloadUrl(), c.url);
   }
+}
+
+TEST_F(VersionCheck, UnreachableServerIsGivenUpAfterTheThreeSecondConnectTimeout) {
+  testsupport::FullBacklogServer full;
+  HttpClient::getInstance()->setTimeoutForRead(60);
+  Settings::getInstance()->setOverride("Server", "SERVER_URL", full.url("/"));
+  auto t0 = std::chrono::steady_clock::now();
+  ClientVersionManager::getInstance()->requestClientVersion();
+  ASSERT_TRUE(pumpUntil([&] { return HttpClient::getInstance()->pendingCount() == 0; }, 10));
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_GT(secs, 2.5);
+  EXPECT_LT(secs, 6.0);
+  EXPECT_FALSE(ClientVersionManager::getInstance()->getNeedUpdate());
 }
 
 TEST_F(VersionCheck, OfflineOrSilentServerOffersNothing) {

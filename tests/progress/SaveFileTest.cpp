@@ -351,3 +351,57 @@ TEST_F(SaveFile, KilledWhileSavingLeavesAWholeFile) {
 }
 
 }  // namespace
+
+// The real device identity of the desktop host and the real message box: a file carried to
+// another device is refused there and the player starts over.
+#include "bridge/DesktopHostBridge.h"
+#include "bridge/HostBridge.h"
+#include "engine/platform/MessageBox.h"
+
+namespace {
+
+TEST(SaveFileDevices, CopiedToAnotherDeviceIsRefused) {
+  UserHooks saved = User::hooks();
+  User::hooks().periodicSave = nullptr;
+  User::hooks().ladderRungs = [] { return std::vector<int>{0, 1}; };
+  std::string oldWritable = engine::FileUtils::getInstance()->getWritablePath();
+  char ta[] = "/tmp/seabrisk-devA-XXXXXX", tb[] = "/tmp/seabrisk-devB-XXXXXX";
+  std::string a = std::string(mkdtemp(ta)) + "/", b = std::string(mkdtemp(tb)) + "/";
+  DesktopHostBridge deviceA(a), deviceB(b);
+  ASSERT_NE(deviceA.deviceId(), deviceB.deviceId());
+
+  HostBridge::setCurrent(&deviceA);
+  engine::FileUtils::getInstance()->setWritablePath(a);
+  {
+    User u;
+    u.addGold(99999, false);
+    u.saveFileToDisk();
+    User same;
+    EXPECT_TRUE(same.loadFileFromDisk());
+    EXPECT_EQ(same.getGold(), 100199);
+  }
+  fs::copy_file(a + "cundang.plist", b + "cundang.plist");
+
+  HostBridge::setCurrent(&deviceB);
+  engine::FileUtils::getInstance()->setWritablePath(b);
+  engine::MessageBox::clearRecorded();
+  User other;
+  EXPECT_FALSE(other.loadFileFromDisk());
+  ASSERT_EQ(engine::MessageBox::recorded().size(), 1u);
+  EXPECT_EQ(engine::MessageBox::recorded()[0].message, "存档不合法!");
+  EXPECT_EQ(engine::MessageBox::recorded()[0].title, "");
+  EXPECT_EQ(other.getGold(), 200);
+  EXPECT_EQ(other.getPearl(), 50);
+  // The next save binds the file to this device.
+  other.saveFileToDisk();
+  User again;
+  EXPECT_TRUE(again.loadFileFromDisk());
+
+  HostBridge::setCurrent(nullptr);
+  engine::FileUtils::getInstance()->setWritablePath(oldWritable);
+  User::hooks() = saved;
+  fs::remove_all(a);
+  fs::remove_all(b);
+}
+
+}  // namespace

@@ -256,3 +256,38 @@ TEST(MissionJson, RoundTripAndParsingRules) {
 }
 
 }  // namespace
+
+// The record over the game's own tables.
+#include "data/Lock_Reader.h"
+#include "data/Scene_Reader.h"
+
+namespace {
+
+TEST(UserTables, LadderAndRelockTimesComeFromTheRealTables) {
+  const std::string res = std::string(SEABRISK_SOURCE_DIR) + "/Resources/";
+  ASSERT_TRUE(Lock_Reader::getInstance()->readFile(res + "lock.conf"));
+  ASSERT_TRUE(Scene_Reader::getInstance()->readFile(res + "toll.conf"));
+  User u;
+  ASSERT_EQ(u.cannonMap.size(), Lock_Reader::getInstance()->cannonInfos.size());
+  ASSERT_FALSE(u.cannonMap.empty());
+  for (const auto& kv : u.cannonMap) EXPECT_EQ(kv.second, kv.first == 0 ? 1 : 0) << kv.first;
+
+  // A timed unlock lapses after the table's relock time; an unlock of a scene with none lasts.
+  int timed = -1, forGood = -1;
+  for (const auto& kv : Scene_Reader::getInstance()->sceneInfos) {
+    if (kv.second.lockAgain > 0 && timed < 0) timed = kv.first;
+    if (kv.second.lockAgain <= 0 && kv.first > 0 && forGood < 0) forGood = kv.first;
+  }
+  ASSERT_GE(timed, 0);
+  ASSERT_GE(forGood, 0);
+  const int r = Scene_Reader::getInstance()->getSceneInfo(timed)->lockAgain;
+  u.sceneMap[timed] = 1000;
+  u.sceneMap[forGood] = 1000;
+  EXPECT_FALSE(u.isSceneLocked(timed, 1000 + r - 1));
+  EXPECT_TRUE(u.isSceneLocked(timed, 1000 + r));
+  EXPECT_FALSE(u.isSceneLocked(forGood, 1000 + 100 * r));
+  u.sceneMap[29] = 1000;  // no table row for scene id 29
+  EXPECT_TRUE(u.isSceneLocked(29, 1001));
+}
+
+}  // namespace

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/FishReader.h"
 #include "data/FishTaskReader.h"
 #include "data/PathMgr.h"
+#include "sound/FishDyingSoundReader.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
@@ -71,6 +74,27 @@ TEST_F(GameReaders, EverySceneCanSpawnEverythingItDraws) {
         for (const auto& l : paths_.lineUps)
             for (const auto& n : l.second)
                 EXPECT_TRUE(groupFits(paths_.GetGroup(n.groupId, -1), fish)) << "line-up " << l.first;
+    }
+}
+
+TEST_F(GameReaders, EveryOrdinaryFishDiesWithASoundThatExists) {
+    FishDyingSoundReader* sounds = FishDyingSoundReader::getInstance();
+    sounds->read();
+    FishReader* fish = GetFishReader();
+    for (int scene = 1; scene <= 10; ++scene) {
+        ASSERT_TRUE(fish->Init(scene));
+        // Bosses die like ordinary fish and play their sound too.
+        std::vector<FishInfo> kinds;
+        for (const auto* pool : {&fish->smallPool, &fish->bigPool, &fish->hugePool})
+            kinds.insert(kinds.end(), pool->begin(), pool->end());
+        if (const std::vector<int>* bosses = BossReader::GetBossList(scene))
+            for (int b : *bosses) kinds.push_back(fish->GetFish(b));
+        for (const auto& f : kinds) {
+            int art = std::atoi(f.framePrefix.c_str());
+            const std::string* base = sounds->soundFor(art);
+            ASSERT_NE(base, nullptr) << "scene " << scene << " picture " << art;
+            EXPECT_TRUE(std::filesystem::exists(std::string(SEABRISK_RESOURCES_DIR) + "/" + *base + ".mp3")) << *base;
+        }
     }
 }
 

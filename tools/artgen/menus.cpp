@@ -448,7 +448,22 @@ void registerMenus(Registry& r) {
   in.frames.push_back({"boss_tip_right_1.png", [] { return caption("至", 30, {1, 1, 0.8}, hex(0xFFA020), hex(0x4A0A00)); }});
   in.frames.push_back({"fishschooliscome.png", [] { return banner(360, 70, "鱼潮来袭！", hex(0x1A70D0)); }});
   in.frames.push_back({"brokeBonusBG.png", [] { return warmPanel(360, 130, hex(0xFFE8B0)); }});
-  in.frames.push_back({"add_lowgold_zhi.png", [] { return caption("获得救济金        下次", 20, {1, 1, 1}, hex(0xFFE070), hex(0x5A2A00)); }});
+  in.frames.push_back({"add_lowgold_zhi.png", [] {
+    // centred on the 360 by 130 notice; the two numbers sit at (270, 85) and (201, 45), y up
+    auto c = std::make_unique<Canvas>(360, 130);
+    TextStyle st;
+    st.size = 22;
+    st.outline = hex(0x5A2A00);
+    st.outlineWidth = 2.5;
+    st.fill2 = hex(0xFFE070);
+    drawText(c->cr(), "获得救济金", 160, 45, st);
+    drawText(c->cr(), "金币", 330, 45, st);
+    TextStyle sm = st;
+    sm.size = 18;
+    drawText(c->cr(), "下次可领", 120, 85, sm);
+    drawText(c->cr(), "金币", 262, 85, sm);
+    return c;
+  }});
   in.frames.push_back({"lowgold_get.png", [] { return captionButton(110, 44, "领取救济", kOrange, State::Normal, 20); }});
   in.frames.push_back({"lowgold_time.png", [] { return captionButton(110, 44, "救济金", hex(0x8A8A90), State::Normal, 20); }});
 
@@ -482,8 +497,11 @@ void registerMenus(Registry& r) {
     st.outline = hex(0x5A2A00);
     st.outlineWidth = 2;
     st.fill2 = hex(0xFFE070);
-    drawText(c->cr(), "金币奖励", 80, 70, st);
-    drawText(c->cr(), "珍珠奖励", 80, 45, st);
+    // the numbers go at (width - 125, height - 30) and (width - 125, height - 55), y up
+    drawText(c->cr(), "金币奖励", 100, 30, st);
+    drawText(c->cr(), "珍珠奖励", 100, 55, st);
+    drawCoin(c->cr(), 35, 30, 10, 10, hex(0xF8C020), "");
+    drawPearl(c->cr(), 35, 55, 9);
     return c;
   }});
 

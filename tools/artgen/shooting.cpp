@@ -561,7 +561,29 @@ void registerShooting(Registry& r) {
     radialGlow(c->cr(), 6, 6, 6, hex(0xFFF080), 1);
     return c;
   }});
-  pg.frames.push_back({"low3_time.png", [] { return captionButton(90, 40, "", hex(0x20A0E0), State::Normal); }});
+  pg.frames.push_back({"low3_time.png", [] {
+    // a pale badge: the countdown digit drawn on it is blue
+    auto c = std::make_unique<Canvas>(52, 52);
+    cairo_t* cr = c->cr();
+    cairo_arc(cr, 26, 26, 23, 0, 2 * M_PI);
+    cairo_pattern_t* g = cairo_pattern_create_radial(20, 18, 2, 26, 26, 23);
+    addStop(g, 0, {1, 1, 1});
+    addStop(g, 1, hex(0xCDEBFF));
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    setRGB(cr, hex(0x068FF8));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    for (int k = 0; k < 12; ++k) {  // clock ticks
+      double a = k * M_PI / 6;
+      cairo_move_to(cr, 26 + 19 * std::cos(a), 26 + 19 * std::sin(a));
+      cairo_line_to(cr, 26 + 21 * std::cos(a), 26 + 21 * std::sin(a));
+    }
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    return c;
+  }});
   pg.frames.push_back({"add3gold.png", [] { return caption("+3金币", 20, {1, 1, 0.7}, {1, 0.75, 0.1}); }});
   pg.frames.push_back({"lockonfish.png", [] {
     auto c = std::make_unique<Canvas>(60, 60);

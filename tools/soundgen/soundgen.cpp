@@ -144,6 +144,21 @@ void pluck(Stereo& out, size_t start, double hz, double amp, double dur, double 
     }
 }
 
+// A soft bell: two-operator FM whose brightness fades faster than its body.
+void bell(Stereo& out, size_t start, double hz, double amp, double dur, double pan) {
+    size_t len = size_t(dur * kRate);
+    double pc = 0, pm = 0;
+    for (size_t i = 0; i < len; ++i) {
+        double tt = double(i) / kRate;
+        double index = 2.2 * std::exp(-tt * 6.0);
+        pm += 3.5 * hz / kRate;
+        pc += hz / kRate;
+        double v = std::sin(2 * kPi * pc + index * std::sin(2 * kPi * pm));
+        double env = std::min(1.0, tt / 0.004) * std::exp(-tt * 3.0 / dur * 2.0);
+        out.add(start + i, v * env * amp, pan);
+    }
+}
+
 // A held chord voice: detuned soft saws through a gentle lowpass, slow attack and release.
 void pad(Stereo& out, size_t start, double hz, double amp, double dur, double pan, double cutoff) {
     const Table& t = padTable();
@@ -411,6 +426,9 @@ Stereo renderSong(const std::string& name, const Song& s) {
             }
             double pan = 0.3 * std::sin(bar * 0.7 + k);
             pluck(dry, at(start), midiHz(note), 0.42, 1.4, pan, 0.6, rng);
+            // The second and fourth eight bars double the downbeats with a bell an octave up.
+            if ((section == 1 || section == 3) && e % 4 == 0 && s.drums < 2)
+                bell(dry, at(start), midiHz(note + 12), 0.07, 1.2, -pan);
             if (k + 1 == m.slots.size() && half == 1)
                 pluck(dry, at(start + eighth), midiHz(note + 12), 0.18, 1.8, -pan, 0.9, rng);
         }
@@ -425,8 +443,16 @@ Stereo renderSong(const std::string& name, const Song& s) {
         // Percussion.
         if (s.drums == 1) {
             kick(dry, at(t0), 0.45);
-            kick(dry, at(t0 + 2.5 * beat), 0.30);
-            for (int e = 0; e < 8; ++e) hat(dry, at(t0 + e * eighth + ((e % 2) ? s.swing * eighth : 0)), e % 2 ? 0.05 : 0.08, 0.02, 0.3, rng);
+            if (!sparse) kick(dry, at(t0 + 2.5 * beat), 0.30);
+            for (int e = 0; e < 8; ++e) {
+                if (sparse && e % 2) continue;
+                hat(dry, at(t0 + e * eighth + ((e % 2) ? s.swing * eighth : 0)), e % 2 ? 0.05 : 0.08, 0.02, 0.3, rng);
+            }
+            // A little fill closes every eight bars.
+            if (bar % 8 == 7) {
+                kick(dry, at(t0 + 3 * beat), 0.32);
+                for (int e = 0; e < 4; ++e) hat(dry, at(t0 + 3 * beat + e * eighth * 0.5), 0.04 + 0.015 * e, 0.025, -0.3, rng);
+            }
         } else if (s.drums == 2) {
             for (int b = 0; b < 4; ++b) kick(dry, at(t0 + b * beat), 0.6);
             snare(dry, at(t0 + beat), 0.35, rng);
