@@ -431,6 +431,9 @@ TEST_F(SettingsFiles, UserFileAndCommandLineOverrideTheDefaults) {
   s->applyCommandLine(std::vector<std::string>{"--scene", "1", "--resource-url", "http://r/"});
   EXPECT_EQ(s->resourceUrl(), "http://r/");
   EXPECT_EQ(s->serverUrl(), "http://127.0.0.1:9/");
+  s->applyCommandLine(std::vector<std::string>{"--server-url=http://h:1/a", "--resource-url"});
+  EXPECT_EQ(s->serverUrl(), "http://h:1/a/");
+  EXPECT_EQ(s->resourceUrl(), "http://r/") << "a flag without its value changes nothing";
 }
 
 TEST_F(SettingsFiles, NoFilesFallBackToLoopbackServer) {
