@@ -1,7 +1,6 @@
 #include "online/Settings.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "data/CfgReader.h"
 #include "engine/platform/FileUtils.h"
@@ -59,9 +58,21 @@ void Settings::setOverride(const std::string& section, const std::string& key, c
 void Settings::clearOverrides() { overrides_.clear(); }
 
 void Settings::applyCommandLine(int argc, const char* const* argv) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--server-url") == 0) setOverride("Server", "SERVER_URL", argv[++i]);
-    else if (std::strcmp(argv[i], "--resource-url") == 0) setOverride("Server", "RESOURCE_URL", argv[++i]);
+  static const struct { const char* flag; const char* key; } kFlags[] = {
+      {"--server-url", "SERVER_URL"}, {"--resource-url", "RESOURCE_URL"}};
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    for (const auto& f : kFlags) {
+      const std::string flag = f.flag;
+      if (a == flag && i + 1 < argc) {
+        setOverride("Server", f.key, argv[++i]);
+        break;
+      }
+      if (a.rfind(flag + "=", 0) == 0) {  // --server-url=URL
+        setOverride("Server", f.key, a.substr(flag.size() + 1));
+        break;
+      }
+    }
   }
 }
 

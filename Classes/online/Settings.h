@@ -42,6 +42,10 @@ class Settings {
   // $XDG_CONFIG_HOME/seabrisk/settings.conf, or ~/.config/seabrisk/settings.conf.
   static std::string userConfigPath();
   static constexpr const char* kFileName = "settings.conf";
+  // The lines these flags add to the program's --help.
+  static constexpr const char* kCommandLineHelp =
+      "  --server-url URL      the game server's folder that holds api.php (a setting)\n"
+      "  --resource-url URL    where missing fish resources are downloaded from (a setting)\n";
   static constexpr const char* kFallbackServerUrl = "http://127.0.0.1:8765/";
 
  private:

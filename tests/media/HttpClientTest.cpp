@@ -167,6 +167,20 @@ TEST_F(Http, TransportFaultsGiveFailedResponses) {
   EXPECT_TRUE(ok.ok) << "the client keeps working after faults";
 }
 
+TEST_F(Http, ConnectTimeoutEndsAConnectionThatNeverCompletes) {
+  testsupport::FullBacklogServer full;
+  HttpClient* c = HttpClient::getInstance();
+  c->setTimeoutForConnect(1);
+  c->setTimeoutForRead(30);
+  auto t0 = std::chrono::steady_clock::now();
+  Answer a = fetch(HttpRequest::Type::GET, full.url("/"), 10.0);
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_TRUE(a.done);
+  EXPECT_FALSE(a.ok);
+  EXPECT_LT(secs, 5.0) << "the read timeout must not be what ended it";
+  EXPECT_NE(a.error.find("onnect"), std::string::npos) << a.error;
+}
+
 TEST_F(Http, PerRequestCapOverridesTheClientCap) {
   HttpClient::getInstance()->setMaxResponseBytes(100);
   Answer a;

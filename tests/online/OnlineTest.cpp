@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -346,6 +347,19 @@ TEST_F(VersionCheck, AnswersSetTheFlags) {
   }
 }
 
+TEST_F(VersionCheck, UnreachableServerIsGivenUpAfterTheThreeSecondConnectTimeout) {
+  testsupport::FullBacklogServer full;
+  HttpClient::getInstance()->setTimeoutForRead(60);
+  Settings::getInstance()->setOverride("Server", "SERVER_URL", full.url("/"));
+  auto t0 = std::chrono::steady_clock::now();
+  ClientVersionManager::getInstance()->requestClientVersion();
+  ASSERT_TRUE(pumpUntil([&] { return HttpClient::getInstance()->pendingCount() == 0; }, 10));
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_GT(secs, 2.5);
+  EXPECT_LT(secs, 6.0);
+  EXPECT_FALSE(ClientVersionManager::getInstance()->getNeedUpdate());
+}
+
 TEST_F(VersionCheck, OfflineOrSilentServerOffersNothing) {
   testsupport::SilentServer silent;
   HttpClient::getInstance()->setTimeoutForRead(1);
@@ -417,6 +431,9 @@ TEST_F(SettingsFiles, UserFileAndCommandLineOverrideTheDefaults) {
   s->applyCommandLine(std::vector<std::string>{"--scene", "1", "--resource-url", "http://r/"});
   EXPECT_EQ(s->resourceUrl(), "http://r/");
   EXPECT_EQ(s->serverUrl(), "http://127.0.0.1:9/");
+  s->applyCommandLine(std::vector<std::string>{"--server-url=http://h:1/a", "--resource-url"});
+  EXPECT_EQ(s->serverUrl(), "http://h:1/a/");
+  EXPECT_EQ(s->resourceUrl(), "http://r/") << "a flag without its value changes nothing";
 }
 
 TEST_F(SettingsFiles, NoFilesFallBackToLoopbackServer) {
