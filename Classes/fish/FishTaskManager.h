@@ -1,0 +1,53 @@
+// Releases each scene's task fish (bombs, groups, the energy fish, the pearl shell,
+// same-kind bombs, bosses) on the timers of "task.conf".
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fish/Fish.h"
+
+class Bird_Factory;
+
+struct FishTaskInfo {
+  int taskType = 0;
+  int time = 0;   // seconds of task clock between two chances; 0 never fires
+  int rate = 100; // percent chance at each chance
+  std::vector<int> fishList;
+};
+
+// Reads one scene's tasks from "task.conf".
+class FishTaskReader {
+ public:
+  static bool read(std::vector<FishTaskInfo>& out, int scene, const std::string& file = "task.conf");
+};
+
+class FishTaskManager {
+ public:
+  static FishTaskManager* getInstance();
+
+  void initFishTask(int scene);
+  void cleanup();
+  void updateTime(float seconds) { clock += seconds; }
+  std::vector<Fish> getTaskFish();
+  void generateFish(std::vector<Fish>& out, const std::vector<int>& fishList, FishTaskType type);
+
+  // The spawner whose cycle time holds task fish back during line-ups (set by the fish layer).
+  void setBirdFactory(const Bird_Factory* factory) { birdFactory = factory; }
+  // The boss announcement: art number, tip kind, fixed, high and low value texts, duration.
+  using BossTipFn = std::function<void(int, int, const std::string&, const std::string&,
+                                       const std::string&, float)>;
+  void setBossTip(BossTipFn fn) { bossTip = std::move(fn); }
+
+  static bool isBossType(FishTaskType t) { return t == 6 || t == 12 || t == 13; }
+  static constexpr unsigned kBossSpacingSeconds = 19;
+
+  std::vector<FishTaskInfo> tasks;
+  std::vector<int> counters;
+  float clock = 0;
+
+ private:
+  FishTaskManager() = default;
+  const Bird_Factory* birdFactory = nullptr;
+  BossTipFn bossTip;
+};
