@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "data/CfgReader.h"
 #include "data/FishReader.h"
 #include "data/PathMgr.h"
-#include "engine/platform/FileUtils.h"
 #include "fish/Bird_Factory.h"
 #include "fish/MathUtils.h"
 #include "shell/GameStatus.h"
@@ -15,8 +13,6 @@ namespace {
 
 // Specials take their tracks from list 1 of this kind.
 constexpr int kSpecialTrackKind = 22;
-
-bool sectionIsScene(const std::string& name, int scene) { return CfgToInt(name) == scene; }
 
 int valueOfKind(const FishInfo& info) {
   if (info.lifeGoldValue != 0) return info.lifeGoldValue;
@@ -43,30 +39,6 @@ std::string intText(int v) {
 }
 
 }  // namespace
-
-bool FishTaskReader::read(std::vector<FishTaskInfo>& out, int scene, const std::string& file) {
-  out.clear();
-  CfgReader reader;
-  if (!reader.Read(engine::FileUtils::getInstance()->fullPathForFilename(file))) return false;
-  for (const auto& [name, pairs] : reader.sections) {
-    if (!sectionIsScene(name, scene)) continue;
-    auto get = [&pairs](const std::string& key) -> const std::string* {
-      auto it = pairs.find(key);
-      return it == pairs.end() ? nullptr : &it->second;
-    };
-    const std::string* open = get("open");
-    if (!open) continue;
-    for (int type : CfgToIntList(*open)) {
-      FishTaskInfo info;
-      info.taskType = type;
-      if (auto* t = get("time" + intText(type))) info.time = CfgToInt(*t);
-      if (auto* r = get("rate" + intText(type))) info.rate = CfgToInt(*r);
-      if (auto* f = get("fish" + intText(type))) info.fishList = CfgToIntList(*f);
-      out.push_back(info);
-    }
-  }
-  return true;
-}
 
 FishTaskManager* FishTaskManager::getInstance() {
   static FishTaskManager instance;

@@ -5,22 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "data/FishTaskReader.h"
 #include "fish/Fish.h"
 
 class Bird_Factory;
-
-struct FishTaskInfo {
-  int taskType = 0;
-  int time = 0;   // seconds of task clock between two chances; 0 never fires
-  int rate = 100; // percent chance at each chance
-  std::vector<int> fishList;
-};
-
-// Reads one scene's tasks from "task.conf".
-class FishTaskReader {
- public:
-  static bool read(std::vector<FishTaskInfo>& out, int scene, const std::string& file = "task.conf");
-};
 
 class FishTaskManager {
  public:
