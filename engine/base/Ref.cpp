@@ -2,9 +2,14 @@
 
 #include <cassert>
 
+#include "engine/base/NotificationCenter.h"
+
 namespace engine {
 
-Ref::~Ref() = default;
+Ref::~Ref() {
+  // an observer whose target is gone must never be called
+  if (observed_) NotificationCenter::getInstance()->removeAllObservers(this);
+}
 
 void Ref::release() {
   assert(refCount_ > 0);

@@ -15,6 +15,8 @@ class Ref {
   void release();
   Ref* autorelease();
   uint32_t getReferenceCount() const { return refCount_; }
+  // Set by the notification centre so that a destroyed object drops its observers.
+  void markObserved() { observed_ = true; }
 
  protected:
   Ref() = default;
@@ -26,6 +28,7 @@ class Ref {
 
  private:
   uint32_t refCount_ = 1;
+  bool observed_ = false;
 };
 
 // Objects autoreleased since the last drain; released once each at the end of a frame.

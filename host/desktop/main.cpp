@@ -1,3 +1,4 @@
-// Desktop host: stands in for the phone's host app (minimal until the engine's window lands).
-#include <cstdio>
-int main() { std::puts("seabrisk"); return 0; }
+// Desktop entry: the engine's example scene until the game's launch is plugged in here.
+#include "Desktop.h"
+
+int main(int argc, char** argv) { return desktop::runDesktop(argc, argv, nullptr); }

@@ -1,0 +1,39 @@
+#include "online/ClientVersionManager.h"
+
+#include <cstdlib>
+
+#include "engine/json/Json.h"
+#include "engine/network/HttpClient.h"
+#include "online/OnlineDevice.h"
+#include "online/WebRequestHelper.h"
+
+ClientVersionManager* ClientVersionManager::getInstance() {
+  static ClientVersionManager* m = new ClientVersionManager();
+  return m;
+}
+
+void ClientVersionManager::requestClientVersion() {
+  std::string url = WebRequestHelper::versionCheckUrl(OnlineDevice::get()->versionName(), kChannel);
+  WebRequestHelper::createRequeatAndSend(url, nullptr, kTag, this,
+                                         [this](engine::HttpClient* c, engine::HttpResponse* r) {
+                                           requestFinished(c, r);
+                                         });
+}
+
+void ClientVersionManager::requestFinished(engine::HttpClient*, engine::HttpResponse* response) {
+  if (!response || !response->isSucceed()) return;
+  Json::Value root;
+  // An answer that is not a JSON object (a proxy's error page, a cut body) is no answer;
+  // it must not offer an update with no notice and nowhere to download it from.
+  if (!engine::json::parse(*response->getResponseData(), root) || !root.isObject()) return;
+  const Json::Value& status = root["status"];
+  bool noUpdate = (status.isNumeric() && status.asDouble() == 2.0) || (status.isString() && status.asString() == "2");
+  if (noUpdate) {
+    setNeedUpdate(false);
+    return;
+  }
+  setNeedUpdate(true);
+  setNeedForcedUpdating(std::atoi(engine::json::getString(root, "NeedForcedUpdating", "0").c_str()) != 0);
+  setNoticeString(engine::json::getString(root, "NoticeString"));
+  setDownloadUrl(engine::json::getString(root, "DownloadUrl"));
+}

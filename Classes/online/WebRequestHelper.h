@@ -1,0 +1,50 @@
+// Requests to the game's small server API and downloads of files, over the engine's shared
+// HTTP client. Every request is fire-and-forget: the answer only adds something, and its
+// completion runs on the frame thread with the target kept alive until then.
+#pragma once
+#include <map>
+#include <string>
+
+#include "engine/network/HttpClient.h"
+
+class WebRequestHelper {
+ public:
+  using Params = std::map<std::string, std::string>;
+
+  // POST to the URL; all arguments of the game's requests travel in the URL (params null).
+  static void createRequeatAndSend(const std::string& url, const Params* params, const char* tag,
+                                   engine::Ref* target, engine::HttpCompletion completion);
+  // Plain GET of a file (fish resources); the body comes back in the response.
+  static void downLoadfFile(const std::string& url, const char* tag, engine::Ref* target,
+                            engine::HttpCompletion completion);
+
+  // MD5 of the reversed MD5 hex of the text, as 32 lowercase hex digits.
+  static std::string sign(const std::string& text);
+  // Reverses a zero-terminated text in place; returns it (null stays null).
+  static char* reverseString(char* text);
+  // "k=v&k2=v2" in key order, each key and value percent-encoded.
+  static void buildPostParams(engine::HttpRequest* request, const Params* params);
+
+  // Stores a successful download's body as dir/name, atomically (a temporary file renamed
+  // over the target), so a cut transfer never leaves half a file. Refuses names with folder
+  // parts or "..", failed responses and empty bodies; false when nothing was written.
+  static bool saveDownloadedFile(engine::HttpResponse* response, const std::string& dir, const std::string& name);
+  // A bare file name: not empty, no "/" or "\\", not "." or "..", no control characters.
+  static bool isPlainFileName(const std::string& name);
+
+  // Percent-encodes everything but the unreserved characters (letters, digits, "-._~").
+  static std::string escape(const std::string& text);
+
+  // The endpoint URLs, with the server base URL of the settings and the device id escaped.
+  static std::string loginUrl();
+  static std::string todayUrl();
+  static std::string reliefCheckUrl();
+  static std::string reliefClaimUrl();
+  static std::string versionCheckUrl(const std::string& versionName, const std::string& channel);
+  static std::string apiBase();  // server base URL + "api.php?"
+
+  static constexpr int kRequestConnectTimeout = 3;
+  static constexpr int kDownloadConnectTimeout = 5;
+  static constexpr int kDownloadReadTimeout = 200;
+  static constexpr size_t kMaxDownloadBytes = 64u << 20;
+};

@@ -1,0 +1,58 @@
+#include "engine/actions/ActionInstant.h"
+
+#include "engine/node/Node.h"
+
+namespace engine {
+
+Show* Show::create() { return createAndInit<Show>(); }
+void Show::update(float) {
+  if (target_) target_->setVisible(true);
+}
+
+Hide* Hide::create() { return createAndInit<Hide>(); }
+void Hide::update(float) {
+  if (target_) target_->setVisible(false);
+}
+
+ToggleVisibility* ToggleVisibility::create() { return createAndInit<ToggleVisibility>(); }
+void ToggleVisibility::update(float) {
+  if (target_) target_->setVisible(!target_->isVisible());
+}
+
+Place* Place::create(const Vec2& pos) { return createAndInit<Place>(pos); }
+void Place::update(float) {
+  if (target_) target_->setPosition(pos_);
+}
+
+RemoveSelf* RemoveSelf::create(bool cleanup) { return createAndInit<RemoveSelf>(cleanup); }
+void RemoveSelf::update(float) {
+  if (target_) target_->removeFromParentAndCleanup(cleanup_);
+}
+
+CallFunc* CallFunc::create(std::function<void()> fn) { return createAndInit<CallFunc>(std::move(fn)); }
+void CallFunc::update(float) {
+  if (fn_) {
+    auto fn = fn_;  // the call may drop this action
+    fn();
+  }
+}
+
+CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) { return createAndInit<CallFuncN>(std::move(fn)); }
+void CallFuncN::update(float) {
+  if (fn_ && target_) {
+    auto fn = fn_;
+    fn(target_);
+  }
+}
+
+CallFuncND* CallFuncND::create(std::function<void(Node*, void*)> fn, void* data) {
+  return createAndInit<CallFuncND>(std::move(fn), data);
+}
+void CallFuncND::update(float) {
+  if (fn_ && target_) {
+    auto fn = fn_;
+    fn(target_, data_);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,235 @@
+// Timed actions: moves, scales, rotations, fades, tints, delays, and the composites
+// (sequence, spawn, repeat) that build the game's motions.
+#pragma once
+#include <initializer_list>
+#include <vector>
+
+#include "engine/actions/Action.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+
+// Moves stack: a move made by someone else while this one runs is kept, not undone.
+class MoveBy : public ActionInterval {
+ public:
+  static MoveBy* create(float duration, const Vec2& delta);
+  bool init(float duration, const Vec2& delta);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+ protected:
+  Vec2 delta_, start_, previous_;
+};
+
+class MoveTo : public MoveBy {
+ public:
+  static MoveTo* create(float duration, const Vec2& position);
+  bool init(float duration, const Vec2& position);
+  void startWithTarget(Node* target) override;
+
+ private:
+  Vec2 end_;
+};
+
+class ScaleTo : public ActionInterval {
+ public:
+  static ScaleTo* create(float duration, float s);
+  static ScaleTo* create(float duration, float sx, float sy);
+  bool init(float duration, float sx, float sy);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+ protected:
+  float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1, deltaX_ = 0, deltaY_ = 0;
+};
+
+class ScaleBy : public ScaleTo {
+ public:
+  static ScaleBy* create(float duration, float s);
+  static ScaleBy* create(float duration, float sx, float sy);
+  void startWithTarget(Node* target) override;
+};
+
+// Turns the short way round to the given angle.
+class RotateTo : public ActionInterval {
+ public:
+  static RotateTo* create(float duration, float angle);
+  bool init(float duration, float angle);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+ private:
+  float dst_ = 0, start_ = 0, diff_ = 0;
+};
+
+class RotateBy : public ActionInterval {
+ public:
+  static RotateBy* create(float duration, float delta);
+  bool init(float duration, float delta);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+ private:
+  float delta_ = 0, start_ = 0;
+};
+
+class FadeTo : public ActionInterval {
+ public:
+  static FadeTo* create(float duration, uint8_t opacity);
+  bool init(float duration, uint8_t opacity);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+ protected:
+  uint8_t to_ = 0, from_ = 0;
+};
+
+// Fade in goes from fully transparent to opaque and fade out the other way, whatever the
+// opacity at the start.
+class FadeIn : public FadeTo {
+ public:
+  static FadeIn* create(float duration);
+  void startWithTarget(Node* target) override;
+};
+
+class FadeOut : public FadeTo {
+ public:
+  static FadeOut* create(float duration);
+  void startWithTarget(Node* target) override;
+};
+
+class TintTo : public ActionInterval {
+ public:
+  static TintTo* create(float duration, uint8_t r, uint8_t g, uint8_t b);
+  bool init(float duration, uint8_t r, uint8_t g, uint8_t b);
+  void startWithTarget(Node* target) override;
+  void update(float t) override;
+
+ private:
+  Color3B to_, from_;
+};
+
+class DelayTime : public ActionInterval {
+ public:
+  static DelayTime* create(float duration);
+  bool init(float duration) { return initWithDuration(duration); }
+};
+
+// Runs its actions one after the other; instant actions run in order on the frame on which
+// the time reaches them. Null entries are skipped.
+class Sequence : public ActionInterval {
+ public:
+  static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+  static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+  static Sequence* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
+  bool init(FiniteTimeAction* one, FiniteTimeAction* two);
+  ~Sequence() override;
+  void startWithTarget(Node* target) override;
+  void stop() override;
+  void update(float t) override;
+
+ private:
+  FiniteTimeAction* actions_[2] = {nullptr, nullptr};
+  float split_ = 0;
+  int last_ = -1;
+};
+
+// Runs its actions at the same time; lasts as long as the longest.
+class Spawn : public ActionInterval {
+ public:
+  static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
+  static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+  static Spawn* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
+  bool init(FiniteTimeAction* one, FiniteTimeAction* two);
+  ~Spawn() override;
+  void startWithTarget(Node* target) override;
+  void stop() override;
+  void update(float t) override;
+
+ private:
+  FiniteTimeAction* one_ = nullptr;
+  FiniteTimeAction* two_ = nullptr;
+};
+
+class Repeat : public ActionInterval {
+ public:
+  static Repeat* create(FiniteTimeAction* action, unsigned times);
+  bool init(FiniteTimeAction* action, unsigned times);
+  ~Repeat() override;
+  void startWithTarget(Node* target) override;
+  void stop() override;
+  void update(float t) override;
+  bool isDone() const override;
+  FiniteTimeAction* getInnerAction() const { return inner_; }
+
+ private:
+  FiniteTimeAction* inner_ = nullptr;
+  unsigned times_ = 0, done_ = 0;
+};
+
+// What progress actions drive (the radial progress timer implements it).
+class PercentageTarget {
+ public:
+  virtual ~PercentageTarget() = default;
+  virtual void setPercentage(float percent) = 0;
+  virtual float getPercentage() const = 0;
+};
+
+class ProgressFromTo : public ActionInterval {
+ public:
+  static ProgressFromTo* create(float duration, float fromPercent, float toPercent);
+  bool init(float duration, float fromPercent, float toPercent);
+  void update(float t) override;
+
+ protected:
+  float from_ = 0, to_ = 0;
+};
+
+class ProgressTo : public ProgressFromTo {
+ public:
+  static ProgressTo* create(float duration, float percent);
+  void startWithTarget(Node* target) override;
+};
+
+// Base of the easing wrappers: they bend the time of the action they hold.
+class ActionEase : public ActionInterval {
+ public:
+  bool init(ActionInterval* action);
+  ~ActionEase() override;
+  void startWithTarget(Node* target) override;
+  void stop() override;
+  void update(float t) override { inner_->update(t); }
+  ActionInterval* getInnerAction() const { return inner_; }
+
+ protected:
+  ActionInterval* inner_ = nullptr;
+};
+
+class EaseRateAction : public ActionEase {
+ public:
+  bool init(ActionInterval* action, float rate);
+  float getRate() const { return rate_; }
+
+ protected:
+  float rate_ = 1;
+};
+
+class EaseIn : public EaseRateAction {
+ public:
+  static EaseIn* create(ActionInterval* action, float rate);
+  void update(float t) override;
+};
+
+class EaseOut : public EaseRateAction {
+ public:
+  static EaseOut* create(ActionInterval* action, float rate);
+  void update(float t) override;
+};
+
+class EaseInOut : public EaseRateAction {
+ public:
+  static EaseInOut* create(ActionInterval* action, float rate);
+  void update(float t) override;
+};
+
+}  // namespace engine

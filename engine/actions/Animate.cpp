@@ -1,0 +1,78 @@
+#include "engine/actions/Animate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/node/Node.h"
+#include "engine/sprite/Animation.h"
+#include "engine/sprite/SpriteFrame.h"
+
+namespace engine {
+
+Animate* Animate::create(Animation* a) { return createAndInit<Animate>(a); }
+
+bool Animate::init(Animation* a) {
+  if (!a) return false;
+  initWithDuration(a->getDuration() * static_cast<float>(a->getLoops()));
+  a->retain();
+  animation_ = a;
+  float total = a->getTotalDelayUnits();
+  float acc = 0;
+  for (AnimationFrame* f : a->getFrames()) {
+    splits_.push_back(total > 0 ? acc / total : 0);
+    acc += f->getDelayUnits();
+  }
+  return true;
+}
+
+Animate::~Animate() {
+  if (original_) original_->release();
+  if (animation_) animation_->release();
+}
+
+void Animate::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  if (original_) original_->release();
+  original_ = nullptr;
+  if (animation_->getRestoreOriginalFrame()) {
+    original_ = target->displayFrame();
+    if (original_) original_->retain();
+  }
+  nextFrame_ = 0;
+  executedLoops_ = 0;
+}
+
+void Animate::stop() {
+  if (animation_->getRestoreOriginalFrame() && target_ && original_) target_->setDisplayFrame(original_);
+  ActionInterval::stop();
+}
+
+void Animate::update(float t) {
+  if (!target_) return;
+  unsigned loops = animation_->getLoops();
+  float local = t;
+  if (t < 1.0f) {
+    // frame boundaries are reached within the action time tolerance, like the action's end
+    double loopTime = duration_ > 0 ? duration_ / loops : 0;
+    float slack = loopTime > 0 ? static_cast<float>(kActionTimeEpsilon / loopTime) : 0.0f;
+    float scaled = t * static_cast<float>(loops) + slack;
+    unsigned loop = std::min(loops - 1, static_cast<unsigned>(scaled));
+    if (loop > executedLoops_) {
+      nextFrame_ = 0;
+      executedLoops_ = loop;
+    }
+    local = scaled - static_cast<float>(loop);
+  } else if (executedLoops_ + 1 < loops) {
+    // jumped straight to the end: show the last loop's frames
+    executedLoops_ = loops - 1;
+    nextFrame_ = 0;
+  }
+  const auto& frames = animation_->getFrames();
+  for (size_t i = nextFrame_; i < frames.size(); ++i) {
+    if (splits_[i] > local) break;
+    target_->setDisplayFrame(frames[i]->getSpriteFrame());
+    nextFrame_ = i + 1;
+  }
+}
+
+}  // namespace engine

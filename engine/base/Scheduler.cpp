@@ -1,0 +1,219 @@
+#include "engine/base/Scheduler.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+// Float frame times summed over many frames fall a hair short of round interval values.
+constexpr double kTimeEpsilon = 1e-5;
+}
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() = default;
+
+Scheduler::TargetEntry& Scheduler::entryFor(const void* target, bool paused) {
+  auto it = targets_.find(target);
+  if (it != targets_.end()) return *it->second;
+  auto& slot = targets_[target];
+  slot.reset(new TargetEntry());
+  slot->paused = paused;
+  return *slot;
+}
+
+void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, std::function<void(float)> fn,
+                               bool system) {
+  TargetEntry& e = entryFor(target, paused);
+  if (e.update) {
+    e.update->dead = true;
+    dirty_ = true;
+  }
+  auto u = std::make_shared<Update>();
+  u->target = target;
+  u->entry = &e;
+  u->priority = priority;
+  u->system = system;
+  u->fn = std::move(fn);
+  u->addedTick = ticking_ ? tick_ : 0;
+  e.update = u;
+  auto pos = std::upper_bound(updates_.begin(), updates_.end(), priority,
+                              [](int p, const std::shared_ptr<Update>& x) { return p < x->priority; });
+  updates_.insert(pos, u);
+  if (!ticking_) compact();
+}
+
+void Scheduler::unscheduleUpdate(const void* target) {
+  auto it = targets_.find(target);
+  if (it == targets_.end() || !it->second->update) return;
+  it->second->update->dead = true;
+  it->second->update.reset();
+  dirty_ = true;
+  if (!ticking_) compact();
+}
+
+void Scheduler::schedule(std::function<void(float)> fn, const void* target, const std::string& key, float interval,
+                         unsigned repeat, float delay, bool paused) {
+  TargetEntry& e = entryFor(target, paused);
+  for (auto& t : e.timers) {
+    if (t->key == key && !t->dead) {
+      removeTimer(e, t);
+      break;
+    }
+  }
+  auto t = std::make_shared<Timer>();
+  t->target = target;
+  t->entry = &e;
+  t->key = key;
+  t->fn = std::move(fn);
+  t->interval = std::max(0.0f, interval);
+  t->delay = std::max(0.0f, delay);
+  t->useDelay = delay > 0;
+  t->repeat = repeat;
+  t->addedTick = ticking_ ? tick_ : 0;
+  e.timers.push_back(t);
+  timers_.push_back(t);
+}
+
+void Scheduler::removeTimer(TargetEntry& e, const std::shared_ptr<Timer>& t) {
+  t->dead = true;
+  t->fn = nullptr;  // drop captured state now; the callback may be the one running
+  auto it = std::find(e.timers.begin(), e.timers.end(), t);
+  if (it != e.timers.end()) e.timers.erase(it);
+  dirty_ = true;
+}
+
+void Scheduler::unschedule(const std::string& key, const void* target) {
+  auto it = targets_.find(target);
+  if (it == targets_.end()) return;
+  for (auto& t : it->second->timers) {
+    if (t->key == key) {
+      std::shared_ptr<Timer> keep = t;
+      removeTimer(*it->second, keep);
+      break;
+    }
+  }
+  if (!ticking_) compact();
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+  auto it = targets_.find(target);
+  if (it == targets_.end()) return false;
+  for (auto& t : it->second->timers)
+    if (t->key == key && !t->dead) return true;
+  return false;
+}
+
+void Scheduler::unscheduleAllForTarget(const void* target) {
+  auto it = targets_.find(target);
+  if (it == targets_.end()) return;
+  TargetEntry& e = *it->second;
+  if (e.update) e.update->dead = true;
+  for (auto& t : e.timers) {
+    t->dead = true;
+    t->fn = nullptr;
+  }
+  targets_.erase(it);
+  dirty_ = true;
+  if (!ticking_) compact();
+}
+
+void Scheduler::unscheduleAll() {
+  std::vector<const void*> victims;
+  for (auto& kv : targets_) {
+    if (kv.second->update && kv.second->update->system) {
+      for (auto& t : kv.second->timers) {
+        t->dead = true;
+        t->fn = nullptr;
+      }
+      kv.second->timers.clear();
+    } else {
+      victims.push_back(kv.first);
+    }
+  }
+  for (const void* v : victims) unscheduleAllForTarget(v);
+  dirty_ = true;
+  if (!ticking_) compact();
+}
+
+void Scheduler::pauseTarget(const void* target) { entryFor(target, true).paused = true; }
+
+void Scheduler::resumeTarget(const void* target) {
+  auto it = targets_.find(target);
+  if (it != targets_.end()) it->second->paused = false;
+}
+
+bool Scheduler::isTargetPaused(const void* target) const {
+  auto it = targets_.find(target);
+  return it != targets_.end() && it->second->paused;
+}
+
+void Scheduler::compact() {
+  if (!dirty_) return;
+  dirty_ = false;
+  updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const std::shared_ptr<Update>& u) { return u->dead; }),
+                 updates_.end());
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const std::shared_ptr<Timer>& t) { return t->dead; }),
+                timers_.end());
+}
+
+void Scheduler::runTimer(const std::shared_ptr<Timer>& t, float dt) {
+  t->elapsed += dt;
+  bool fire = false;
+  double passed = 0;
+  if (t->useDelay) {
+    if (t->elapsed + kTimeEpsilon >= t->delay) {
+      fire = true;
+      passed = t->elapsed;
+      t->elapsed = std::max(0.0, t->elapsed - t->delay);
+      t->useDelay = false;
+    }
+  } else if (t->elapsed + kTimeEpsilon >= t->interval) {
+    fire = true;
+    passed = t->elapsed;
+    // keep the remainder so that a repeating timer does not drift, but never owe more than one call
+    t->elapsed = t->interval > 0 ? std::max(0.0, t->elapsed - t->interval) : 0.0;
+    if (t->elapsed >= t->interval) t->elapsed = 0;
+  }
+  if (!fire) return;
+  t->executed++;
+  bool last = t->repeat != kRepeatForever && t->executed > t->repeat;
+  std::function<void(float)> fn = t->fn;  // the callback may unschedule (and so clear) itself
+  if (last) removeTimer(*t->entry, t);
+  if (fn) fn(static_cast<float>(passed));
+}
+
+void Scheduler::update(float dt) {
+  dt *= timeScale_;
+  ++tick_;
+  bool outer = !ticking_;
+  ticking_ = true;
+
+  auto runUpdates = [&](bool late) {
+    size_t n = updates_.size();
+    for (size_t i = 0; i < n; ++i) {
+      std::shared_ptr<Update> u = updates_[i];
+      if (u->dead || u->addedTick == tick_) continue;
+      if ((u->priority == kPriorityLate) != late) continue;
+      if (u->entry->paused) continue;
+      std::function<void(float)> fn = u->fn;
+      fn(dt);
+    }
+  };
+
+  runUpdates(false);
+  size_t n = timers_.size();
+  for (size_t i = 0; i < n; ++i) {
+    std::shared_ptr<Timer> t = timers_[i];
+    if (t->dead || t->addedTick == tick_) continue;
+    if (t->entry->paused) continue;
+    runTimer(t, dt);
+  }
+  runUpdates(true);
+
+  if (outer) {
+    ticking_ = false;
+    compact();
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+// Per-frame updates with a priority and keyed timers (interval, repeat count, first delay).
+// One tick runs, in order: updates with priority < kPriorityLate (lower first, equal ones in
+// the order they were scheduled), then the timers, then the late system clients (the action
+// manager). Anything scheduled during a tick first runs on the next tick; anything cancelled
+// during a tick is not called again, even later in the same tick.
+#pragma once
+#include <climits>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+constexpr unsigned kRepeatForever = UINT_MAX - 1;
+
+class Scheduler {
+ public:
+  static constexpr int kPriorityLate = INT_MAX;  // system clients that run after the timers
+
+  Scheduler();
+  ~Scheduler();
+
+  void update(float dt);  // one tick
+
+  // A target has at most one update callback; scheduling again replaces it.
+  // `paused` is the target's state when it has nothing scheduled yet.
+  void scheduleUpdate(const void* target, int priority, bool paused, std::function<void(float)> fn,
+                      bool system = false);
+  void unscheduleUpdate(const void* target);
+
+  // Calls fn(elapsed) after `delay` (or after `interval` when delay is 0), then every
+  // `interval` seconds (every tick when 0), repeat + 1 times in all (forever with
+  // kRepeatForever). Scheduling a key that exists replaces that timer.
+  void schedule(std::function<void(float)> fn, const void* target, const std::string& key, float interval,
+                unsigned repeat, float delay, bool paused);
+  void scheduleOnce(std::function<void(float)> fn, const void* target, const std::string& key, float delay,
+                    bool paused) {
+    schedule(std::move(fn), target, key, 0, 0, delay, paused);
+  }
+  void unschedule(const std::string& key, const void* target);
+  bool isScheduled(const std::string& key, const void* target) const;
+  void unscheduleAllForTarget(const void* target);  // update and timers
+  void unscheduleAll();  // everything except the system clients
+
+  void pauseTarget(const void* target);
+  void resumeTarget(const void* target);
+  bool isTargetPaused(const void* target) const;
+
+  void setTimeScale(float s) { timeScale_ = s; }
+  float getTimeScale() const { return timeScale_; }
+
+  // Counts ticks; the action manager uses it to tell actions started during this tick.
+  uint64_t getTickCount() const { return tick_; }
+  bool isTicking() const { return ticking_; }
+
+ private:
+  struct TargetEntry;
+  struct Update {
+    const void* target;
+    TargetEntry* entry;  // valid while not dead
+    int priority;
+    bool system;
+    bool dead = false;
+    uint64_t addedTick = 0;
+    std::function<void(float)> fn;
+  };
+  struct Timer {
+    const void* target;
+    TargetEntry* entry;  // valid while not dead
+    std::string key;
+    std::function<void(float)> fn;
+    double interval = 0, delay = 0, elapsed = 0;
+    unsigned repeat = 0, executed = 0;
+    bool useDelay = false;
+    bool dead = false;
+    uint64_t addedTick = 0;
+  };
+  struct TargetEntry {
+    bool paused = false;
+    std::shared_ptr<Update> update;
+    std::vector<std::shared_ptr<Timer>> timers;
+  };
+
+  TargetEntry& entryFor(const void* target, bool paused);
+  void runTimer(const std::shared_ptr<Timer>& t, float dt);
+  void removeTimer(TargetEntry& e, const std::shared_ptr<Timer>& t);
+  void compact();
+
+  std::vector<std::shared_ptr<Update>> updates_;  // sorted by priority, stable
+  std::vector<std::shared_ptr<Timer>> timers_;    // in the order they were scheduled
+  std::unordered_map<const void*, std::unique_ptr<TargetEntry>> targets_;
+  float timeScale_ = 1.0f;
+  uint64_t tick_ = 0;
+  bool ticking_ = false;
+  bool dirty_ = false;
+};
+
+}  // namespace engine

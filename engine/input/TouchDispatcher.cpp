@@ -1,0 +1,263 @@
+#include "engine/input/TouchDispatcher.h"
+
+#include <algorithm>
+
+namespace engine {
+
+TouchDispatcher::TouchDispatcher() = default;
+
+TouchDispatcher::~TouchDispatcher() {
+  locked_ = 0;
+  removeAllDelegates();
+  applyPending();
+}
+
+void TouchDispatcher::insertHandler(const std::shared_ptr<Handler>& h) {
+  auto pos = std::find_if(handlers_.begin(), handlers_.end(),
+                          [&](const std::shared_ptr<Handler>& x) { return x->priority >= h->priority; });
+  handlers_.insert(pos, h);
+}
+
+void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallows) {
+  if (!delegate || hasDelegate(delegate)) return;
+  auto h = std::make_shared<Handler>();
+  h->delegate = delegate;
+  h->ref = dynamic_cast<Ref*>(delegate);
+  if (h->ref) h->ref->retain();
+  h->priority = priority;
+  h->swallows = swallows;
+  if (locked_)
+    pendingAdds_.push_back(h);
+  else
+    insertHandler(h);
+}
+
+void TouchDispatcher::kill(const std::shared_ptr<Handler>& h) {
+  if (h->dead) return;
+  h->dead = true;
+  h->claimed.clear();
+}
+
+void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
+  if (!delegate) return;
+  for (auto& h : pendingAdds_)
+    if (h->delegate == delegate) kill(h);
+  for (auto& h : handlers_)
+    if (h->delegate == delegate) kill(h);
+  if (!locked_) applyPending();
+}
+
+void TouchDispatcher::removeAllDelegates() {
+  for (auto& h : pendingAdds_) kill(h);
+  for (auto& h : handlers_) kill(h);
+  if (!locked_) applyPending();
+}
+
+void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
+  for (auto& h : pendingAdds_)
+    if (h->delegate == delegate && !h->dead) h->priority = priority;
+  for (size_t i = 0; i < handlers_.size(); ++i) {
+    auto h = handlers_[i];
+    if (h->delegate != delegate || h->dead) continue;
+    if (h->priority == priority) return;
+    h->priority = priority;
+    if (locked_) {
+      // re-placed once the dispatch is over
+      auto moved = std::make_shared<Handler>(*h);
+      kill(h);
+      if (moved->ref) moved->ref->retain();
+      pendingAdds_.push_back(moved);
+    } else {
+      handlers_.erase(handlers_.begin() + static_cast<long>(i));
+      insertHandler(h);
+    }
+    return;
+  }
+}
+
+bool TouchDispatcher::hasDelegate(TouchDelegate* delegate) const {
+  for (auto& h : handlers_)
+    if (h->delegate == delegate && !h->dead) return true;
+  for (auto& h : pendingAdds_)
+    if (h->delegate == delegate && !h->dead) return true;
+  return false;
+}
+
+int TouchDispatcher::getPriority(TouchDelegate* delegate) const {
+  for (auto& h : handlers_)
+    if (h->delegate == delegate && !h->dead) return h->priority;
+  for (auto& h : pendingAdds_)
+    if (h->delegate == delegate && !h->dead) return h->priority;
+  return 0;
+}
+
+size_t TouchDispatcher::delegateCount() const {
+  size_t n = 0;
+  for (auto& h : handlers_) n += h->dead ? 0 : 1;
+  for (auto& h : pendingAdds_) n += h->dead ? 0 : 1;
+  return n;
+}
+
+void TouchDispatcher::applyPending() {
+  std::vector<Ref*> toRelease;
+  auto sweep = [&](std::vector<std::shared_ptr<Handler>>& v) {
+    for (auto& h : v)
+      if (h->dead && h->ref) toRelease.push_back(h->ref);
+    v.erase(std::remove_if(v.begin(), v.end(), [](const std::shared_ptr<Handler>& h) { return h->dead; }), v.end());
+  };
+  sweep(handlers_);
+  sweep(pendingAdds_);
+  std::vector<std::shared_ptr<Handler>> adds;
+  adds.swap(pendingAdds_);
+  for (auto& h : adds) insertHandler(h);
+  // last: a release may destroy a delegate, whose destructor may call back in here
+  for (Ref* r : toRelease) r->release();
+}
+
+void TouchDispatcher::dispatch(Touch* touch, Phase phase) {
+  RefPtr<Touch> keepTouch(touch);
+  ++locked_;
+  size_t n = handlers_.size();
+  for (size_t i = 0; i < n; ++i) {
+    std::shared_ptr<Handler> h = handlers_[i];
+    if (h->dead) continue;
+    RefPtr<Ref> keep(h->ref);
+    bool claimed = false;
+    if (phase == Began) {
+      if (h->delegate->onTouchBegan(touch)) {
+        claimed = true;
+        if (!h->dead) h->claimed.insert(touch);
+      }
+    } else if (h->claimed.count(touch)) {
+      claimed = true;
+      if (phase != Moved) h->claimed.erase(touch);
+      if (phase == Moved)
+        h->delegate->onTouchMoved(touch);
+      else if (phase == Ended)
+        h->delegate->onTouchEnded(touch);
+      else
+        h->delegate->onTouchCancelled(touch);
+    }
+    if (claimed && h->swallows) break;
+  }
+  if (--locked_ == 0) applyPending();
+}
+
+void TouchDispatcher::handleTouchesBegan(const std::vector<Touch*>& touches) {
+  if (!dispatchEvents_) return;
+  for (Touch* t : touches) dispatch(t, Began);
+}
+
+void TouchDispatcher::handleTouchesMoved(const std::vector<Touch*>& touches) {
+  if (!dispatchEvents_) return;
+  for (Touch* t : touches) dispatch(t, Moved);
+}
+
+void TouchDispatcher::handleTouchesEnded(const std::vector<Touch*>& touches) {
+  if (!dispatchEvents_) return;
+  for (Touch* t : touches) dispatch(t, Ended);
+}
+
+void TouchDispatcher::handleTouchesCancelled(const std::vector<Touch*>& touches) {
+  if (!dispatchEvents_) return;
+  for (Touch* t : touches) dispatch(t, Cancelled);
+}
+
+void TouchDispatcher::touchBegan(int id, const Vec2& p) {
+  auto old = touches_.find(id);
+  if (old != touches_.end()) {  // a lost end: close the old touch first
+    RefPtr<Touch> t = old->second;
+    touches_.erase(old);
+    handleTouchesCancelled({t.get()});
+  }
+  Touch* t = new Touch();
+  t->setTouchInfo(id, p);
+  touches_[id] = t;
+  t->release();  // the map holds it
+  handleTouchesBegan({t});
+}
+
+void TouchDispatcher::touchMoved(int id, const Vec2& p) {
+  auto it = touches_.find(id);
+  if (it == touches_.end()) return;
+  RefPtr<Touch> t = it->second;
+  t->moveTo(p);
+  handleTouchesMoved({t.get()});
+}
+
+void TouchDispatcher::touchEnded(int id, const Vec2& p) {
+  auto it = touches_.find(id);
+  if (it == touches_.end()) return;
+  RefPtr<Touch> t = it->second;
+  touches_.erase(it);
+  t->moveTo(p);
+  handleTouchesEnded({t.get()});
+}
+
+void TouchDispatcher::touchCancelled(int id, const Vec2& p) {
+  auto it = touches_.find(id);
+  if (it == touches_.end()) return;
+  RefPtr<Touch> t = it->second;
+  touches_.erase(it);
+  t->moveTo(p);
+  handleTouchesCancelled({t.get()});
+}
+
+void TouchDispatcher::cancelAllTouches() {
+  std::map<int, RefPtr<Touch>> all;
+  all.swap(touches_);
+  for (auto& kv : all) handleTouchesCancelled({kv.second.get()});
+}
+
+// --- keypad ---
+
+void KeypadDispatcher::addDelegate(KeypadDelegate* d) {
+  if (!d || hasDelegate(d)) return;
+  auto e = std::make_shared<Entry>();
+  e->d = d;
+  entries_.push_back(e);
+}
+
+void KeypadDispatcher::removeDelegate(KeypadDelegate* d) {
+  for (auto& e : entries_)
+    if (e->d == d) e->dead = true;
+  if (!locked_)
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const std::shared_ptr<Entry>& e) { return e->dead; }),
+                   entries_.end());
+}
+
+void KeypadDispatcher::removeAll() {
+  for (auto& e : entries_) e->dead = true;
+  if (!locked_) entries_.clear();
+}
+
+bool KeypadDispatcher::hasDelegate(KeypadDelegate* d) const {
+  for (auto& e : entries_)
+    if (e->d == d && !e->dead) return true;
+  return false;
+}
+
+bool KeypadDispatcher::dispatch(bool back) {
+  ++locked_;
+  bool heard = false;
+  size_t n = entries_.size();
+  for (size_t i = 0; i < n; ++i) {
+    std::shared_ptr<Entry> e = entries_[i];
+    if (e->dead) continue;
+    RefPtr<Ref> keep(dynamic_cast<Ref*>(e->d));
+    heard = true;
+    if (back)
+      e->d->keyBackClicked();
+    else
+      e->d->keyMenuClicked();
+  }
+  if (--locked_ == 0)
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const std::shared_ptr<Entry>& e) { return e->dead; }),
+                   entries_.end());
+  return heard;
+}
+
+bool KeypadDispatcher::dispatchBack() { return dispatch(true); }
+bool KeypadDispatcher::dispatchMenu() { return dispatch(false); }
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+// The one shared HTTP client. libcurl moves the bytes on a worker thread; completions
+// run on the frame thread when the director drains them (dispatchCompletions), so the
+// game touches its state without locks. Every fault (no such host, refused, timeout,
+// non-2xx status, body over the cap) comes back as a failed response, never a throw.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/network/HttpRequest.h"
+
+namespace engine {
+
+class HttpClient {
+ public:
+  static HttpClient* getInstance();
+  static HttpClient* peekInstance();  // null when none was made
+  // Stops the worker (aborting a transfer in flight) and drops undelivered answers;
+  // their requests and targets are released without running the completions.
+  static void destroyInstance();
+
+  // Seconds; read at send() time, so a change applies to the requests sent after it.
+  void setTimeoutForConnect(int seconds) { connectTimeout_ = seconds; }
+  int getTimeoutForConnect() const { return connectTimeout_; }
+  // The whole transfer must finish within this many seconds once connected.
+  void setTimeoutForRead(int seconds) { readTimeout_ = seconds; }
+  int getTimeoutForRead() const { return readTimeout_; }
+  void setMaxResponseBytes(size_t n) { maxResponseBytes_ = n; }
+  size_t getMaxResponseBytes() const { return maxResponseBytes_; }
+
+  // Queues the request (retained until its completion has run). Frame thread only.
+  void send(HttpRequest* request);
+
+  // Runs the completions of the answers that have arrived; returns how many ran.
+  // The director calls this once a frame; tests call it while they wait.
+  size_t dispatchCompletions();
+
+  // Requests sent whose completion has not run yet.
+  size_t pendingCount() const { return inFlight_; }
+
+  // When set, the worker also posts a wake-up through it (the director's main-thread queue)
+  // after each answer, so nobody needs to poll. The answer itself stays in our queue.
+  static void setMainThreadPoster(std::function<void(std::function<void()>)> poster);
+
+  static constexpr int kDefaultConnectTimeout = 30;
+  static constexpr int kDefaultReadTimeout = 60;
+  static constexpr size_t kDefaultMaxResponseBytes = 16u << 20;
+
+ private:
+  struct Job {
+    HttpRequest* request;  // touched only on the frame thread
+    HttpRequest::Type type;
+    std::string url;
+    std::vector<char> body;
+    std::vector<std::string> headers;
+    int connectTimeout;
+    int readTimeout;
+    size_t maxBytes;
+  };
+  struct Result {
+    HttpRequest* request;
+    bool ok = false;
+    long code = 0;
+    std::vector<char> data;
+    std::vector<std::string> headers;
+    std::string error;
+  };
+
+  HttpClient();
+  ~HttpClient();
+  void workerLoop();
+  Result perform(const Job& job);
+
+  int connectTimeout_ = kDefaultConnectTimeout;
+  int readTimeout_ = kDefaultReadTimeout;
+  size_t maxResponseBytes_ = kDefaultMaxResponseBytes;
+  size_t inFlight_ = 0;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  std::deque<Result> results_;
+  std::atomic<bool> stopping_{false};
+  std::thread worker_;
+};
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+#include "engine/platform/FileUtils.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+std::string withSlash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+bool writeBytes(const char* data, size_t size, const std::string& fullPath) {
+  if (fullPath.empty()) return false;
+  fs::path target(fullPath);
+  std::error_code ec;
+  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+  // unique temp name beside the target so the rename stays on one file system
+  static std::mt19937_64 rng(std::random_device{}());
+  std::string tmp = fullPath + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(rng() % 1000000007ULL);
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+  ok = (std::fflush(f) == 0) && ok;
+  ok = (fsync(fileno(f)) == 0) && ok;
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok || std::rename(tmp.c_str(), fullPath.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FileUtils::FileUtils() {
+  std::error_code ec;
+  root_ = withSlash(fs::current_path(ec).string());
+}
+
+FileUtils* FileUtils::getInstance() {
+  static FileUtils* instance = new FileUtils();  // lives to the end of the process
+  return instance;
+}
+
+void FileUtils::setResourceRoot(const std::string& dir) { root_ = withSlash(dir); }
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+  if (front)
+    searchPaths_.insert(searchPaths_.begin(), path);
+  else
+    searchPaths_.push_back(path);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+  if (name.empty() || isAbsolute(name)) return name;
+  std::error_code ec;
+  for (const std::string& sp : searchPaths_) {
+    std::string dir = isAbsolute(sp) ? sp : joinPath(root_, sp);
+    std::string candidate = joinPath(dir, name);
+    if (fs::is_regular_file(candidate, ec)) return candidate;
+  }
+  std::string atRoot = joinPath(root_, name);
+  if (fs::is_regular_file(atRoot, ec)) return atRoot;
+  return name;
+}
+
+bool FileUtils::isFileExist(const std::string& path) const {
+  if (path.empty()) return false;
+  std::error_code ec;
+  return fs::is_regular_file(fullPathForFilename(path), ec);
+}
+
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+  if (path.empty()) return false;
+  std::error_code ec;
+  if (isAbsolute(path)) return fs::is_directory(path, ec);
+  for (const std::string& sp : searchPaths_) {
+    std::string dir = isAbsolute(sp) ? sp : joinPath(root_, sp);
+    if (fs::is_directory(joinPath(dir, path), ec)) return true;
+  }
+  return fs::is_directory(joinPath(root_, path), ec);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& path) const {
+  std::vector<unsigned char> d = getDataFromFile(path);
+  return std::string(d.begin(), d.end());
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& path) const {
+  if (path.empty()) return {};
+  std::string full = fullPathForFilename(path);
+  std::error_code ec;
+  if (!fs::is_regular_file(full, ec)) return {};
+  std::ifstream in(full, std::ios::binary);
+  if (!in) return {};
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
+  return writeBytes(data.data(), data.size(), fullPath);
+}
+
+bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const {
+  return writeBytes(reinterpret_cast<const char*>(data.data()), data.size(), fullPath);
+}
+
+bool FileUtils::createDirectory(const std::string& fullPath) const {
+  if (fullPath.empty()) return false;
+  std::error_code ec;
+  fs::create_directories(fullPath, ec);
+  return fs::is_directory(fullPath, ec);
+}
+
+bool FileUtils::removeFile(const std::string& fullPath) const {
+  std::error_code ec;
+  return fs::remove(fullPath, ec);
+}
+
+bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  return !ec;
+}
+
+std::string FileUtils::getWritablePath() const {
+  std::string dir = writable_;
+  if (dir.empty()) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && isAbsolute(xdg))
+      dir = joinPath(xdg, "seabrisk");
+    else if (home && *home)
+      dir = joinPath(joinPath(home, ".local/share"), "seabrisk");
+    else
+      dir = "/tmp/seabrisk";
+  }
+  dir = withSlash(dir);
+  createDirectory(dir);
+  return dir;
+}
+
+void FileUtils::setWritablePath(const std::string& dir) { writable_ = dir.empty() ? dir : withSlash(dir); }
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+// The engine's example scene (not the game): a sea gradient, turning and tinted fish from a
+// generated sheet in a batch, a nine-slice bar, a colour panel, a render-texture badge and a
+// waving banner. `seabrisk --example` shows it; a screenshot test checks it.
+#pragma once
+
+namespace engine {
+
+class Scene;
+
+// Tags of the nodes the screenshot test probes.
+enum ExampleTag {
+  kExampleBatch = 100,
+  kExampleProbeFish = 101,  // still, turned 30 degrees clockwise at (130, 330), scale 1.5
+  kExampleBar = 102,
+  kExampleBanner = 103,
+  kExampleBadge = 104,
+  kExamplePanel = 105,
+};
+
+// Null only when the sheet cannot be made.
+Scene* createExampleScene();
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/sprite/Texture2D.h"
+
+#include <vector>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+Texture2D* Texture2D::create(const std::string& name, int w, int h) { return createAndInit<Texture2D>(name, w, h); }
+
+bool Texture2D::init(const std::string& name, int w, int h) {
+  name_ = name;
+  width_ = w;
+  height_ = h;
+  return true;
+}
+
+Texture2D::~Texture2D() {
+  if (owner && handle) owner->destroyTexture(this);
+}
+
+namespace {
+TextureCache::Loader& loader() {
+  static TextureCache::Loader l;
+  return l;
+}
+}  // namespace
+
+TextureCache* TextureCache::getInstance() {
+  static TextureCache* cache = new TextureCache();
+  return cache;
+}
+
+void TextureCache::setLoader(Loader l) { loader() = std::move(l); }
+bool TextureCache::hasLoader() { return static_cast<bool>(loader()); }
+
+std::string TextureCache::keyFor(const std::string& name) const {
+  return FileUtils::getInstance()->fullPathForFilename(name);
+}
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+  if (name.empty()) return nullptr;
+  std::string key = keyFor(name);
+  auto it = textures_.find(key);
+  if (it != textures_.end()) return it->second;
+  if (!loader()) return nullptr;
+  Texture2D* tex = loader()(key);
+  if (!tex) return nullptr;
+  tex->retain();
+  textures_[key] = tex;
+  return tex;
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& name) const {
+  auto it = textures_.find(keyFor(name));
+  if (it == textures_.end()) it = textures_.find(name);
+  return it == textures_.end() ? nullptr : it->second;
+}
+
+void TextureCache::addTexture(const std::string& key, Texture2D* tex) {
+  if (!tex) return;
+  tex->retain();
+  auto it = textures_.find(key);
+  if (it != textures_.end()) it->second->release();
+  textures_[key] = tex;
+}
+
+void TextureCache::removeTexture(Texture2D* tex) {
+  for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+    if (it->second == tex) {
+      textures_.erase(it);
+      tex->release();
+      return;
+    }
+  }
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) {
+  auto it = textures_.find(keyFor(name));
+  if (it == textures_.end()) it = textures_.find(name);
+  if (it == textures_.end()) return;
+  Texture2D* t = it->second;
+  textures_.erase(it);
+  t->release();
+}
+
+void TextureCache::removeUnusedTextures() {
+  std::vector<Texture2D*> unused;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second->getReferenceCount() == 1) {
+      unused.push_back(it->second);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (Texture2D* t : unused) t->release();
+}
+
+void TextureCache::removeAllTextures() {
+  std::unordered_map<std::string, Texture2D*> all;
+  all.swap(textures_);
+  for (auto& kv : all) kv.second->release();
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+// A picture known to the engine by name. The renderer that uploaded it keeps its pixels
+// behind `handle`; without a renderer (logic-only runs) a texture still has its name and size.
+#pragma once
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class Renderer;
+
+class Texture2D : public Ref {
+ public:
+  static Texture2D* create(const std::string& name, int pixelsWide, int pixelsHigh);
+  bool init(const std::string& name, int pixelsWide, int pixelsHigh);
+  ~Texture2D() override;  // gives the handle back to its renderer
+
+  const std::string& getName() const { return name_; }
+  int getPixelsWide() const { return width_; }
+  int getPixelsHigh() const { return height_; }
+  Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+  void setPixelSize(int w, int h) {
+    width_ = w;
+    height_ = h;
+  }
+
+  // Backend slot: set by the renderer in uploadTexture, cleared in destroyTexture.
+  void* handle = nullptr;
+  Renderer* owner = nullptr;
+  bool renderTarget = false;
+  bool premultipliedAlpha = false;
+
+ private:
+  std::string name_;
+  int width_ = 0, height_ = 0;
+};
+
+// Textures by full path. The drawing side installs the loader that decodes and uploads and
+// returns an autoreleased texture (as Texture2D::create gives); without one addImage gives null.
+class TextureCache {
+ public:
+  using Loader = std::function<Texture2D*(const std::string& fullPath)>;
+  static TextureCache* getInstance();
+  static void setLoader(Loader loader);
+  static bool hasLoader();
+
+  Texture2D* addImage(const std::string& name);  // resolved through FileUtils; cached
+  Texture2D* textureForKey(const std::string& name) const;
+  void addTexture(const std::string& key, Texture2D* tex);  // e.g. generated textures
+  void removeTexture(Texture2D* tex);
+  void removeTextureForKey(const std::string& name);
+  void removeUnusedTextures();  // those only the cache holds
+  void removeAllTextures();
+  size_t count() const { return textures_.size(); }
+
+ private:
+  std::string keyFor(const std::string& name) const;
+  std::unordered_map<std::string, Texture2D*> textures_;  // each retained
+};
+
+}  // namespace engine

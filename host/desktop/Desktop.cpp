@@ -1,0 +1,268 @@
+#include "Desktop.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Random.h"
+#include "engine/director/Director.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/node/Scene.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/ExampleScene.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/TextureLoader.h"
+#include "engine/sprite/Texture2D.h"
+
+namespace desktop {
+namespace {
+
+constexpr int kDesignW = 800, kDesignH = 480;
+
+bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (*end != '\0' || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// The folder that holds "Resources": beside the build by default, overridable for installs.
+std::string resourceRoot() {
+  if (const char* env = std::getenv("SEABRISK_RESOURCE_ROOT")) return env;
+  return std::filesystem::path(SEABRISK_RESOURCES_DIR).parent_path().string();
+}
+
+}  // namespace
+
+Point2 windowToDesign(float wx, float wy, int windowW, int windowH, float designW, float designH) {
+  if (windowW <= 0 || windowH <= 0) return {wx, designH - wy};
+  return {wx * designW / windowW, designH - wy * designH / windowH};
+}
+
+std::string usage(const std::string& gameFlags) {
+  std::string u =
+      "usage: seabrisk [flags]\n"
+      "  --headless[=soft|gl]  no window: the software renderer (exact pixels, the default) or\n"
+      "                        offscreen OpenGL (fast); the clock steps by the frame interval\n"
+      "  --frames N            run N frames, then quit (headless default 60)\n"
+      "  --screenshot FILE     write the last frame as a PNG\n"
+      "  --seed N              seed the engine's random source\n"
+      "  --data-dir DIR        writable folder for the save file, settings and downloads\n"
+      "  --example             show the engine's example scene\n"
+      "  --help                this text\n";
+  return u + gameFlags;
+}
+
+bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      size_t eq = a.find('=');
+      if (eq != std::string::npos) {
+        out = a.substr(eq + 1);
+        a = a.substr(0, eq);
+        return true;
+      }
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = Headless::Software;
+    } else if (a.rfind("--headless=", 0) == 0) {
+      std::string kind = a.substr(11);
+      if (kind == "soft" || kind == "software") o.headless = Headless::Software;
+      else if (kind == "gl") o.headless = Headless::GL;
+      else return fail("--headless takes soft or gl, not '" + kind + "'");
+    } else if (a == "--example") {
+      o.example = true;
+    } else if (a == "--frames" || a.rfind("--frames=", 0) == 0) {
+      long long n;
+      if (!value(v) || !parseInt(v, 0, 100000000, n)) return fail("--frames needs a count of frames");
+      o.frames = int(n);
+    } else if (a == "--seed" || a.rfind("--seed=", 0) == 0) {
+      long long n;
+      if (!value(v) || !parseInt(v, 0, 0xffffffffll, n)) return fail("--seed needs a number from 0 to 4294967295");
+      o.seeded = true;
+      o.seed = uint32_t(n);
+    } else if (a == "--screenshot" || a.rfind("--screenshot=", 0) == 0) {
+      if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
+      o.screenshot = v;
+    } else if (a == "--data-dir" || a.rfind("--data-dir=", 0) == 0) {
+      if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
+      o.dataDir = v;
+    } else {
+      o.rest.push_back(argv[i]);  // the game's flags, and their values
+    }
+  }
+  return true;
+}
+
+int runDesktop(int argc, char** argv, const StartFn& start, const std::string& gameFlagsHelp) {
+  Options opt;
+  std::string err;
+  if (!parseOptions(argc, argv, opt, &err)) {
+    std::fprintf(stderr, "seabrisk: %s\n%s", err.c_str(), usage(gameFlagsHelp).c_str());
+    return 2;
+  }
+  if (opt.help) {
+    std::printf("%s", usage(gameFlagsHelp).c_str());
+    return 0;
+  }
+  const bool headless = opt.headless != Headless::Off;
+  if (headless && opt.frames < 0) opt.frames = 60;
+
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  std::unique_ptr<engine::SdlRenderer> renderer;
+  if (opt.headless == Headless::GL) {
+    renderer = engine::SdlRenderer::createOffscreenGL(kDesignW, kDesignH, &err);
+    if (!renderer) std::fprintf(stderr, "seabrisk: offscreen GL unavailable (%s); using software\n", err.c_str());
+  }
+  if (!renderer && headless) renderer = engine::SdlRenderer::createSoftware(kDesignW, kDesignH, &err);
+  if (!renderer && !headless) renderer = engine::SdlRenderer::createWindow("Seabrisk", kDesignW, kDesignH, true, &err);
+  if (!renderer) {
+    std::fprintf(stderr, "seabrisk: cannot open a renderer: %s%s\n", err.c_str(),
+                 headless ? "" : " (try --headless)");
+    SDL_Quit();
+    return 1;
+  }
+  renderer->setDesignSize(engine::Size(kDesignW, kDesignH));
+  if (!opt.screenshot.empty() && renderer->kind() != engine::SdlRenderer::Kind::Software) renderer->setKeepFrames(true);
+
+  auto* fu = engine::FileUtils::getInstance();
+  fu->setResourceRoot(resourceRoot());
+  if (!opt.dataDir.empty()) {
+    fu->createDirectory(opt.dataDir);
+    fu->setWritablePath(opt.dataDir);
+  }
+  if (opt.seeded) engine::Random::seed(opt.seed);
+
+  engine::ManualClock manual;
+  engine::Director* director = engine::Director::getInstance();
+  director->setRenderer(renderer.get());
+  director->setDesignResolutionSize(kDesignW, kDesignH);
+  director->setFrameSize(renderer->getOutputSize());
+  if (headless) director->setClock(&manual);
+  engine::installDrawingHooks();
+
+  AppHooks hooks;
+  bool started;
+  if (start && !opt.example) {
+    started = start(opt, hooks);
+  } else {
+    engine::Scene* scene = engine::createExampleScene();
+    started = scene != nullptr;
+    if (started) director->runWithScene(scene);
+  }
+  if (!started) {
+    std::fprintf(stderr, "seabrisk: the game did not start\n");
+    director->reset();
+    engine::TextureCache::getInstance()->removeAllTextures();
+    renderer.reset();
+    SDL_Quit();
+    return 1;
+  }
+  director->startAnimation();
+
+  int ran = 0;
+  bool quit = false, background = false, mouseDown = false;
+  uint64_t nextTick = SDL_GetPerformanceCounter();
+  const double freq = double(SDL_GetPerformanceFrequency());
+  while (!quit && !director->isEnding() && (opt.frames < 0 || ran < opt.frames)) {
+    if (!headless) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(renderer->window(), &ww, &wh);
+        auto design = [&](int x, int y) {
+          Point2 p = windowToDesign(float(x), float(y), ww, wh, kDesignW, kDesignH);
+          return engine::Vec2(p.x, p.y);
+        };
+        auto* touches = director->getTouchDispatcher();
+        switch (e.type) {
+          case SDL_QUIT: quit = true; break;
+          case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown) {
+              mouseDown = true;
+              touches->touchBegan(0, design(e.button.x, e.button.y));
+            }
+            break;
+          case SDL_MOUSEMOTION:
+            if (mouseDown) touches->touchMoved(0, design(e.motion.x, e.motion.y));
+            break;
+          case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+              mouseDown = false;
+              touches->touchEnded(0, design(e.button.x, e.button.y));
+            }
+            break;
+          case SDL_KEYDOWN:
+            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
+              director->getKeypadDispatcher()->dispatchBack();
+            break;
+          case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+              director->setFrameSize(renderer->getOutputSize());
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !background) {
+              background = true;
+              if (mouseDown) {  // a drag that leaves with the focus ends there
+                mouseDown = false;
+                touches->touchCancelled(0, engine::Vec2());
+              }
+              if (hooks.didEnterBackground) hooks.didEnterBackground();
+              else director->stopAnimation();
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && background) {
+              background = false;
+              if (hooks.willEnterForeground) hooks.willEnterForeground();
+              else director->startAnimation();
+            }
+            break;
+          default: break;
+        }
+      }
+      if (quit) break;
+    }
+    if (headless) {
+      manual.advance(director->getAnimationInterval());
+      director->mainLoop();
+    } else {
+      if (director->isAnimationRunning()) director->mainLoop();
+      // Keep the frame interval the game asked for.
+      nextTick += uint64_t(director->getAnimationInterval() * freq);
+      uint64_t now = SDL_GetPerformanceCounter();
+      if (nextTick > now) SDL_Delay(uint32_t((nextTick - now) * 1000 / freq));
+      else nextTick = now;
+    }
+    ++ran;
+  }
+
+  int status = 0;
+  if (!opt.screenshot.empty()) {
+    if (engine::saveScreenshot(renderer.get(), opt.screenshot)) {
+      std::printf("seabrisk: wrote %s after %d frames\n", opt.screenshot.c_str(), ran);
+    } else {
+      std::fprintf(stderr, "seabrisk: could not write the screenshot %s\n", opt.screenshot.c_str());
+      status = 1;
+    }
+  }
+  director->reset();
+  engine::TextureCache::getInstance()->removeAllTextures();
+  renderer.reset();
+  SDL_Quit();
+  return status;
+}
+
+}  // namespace desktop

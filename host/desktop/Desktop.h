@@ -1,0 +1,55 @@
+// The desktop stand-in for the phone's host app: opens the window (or an offscreen renderer),
+// feeds mouse, keys and focus changes to the engine and runs the frame loop. The game plugs its
+// launch in through the start function; the host's own flags are parsed here and the rest are
+// handed to it untouched.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Renderer;
+}
+
+namespace desktop {
+
+enum class Headless { Off, Software, GL };
+
+struct Options {
+  Headless headless = Headless::Off;
+  int frames = -1;  // -1: until the window closes (headless runs default to 60)
+  std::string screenshot;
+  bool seeded = false;
+  uint32_t seed = 0;
+  std::string dataDir;
+  bool example = false;
+  bool help = false;
+  std::vector<std::string> rest;  // flags the host does not know, for the game
+};
+
+// What the game gives back when it has launched: called when the window loses or regains
+// focus (the phone's background and foreground). Empty ones stop and restart the frame loop.
+struct AppHooks {
+  std::function<void()> didEnterBackground;
+  std::function<void()> willEnterForeground;
+};
+
+// Launches the game: set design size, first scene and so on. False aborts the run.
+using StartFn = std::function<bool(const Options& options, AppHooks& hooks)>;
+
+// Parses the host's flags; false (with *error) on a malformed value.
+bool parseOptions(int argc, char** argv, Options& out, std::string* error);
+std::string usage(const std::string& gameFlags = "");
+
+// The whole program: parse, open, start (the example scene with --example or when start is
+// empty), loop, screenshot, tear down. Returns the process exit status.
+int runDesktop(int argc, char** argv, const StartFn& start, const std::string& gameFlagsHelp = "");
+
+// Window pixels (origin top left) to design points (origin bottom left), exact fit.
+struct Point2 {
+  float x, y;
+};
+Point2 windowToDesign(float wx, float wy, int windowW, int windowH, float designW, float designH);
+
+}  // namespace desktop

@@ -1,0 +1,116 @@
+// The desktop program run as it ships: flags, headless frames, screenshots, determinism.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/render/TextureLoader.h"
+
+namespace {
+
+std::string program() {
+  return (std::filesystem::path(SEABRISK_RESOURCES_DIR).parent_path() / "host" / "desktop" / "seabrisk").string();
+}
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+};
+
+ProgramRun run(const std::string& args) {
+  ProgramRun r;
+  std::string cmd = "'" + program() + "' " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class DesktopProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(program())) << program();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "seabrisk-desk-XXXXXX").string();
+    dir = mkdtemp(tmpl.data());
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string dir;
+};
+
+}  // namespace
+
+TEST_F(DesktopProgram, FlagsAreCheckedBeforeAnythingOpens) {
+  struct Case { std::string args; int status; const char* says; };
+  const Case cases[] = {
+      {"--help", 0, "--screenshot FILE"},
+      {"--frames", 2, "--frames needs"},
+      {"--frames -3", 2, "--frames needs"},
+      {"--frames 12x", 2, "--frames needs"},
+      {"--seed banana", 2, "--seed needs"},
+      {"--headless=vulkan", 2, "soft or gl"},
+      {"--screenshot", 2, "--screenshot needs"},
+      {"--data-dir", 2, "--data-dir needs"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun r = run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+  }
+}
+
+TEST_F(DesktopProgram, HeadlessRunsWriteTheLastFrameAndRepeatExactly) {
+  std::string a = dir + "/a.png", b = dir + "/b.png", data = dir + "/data";
+  auto r1 = run("--headless --frames 20 --seed 7 --data-dir '" + data + "' --screenshot '" + a + "'");
+  ASSERT_EQ(r1.status, 0) << r1.out;
+  EXPECT_NE(r1.out.find("after 20 frames"), std::string::npos) << r1.out;
+  EXPECT_TRUE(std::filesystem::is_directory(data));
+  auto r2 = run("--headless --frames=20 --seed=7 --screenshot='" + b + "' --some-game-flag 3");
+  ASSERT_EQ(r2.status, 0) << r2.out;
+  engine::pvrccz::Image img;
+  ASSERT_TRUE(engine::decodeImageFile(a, img));
+  EXPECT_EQ(img.width, 800);
+  EXPECT_EQ(img.height, 480);
+  // The clock steps by exactly the frame interval, so the same run gives the same pixels.
+  EXPECT_EQ(slurp(a), slurp(b));
+  auto r3 = run("--headless --frames 21 --seed 7 --screenshot '" + b + "'");
+  ASSERT_EQ(r3.status, 0);
+  EXPECT_NE(slurp(a), slurp(b));  // one frame later the fish have turned
+}
+
+TEST_F(DesktopProgram, OffscreenGlGivesTheSamePictureWithinTolerance) {
+  std::string soft = dir + "/soft.png", gl = dir + "/gl.png";
+  ASSERT_EQ(run("--headless --frames 10 --screenshot '" + soft + "'").status, 0);
+  auto r = run("--headless=gl --frames 10 --screenshot '" + gl + "'");
+  ASSERT_EQ(r.status, 0) << r.out;
+  engine::pvrccz::Image a, b;
+  ASSERT_TRUE(engine::decodeImageFile(soft, a));
+  ASSERT_TRUE(engine::decodeImageFile(gl, b));
+  ASSERT_EQ(a.rgba.size(), b.rgba.size());
+  size_t far = 0;
+  for (size_t i = 0; i < a.rgba.size(); i += 4) {
+    int d = std::abs(a.rgba[i] - b.rgba[i]) + std::abs(a.rgba[i + 1] - b.rgba[i + 1]) + std::abs(a.rgba[i + 2] - b.rgba[i + 2]);
+    if (d > 60) ++far;
+  }
+  // Edges differ (filtering, rasterisation rules); the picture does not.
+  EXPECT_LT(far, a.rgba.size() / 4 / 25) << far;
+}
+
+TEST_F(DesktopProgram, AWindowRunUnderTheDummyDriverStillQuitsAfterItsFrames) {
+  std::string shot = dir + "/w.png";
+  auto r = run("--frames 3 --screenshot '" + shot + "'");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(shot));
+}
