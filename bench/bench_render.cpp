@@ -1,7 +1,8 @@
 // Drawing figures: 500 rotated, tinted, alpha-blended 64x64 sprites at 800x480, once through the
 // engine and once as the same quads straight into SDL_RenderGeometry, on the offscreen software
 // renderer, the offscreen GL renderer and a window (run under xvfb-run where there is no display).
-// Prints frames per second and engine / raw for each backend.
+// Prints frames per second and engine / raw for each backend; "engine" is the whole path:
+// Sprite nodes in a scene drawn by the director's frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -13,7 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Clock.h"
+#include "engine/director/Director.h"
+#include "engine/node/Scene.h"
 #include "engine/render/SdlRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureLoader.h"
+#include "engine/sprite/Texture2D.h"
 
 using namespace engine;
 
@@ -73,11 +80,9 @@ std::unique_ptr<SdlRenderer> makeRenderer(int which, std::string& err) {
 }
 const char* kNames[] = {"software", "offscreen-gl", "window"};
 
-// A stand-in key for the texture: the backend only uses the address.
-struct Key { int unused; } g_key;
-Texture2D* texKey() { return reinterpret_cast<Texture2D*>(&g_key); }
-
-void run(benchmark::State& state, bool engine) {
+// Mode 0: raw SDL_RenderGeometry; 1: quads handed to the renderer one sprite at a time;
+// 2: Sprite nodes in a scene, drawn by the director's frame (the whole engine path).
+void run(benchmark::State& state, int mode) {
   int which = int(state.range(0));
   std::string err;
   auto r = makeRenderer(which, err);
@@ -89,7 +94,8 @@ void run(benchmark::State& state, bool engine) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(r->sdl(), &info) == 0) state.SetLabel(info.name);
   std::vector<uint8_t> px = fishPixels();
-  r->uploadTexture(texKey(), px.data(), kSize, kSize, false);
+  RefPtr<Texture2D> tex = Texture2D::create("bench-fish", kSize, kSize);
+  r->uploadTexture(tex.get(), px.data(), kSize, kSize, false);
   SDL_Texture* rawTex = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
   SDL_UpdateTexture(rawTex, nullptr, px.data(), kSize * 4);
   SDL_SetTextureBlendMode(rawTex, SDL_BLENDMODE_BLEND);
@@ -102,11 +108,36 @@ void run(benchmark::State& state, bool engine) {
     int b = i * 4;
     idx.insert(idx.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
   }
+  Director* director = Director::getInstance();
+  ManualClock clock;
+  std::vector<Sprite*> nodes;
+  if (mode == 2) {
+    director->reset();
+    director->setRenderer(r.get());
+    director->setClock(&clock);
+    director->setClearColor(Color4B(10, 40, 90, 255));
+    Scene* scene = Scene::create();
+    for (auto& s : sprites) {
+      Sprite* n = Sprite::createWithTexture(tex.get());
+      n->setPosition(s.x, s.y);
+      n->setColor(Color3B(s.tint.r, s.tint.g, s.tint.b));
+      n->setOpacity(s.tint.a);
+      scene->addChild(n);
+      nodes.push_back(n);
+    }
+    director->runWithScene(scene);
+    director->startAnimation();
+    director->mainLoop();
+  }
   int frames = 0;
   auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    for (auto& s : sprites) s.rot += 1.5f;  // the same motion on both paths
-    if (engine) {
+    for (auto& s : sprites) s.rot += 1.5f;  // the same motion on every path
+    if (mode == 2) {
+      for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->setRotation(sprites[i].rot);
+      clock.advance(1.0 / 60);
+      director->mainLoop();
+    } else if (mode == 1) {
       r->beginFrame(Color4B(10, 40, 90, 255));
       for (int i = 0; i < kSprites; ++i) {
         Vec2 c[4];
@@ -120,7 +151,7 @@ void run(benchmark::State& state, bool engine) {
           v[k]->u = uv[k][0];
           v[k]->v = uv[k][1];
         }
-        r->drawQuads(texKey(), &q, 1, BlendMode::Normal);  // one call per sprite, as nodes do
+        r->drawQuads(tex.get(), &q, 1, BlendMode::Normal);  // one call per sprite, as nodes do
       }
       r->endFrame();
     } else {
@@ -150,30 +181,37 @@ void run(benchmark::State& state, bool engine) {
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   double fps = frames / secs;
   state.counters["fps"] = fps;
-  g_fps[std::string(kNames[which]) + (engine ? "/engine" : "/raw")] = fps;
+  static const char* kModes[] = {"/raw", "/renderer", "/nodes"};
+  g_fps[std::string(kNames[which]) + kModes[mode]] = fps;
+  if (mode == 2) director->reset();
   SDL_DestroyTexture(rawTex);
+  tex.reset();
+  AutoreleasePool::current().drain();
 }
 
-void BM_Sprites500_Raw(benchmark::State& state) { run(state, false); }
-void BM_Sprites500_Engine(benchmark::State& state) { run(state, true); }
+void BM_Sprites500_Raw(benchmark::State& state) { run(state, 0); }
+void BM_Sprites500_Renderer(benchmark::State& state) { run(state, 1); }
+void BM_Sprites500_Nodes(benchmark::State& state) { run(state, 2); }
 
 }  // namespace
 
 BENCHMARK(BM_Sprites500_Raw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sprites500_Engine)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sprites500_Renderer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sprites500_Nodes)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\n500 rotated, tinted, alpha-blended 64x64 sprites at 800x480 (frames per second)\n");
   for (const char* n : kNames) {
-    auto raw = g_fps.find(std::string(n) + "/raw"), eng = g_fps.find(std::string(n) + "/engine");
-    if (raw == g_fps.end() || eng == g_fps.end()) {
+    auto raw = g_fps.find(std::string(n) + "/raw"), ren = g_fps.find(std::string(n) + "/renderer"),
+         nod = g_fps.find(std::string(n) + "/nodes");
+    if (raw == g_fps.end() || ren == g_fps.end() || nod == g_fps.end()) {
       std::printf("  %-13s not available here\n", n);
       continue;
     }
-    std::printf("  %-13s engine %8.1f  raw %8.1f  engine/raw %.2f\n", n, eng->second, raw->second,
-                eng->second / raw->second);
+    std::printf("  %-13s sprite nodes %8.1f  renderer %8.1f  raw %8.1f  engine/raw %.2f (renderer/raw %.2f)\n", n,
+                nod->second, ren->second, raw->second, nod->second / raw->second, ren->second / raw->second);
   }
   benchmark::Shutdown();
   SDL_Quit();

@@ -1,25 +1,27 @@
 #include "online/OnlineDevice.h"
 
+#include "bridge/PlatformSupport.h"
+
 namespace {
-// Until the host bridge is in, the build's own version and no device id.
-class BuildDevice : public OnlineDevice {
+// The host's answers; a host without a version name reports the build's own.
+class HostDevice : public OnlineDevice {
  public:
-  std::string deviceId() override { return std::string(); }
+  std::string deviceId() override { return PlatformSupport::getUniId(); }
   std::string versionName() override {
+    std::string v = PlatformSupport::getAppVersionName();
 #ifdef SEABRISK_VERSION_NAME
-    return SEABRISK_VERSION_NAME;
-#else
-    return "0.0.0";
+    if (v.empty()) v = SEABRISK_VERSION_NAME;
 #endif
+    return v;
   }
-  bool isOnline() override { return true; }
+  bool isOnline() override { return PlatformSupport::checkInternetConnection(); }
 };
 
 OnlineDevice* g_installed = nullptr;
 }  // namespace
 
 OnlineDevice* OnlineDevice::get() {
-  static BuildDevice host;
+  static HostDevice host;
   return g_installed ? g_installed : &host;
 }
 

@@ -1,7 +1,6 @@
 #include "online/Settings.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "data/CfgReader.h"
 #include "engine/platform/FileUtils.h"
@@ -34,8 +33,13 @@ void Settings::load() {
   values_.clear();
   engine::FileUtils* fu = engine::FileUtils::getInstance();
   std::string defaults = fu->fullPathForFilename(kFileName);
-  if (fu->isFileExist(defaults)) mergeFile(defaults);
+  bool found = fu->isFileExist(defaults) && mergeFile(defaults);
   mergeFile(userConfigPath());
+  loaded_ = found;
+}
+
+void Settings::ensureLoaded() const {
+  if (!loaded_) const_cast<Settings*>(this)->load();
 }
 
 bool Settings::mergeFile(const std::string& fullPath) {
@@ -43,6 +47,7 @@ bool Settings::mergeFile(const std::string& fullPath) {
   if (!cfg.Read(fullPath)) return false;
   for (const auto& section : cfg.sections)
     for (const auto& kv : section.second) values_[section.first][kv.first] = kv.second;
+  loaded_ = true;  // what the caller merged is kept; no lazy load over it
   return true;
 }
 
@@ -53,13 +58,32 @@ void Settings::setOverride(const std::string& section, const std::string& key, c
 void Settings::clearOverrides() { overrides_.clear(); }
 
 void Settings::applyCommandLine(int argc, const char* const* argv) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], "--server-url") == 0) setOverride("Server", "SERVER_URL", argv[++i]);
-    else if (std::strcmp(argv[i], "--resource-url") == 0) setOverride("Server", "RESOURCE_URL", argv[++i]);
+  static const struct { const char* flag; const char* key; } kFlags[] = {
+      {"--server-url", "SERVER_URL"}, {"--resource-url", "RESOURCE_URL"}};
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    for (const auto& f : kFlags) {
+      const std::string flag = f.flag;
+      if (a == flag && i + 1 < argc) {
+        setOverride("Server", f.key, argv[++i]);
+        break;
+      }
+      if (a.rfind(flag + "=", 0) == 0) {  // --server-url=URL
+        setOverride("Server", f.key, a.substr(flag.size() + 1));
+        break;
+      }
+    }
   }
 }
 
+void Settings::applyCommandLine(const std::vector<std::string>& flags) {
+  std::vector<const char*> argv{"seabrisk"};
+  for (const std::string& f : flags) argv.push_back(f.c_str());
+  applyCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
 std::string Settings::get(const std::string& section, const std::string& key, const std::string& def) const {
+  ensureLoaded();
   for (const Table* t : {&overrides_, &values_}) {
     auto s = t->find(section);
     if (s == t->end()) continue;

@@ -5,13 +5,15 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 class Settings {
  public:
   static Settings* getInstance();
 
   // Reads the resource defaults and the user's override file afresh; command-line values
-  // given with setOverride stay on top.
+  // given with setOverride stay on top. The first read of a value loads by itself (again on
+  // later reads while the resource defaults are not found, e.g. before the search paths are set).
   void load();
   // Merges one file's keys over what is loaded; false when the file is missing or empty.
   bool mergeFile(const std::string& fullPath);
@@ -20,6 +22,7 @@ class Settings {
   void clearOverrides();
   // Applies the flags this class knows (--server-url URL, --resource-url URL); others are left.
   void applyCommandLine(int argc, const char* const* argv);
+  void applyCommandLine(const std::vector<std::string>& flags);  // flags only, no program name
 
   std::string get(const std::string& section, const std::string& key,
                   const std::string& def = std::string()) const;
@@ -39,11 +42,17 @@ class Settings {
   // $XDG_CONFIG_HOME/seabrisk/settings.conf, or ~/.config/seabrisk/settings.conf.
   static std::string userConfigPath();
   static constexpr const char* kFileName = "settings.conf";
+  // The lines these flags add to the program's --help.
+  static constexpr const char* kCommandLineHelp =
+      "  --server-url URL      the game server's folder that holds api.php (a setting)\n"
+      "  --resource-url URL    where missing fish resources are downloaded from (a setting)\n";
   static constexpr const char* kFallbackServerUrl = "http://127.0.0.1:8765/";
 
  private:
   Settings() = default;
   using Table = std::map<std::string, std::map<std::string, std::string>>;
+  void ensureLoaded() const;
   Table values_;
   Table overrides_;
+  bool loaded_ = false;  // the resource defaults were found and read
 };

@@ -1,6 +1,6 @@
 #include "sound/PlayMusicRotation.h"
 
-#include "sound/SoundHelper.h"
+#include "engine/node/Node.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -21,6 +21,17 @@ float PlayMusicRotation::switchSeconds(int index) {
 void PlayMusicRotation::bind(ScheduleFn schedule, UnscheduleFn unschedule) {
   schedule_ = std::move(schedule);
   unschedule_ = std::move(unschedule);
+}
+
+void PlayMusicRotation::bind(engine::Node* node) {
+  if (!node) {
+    bind(nullptr, nullptr);
+    return;
+  }
+  bind([node](std::function<void(float)> fn, const std::string& key, float delay) {
+         node->scheduleOnce(std::move(fn), key, delay);
+       },
+       [node](const std::string& key) { node->unschedule(key); });
 }
 
 void PlayMusicRotation::play_music() {

@@ -1,16 +1,18 @@
 // The play screen's background music: one of four tracks drawn at random, switched after a
 // fixed time per track, and replaced by the rampage track while a rampage lasts.
 // The play scene owns one and forwards play_music / stop_music / stopMusicSchedule to it;
-// it needs the scene's own timer, handed in as two functions so the timer ends with the scene:
+// it runs on the scene's own timer, so the timer ends with the scene:
 //
-//   music_.bind([this](std::function<void(float)> fn, const std::string& key, float delay) {
-//                 scheduleOnce(std::move(fn), key, delay); },
-//               [this](const std::string& key) { unschedule(key); });
-//   music_.play_music();                 // when the scene is built
-//   music_.leaveStage();                 // in the scene's onExit
+//   music_.bind(this);      // in the scene's init; the scene owns music_
+//   music_.play_music();    // when the scene is built
+//   music_.leaveStage();    // in the scene's onExit
 #pragma once
 #include <functional>
 #include <string>
+
+namespace engine {
+class Node;
+}
 
 class PlayMusicRotation {
  public:
@@ -24,6 +26,8 @@ class PlayMusicRotation {
   static float switchSeconds(int index);    // 92, 146, 158, 137
 
   void bind(ScheduleFn schedule, UnscheduleFn unschedule);
+  // The node's own timer under kTimerKey; the node must outlive this object's use.
+  void bind(engine::Node* node);
 
   // Draws the next track, starts it looping and arms the switch timer.
   void play_music();

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 
 using engine::AudioEngine;
 
@@ -73,4 +74,17 @@ void SoundHelper::setSilence(bool on) {
   const float v = on ? 0.0f : 0.5f;
   setMusic(v);
   setSoundeffect(v);
+}
+
+void SoundHelper::applyStoredVolumes() {
+  engine::UserDefault* ud = engine::UserDefault::getInstance();
+  setSoundeffect(ud->getFloatForKey(kEffectVolumeKey, kDefaultVolume));
+  setMusic(ud->getFloatForKey(kMusicVolumeKey, kDefaultVolume));
+}
+
+void SoundHelper::storeVolumes() {
+  engine::UserDefault* ud = engine::UserDefault::getInstance();
+  ud->setFloatForKey(kMusicVolumeKey, getMusic());
+  ud->setFloatForKey(kEffectVolumeKey, getSoundeffect());
+  ud->flush();
 }

@@ -22,6 +22,16 @@ class SoundHelper {
   void stopAllMusic();       // all effects, then the music
   void setSilence(bool on);  // both volumes to 0, or both back to 0.5
 
+  // The two stored volumes (user defaults, 0.5 when absent): effects first, then music.
+  // The loading applies them when it finishes.
+  void applyStoredVolumes();
+  // Writes the volumes playing now back to the user defaults and flushes them (the settings
+  // screen, when it closes).
+  void storeVolumes();
+  static constexpr const char* kMusicVolumeKey = "UserDefaultKey_BackgroundMusicVolume";
+  static constexpr const char* kEffectVolumeKey = "UserDefaultKey_SoundEffectVolume";
+  static constexpr float kDefaultVolume = 0.5f;
+
   // Starts the millisecond count afresh and forgets every effect's last time.
   void reset();
   // Milliseconds since this helper was made (or reset), wrapping at 32 bits.

@@ -121,3 +121,17 @@ void Speed::stop() {
 void Speed::step(float dt) { inner_->step(dt * speed_); }
 
 }  // namespace engine
+
+namespace engine {
+
+RepeatForever* RepeatForever::clone() const {
+  ActionInterval* a = inner_->clone();
+  return a ? RepeatForever::create(a) : nullptr;
+}
+
+Speed* Speed::clone() const {
+  ActionInterval* a = inner_->clone();
+  return a ? Speed::create(a, speed_) : nullptr;
+}
+
+}  // namespace engine

@@ -21,6 +21,9 @@ class Action : public Ref {
   virtual void update(float t) { (void)t; }
   // Moves the running action forward by that much time at once.
   virtual void advance(float seconds) { step(seconds); }
+  // A fresh, autoreleased copy that has not started (the tag is not copied); null for actions
+  // that cannot be copied.
+  virtual Action* clone() const { return nullptr; }
 
   Node* getTarget() const { return target_; }
   Node* getOriginalTarget() const { return originalTarget_; }
@@ -39,6 +42,7 @@ class FiniteTimeAction : public Action {
  public:
   float getDuration() const { return duration_; }
   void setDuration(float d) { duration_ = d; }
+  FiniteTimeAction* clone() const override { return nullptr; }
 
  protected:
   float duration_ = 0;
@@ -52,6 +56,7 @@ class ActionInterval : public FiniteTimeAction {
   void startWithTarget(Node* target) override;
   void step(float dt) override;
   double getElapsed() const { return elapsed_; }
+  ActionInterval* clone() const override { return nullptr; }
 
  protected:
   double elapsed_ = 0;
@@ -62,6 +67,7 @@ class ActionInstant : public FiniteTimeAction {
   bool isDone() const override { return done_; }
   void startWithTarget(Node* target) override;
   void step(float dt) override;
+  ActionInstant* clone() const override { return nullptr; }
 
  protected:
   bool done_ = false;
@@ -77,6 +83,7 @@ class RepeatForever : public Action {
   void startWithTarget(Node* target) override;
   void stop() override;
   void step(float dt) override;
+  RepeatForever* clone() const override;
   ActionInterval* getInnerAction() const { return inner_; }
 
  private:
@@ -93,6 +100,7 @@ class Speed : public Action {
   void startWithTarget(Node* target) override;
   void stop() override;
   void step(float dt) override;
+  Speed* clone() const override;
   float getSpeed() const { return speed_; }
   void setSpeed(float s) { speed_ = s; }
   ActionInterval* getInnerAction() const { return inner_; }

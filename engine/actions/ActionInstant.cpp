@@ -56,3 +56,16 @@ void CallFuncND::update(float) {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+Show* Show::clone() const { return Show::create(); }
+Hide* Hide::clone() const { return Hide::create(); }
+ToggleVisibility* ToggleVisibility::clone() const { return ToggleVisibility::create(); }
+Place* Place::clone() const { return Place::create(pos_); }
+RemoveSelf* RemoveSelf::clone() const { return RemoveSelf::create(cleanup_); }
+CallFunc* CallFunc::clone() const { return CallFunc::create(fn_); }
+CallFuncN* CallFuncN::clone() const { return CallFuncN::create(fn_); }
+CallFuncND* CallFuncND::clone() const { return CallFuncND::create(fn_, data_); }
+
+}  // namespace engine

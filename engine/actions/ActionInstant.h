@@ -9,6 +9,7 @@ namespace engine {
 
 class Show : public ActionInstant {
  public:
+  Show* clone() const override;
   static Show* create();
   bool init() { return true; }
   void update(float t) override;
@@ -16,6 +17,7 @@ class Show : public ActionInstant {
 
 class Hide : public ActionInstant {
  public:
+  Hide* clone() const override;
   static Hide* create();
   bool init() { return true; }
   void update(float t) override;
@@ -23,6 +25,7 @@ class Hide : public ActionInstant {
 
 class ToggleVisibility : public ActionInstant {
  public:
+  ToggleVisibility* clone() const override;
   static ToggleVisibility* create();
   bool init() { return true; }
   void update(float t) override;
@@ -30,6 +33,7 @@ class ToggleVisibility : public ActionInstant {
 
 class Place : public ActionInstant {
  public:
+  Place* clone() const override;
   static Place* create(const Vec2& pos);
   bool init(const Vec2& pos) {
     pos_ = pos;
@@ -44,6 +48,7 @@ class Place : public ActionInstant {
 // Removes the target from its parent (with clean-up unless told otherwise).
 class RemoveSelf : public ActionInstant {
  public:
+  RemoveSelf* clone() const override;
   static RemoveSelf* create(bool cleanup = true);
   bool init(bool cleanup) {
     cleanup_ = cleanup;
@@ -57,6 +62,7 @@ class RemoveSelf : public ActionInstant {
 
 class CallFunc : public ActionInstant {
  public:
+  CallFunc* clone() const override;
   static CallFunc* create(std::function<void()> fn);
   bool init(std::function<void()> fn) {
     fn_ = std::move(fn);
@@ -70,6 +76,7 @@ class CallFunc : public ActionInstant {
 
 class CallFuncN : public ActionInstant {
  public:
+  CallFuncN* clone() const override;
   static CallFuncN* create(std::function<void(Node*)> fn);
   bool init(std::function<void(Node*)> fn) {
     fn_ = std::move(fn);
@@ -83,6 +90,7 @@ class CallFuncN : public ActionInstant {
 
 class CallFuncND : public ActionInstant {
  public:
+  CallFuncND* clone() const override;
   static CallFuncND* create(std::function<void(Node*, void*)> fn, void* data);
   bool init(std::function<void(Node*, void*)> fn, void* data) {
     fn_ = std::move(fn);

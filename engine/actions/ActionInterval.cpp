@@ -433,3 +433,54 @@ void EaseInOut::update(float t) {
 }
 
 }  // namespace engine
+
+// --- copies ---
+
+namespace engine {
+
+MoveBy* MoveBy::clone() const { return MoveBy::create(duration_, delta_); }
+MoveTo* MoveTo::clone() const { return MoveTo::create(duration_, end_); }
+ScaleTo* ScaleTo::clone() const { return ScaleTo::create(duration_, endX_, endY_); }
+ScaleBy* ScaleBy::clone() const { return ScaleBy::create(duration_, endX_, endY_); }
+RotateTo* RotateTo::clone() const { return RotateTo::create(duration_, dst_); }
+RotateBy* RotateBy::clone() const { return RotateBy::create(duration_, delta_); }
+FadeTo* FadeTo::clone() const { return FadeTo::create(duration_, to_); }
+FadeIn* FadeIn::clone() const { return FadeIn::create(duration_); }
+FadeOut* FadeOut::clone() const { return FadeOut::create(duration_); }
+TintTo* TintTo::clone() const { return TintTo::create(duration_, to_.r, to_.g, to_.b); }
+DelayTime* DelayTime::clone() const { return DelayTime::create(duration_); }
+
+Sequence* Sequence::clone() const {
+  FiniteTimeAction* a = actions_[0]->clone();
+  FiniteTimeAction* b = actions_[1]->clone();
+  return (a && b) ? Sequence::createWithTwoActions(a, b) : nullptr;
+}
+
+Spawn* Spawn::clone() const {
+  FiniteTimeAction* a = one_->clone();
+  FiniteTimeAction* b = two_->clone();
+  return (a && b) ? Spawn::createWithTwoActions(a, b) : nullptr;
+}
+
+Repeat* Repeat::clone() const {
+  FiniteTimeAction* a = inner_->clone();
+  return a ? Repeat::create(a, times_) : nullptr;
+}
+
+ProgressFromTo* ProgressFromTo::clone() const { return ProgressFromTo::create(duration_, from_, to_); }
+ProgressTo* ProgressTo::clone() const { return ProgressTo::create(duration_, to_); }
+
+EaseIn* EaseIn::clone() const {
+  ActionInterval* a = inner_->clone();
+  return a ? EaseIn::create(a, rate_) : nullptr;
+}
+EaseOut* EaseOut::clone() const {
+  ActionInterval* a = inner_->clone();
+  return a ? EaseOut::create(a, rate_) : nullptr;
+}
+EaseInOut* EaseInOut::clone() const {
+  ActionInterval* a = inner_->clone();
+  return a ? EaseInOut::create(a, rate_) : nullptr;
+}
+
+}  // namespace engine

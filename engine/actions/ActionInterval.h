@@ -12,6 +12,7 @@ namespace engine {
 // Moves stack: a move made by someone else while this one runs is kept, not undone.
 class MoveBy : public ActionInterval {
  public:
+  MoveBy* clone() const override;
   static MoveBy* create(float duration, const Vec2& delta);
   bool init(float duration, const Vec2& delta);
   void startWithTarget(Node* target) override;
@@ -23,6 +24,7 @@ class MoveBy : public ActionInterval {
 
 class MoveTo : public MoveBy {
  public:
+  MoveTo* clone() const override;
   static MoveTo* create(float duration, const Vec2& position);
   bool init(float duration, const Vec2& position);
   void startWithTarget(Node* target) override;
@@ -33,6 +35,7 @@ class MoveTo : public MoveBy {
 
 class ScaleTo : public ActionInterval {
  public:
+  ScaleTo* clone() const override;
   static ScaleTo* create(float duration, float s);
   static ScaleTo* create(float duration, float sx, float sy);
   bool init(float duration, float sx, float sy);
@@ -45,6 +48,7 @@ class ScaleTo : public ActionInterval {
 
 class ScaleBy : public ScaleTo {
  public:
+  ScaleBy* clone() const override;
   static ScaleBy* create(float duration, float s);
   static ScaleBy* create(float duration, float sx, float sy);
   void startWithTarget(Node* target) override;
@@ -53,6 +57,7 @@ class ScaleBy : public ScaleTo {
 // Turns the short way round to the given angle.
 class RotateTo : public ActionInterval {
  public:
+  RotateTo* clone() const override;
   static RotateTo* create(float duration, float angle);
   bool init(float duration, float angle);
   void startWithTarget(Node* target) override;
@@ -64,6 +69,7 @@ class RotateTo : public ActionInterval {
 
 class RotateBy : public ActionInterval {
  public:
+  RotateBy* clone() const override;
   static RotateBy* create(float duration, float delta);
   bool init(float duration, float delta);
   void startWithTarget(Node* target) override;
@@ -75,6 +81,7 @@ class RotateBy : public ActionInterval {
 
 class FadeTo : public ActionInterval {
  public:
+  FadeTo* clone() const override;
   static FadeTo* create(float duration, uint8_t opacity);
   bool init(float duration, uint8_t opacity);
   void startWithTarget(Node* target) override;
@@ -88,18 +95,21 @@ class FadeTo : public ActionInterval {
 // opacity at the start.
 class FadeIn : public FadeTo {
  public:
+  FadeIn* clone() const override;
   static FadeIn* create(float duration);
   void startWithTarget(Node* target) override;
 };
 
 class FadeOut : public FadeTo {
  public:
+  FadeOut* clone() const override;
   static FadeOut* create(float duration);
   void startWithTarget(Node* target) override;
 };
 
 class TintTo : public ActionInterval {
  public:
+  TintTo* clone() const override;
   static TintTo* create(float duration, uint8_t r, uint8_t g, uint8_t b);
   bool init(float duration, uint8_t r, uint8_t g, uint8_t b);
   void startWithTarget(Node* target) override;
@@ -111,6 +121,7 @@ class TintTo : public ActionInterval {
 
 class DelayTime : public ActionInterval {
  public:
+  DelayTime* clone() const override;
   static DelayTime* create(float duration);
   bool init(float duration) { return initWithDuration(duration); }
 };
@@ -119,6 +130,7 @@ class DelayTime : public ActionInterval {
 // the time reaches them. Null entries are skipped.
 class Sequence : public ActionInterval {
  public:
+  Sequence* clone() const override;
   static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
   static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
   static Sequence* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
@@ -137,6 +149,7 @@ class Sequence : public ActionInterval {
 // Runs its actions at the same time; lasts as long as the longest.
 class Spawn : public ActionInterval {
  public:
+  Spawn* clone() const override;
   static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
   static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
   static Spawn* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
@@ -153,6 +166,7 @@ class Spawn : public ActionInterval {
 
 class Repeat : public ActionInterval {
  public:
+  Repeat* clone() const override;
   static Repeat* create(FiniteTimeAction* action, unsigned times);
   bool init(FiniteTimeAction* action, unsigned times);
   ~Repeat() override;
@@ -177,6 +191,7 @@ class PercentageTarget {
 
 class ProgressFromTo : public ActionInterval {
  public:
+  ProgressFromTo* clone() const override;
   static ProgressFromTo* create(float duration, float fromPercent, float toPercent);
   bool init(float duration, float fromPercent, float toPercent);
   void update(float t) override;
@@ -187,6 +202,7 @@ class ProgressFromTo : public ActionInterval {
 
 class ProgressTo : public ProgressFromTo {
  public:
+  ProgressTo* clone() const override;
   static ProgressTo* create(float duration, float percent);
   void startWithTarget(Node* target) override;
 };
@@ -216,18 +232,21 @@ class EaseRateAction : public ActionEase {
 
 class EaseIn : public EaseRateAction {
  public:
+  EaseIn* clone() const override;
   static EaseIn* create(ActionInterval* action, float rate);
   void update(float t) override;
 };
 
 class EaseOut : public EaseRateAction {
  public:
+  EaseOut* clone() const override;
   static EaseOut* create(ActionInterval* action, float rate);
   void update(float t) override;
 };
 
 class EaseInOut : public EaseRateAction {
  public:
+  EaseInOut* clone() const override;
   static EaseInOut* create(ActionInterval* action, float rate);
   void update(float t) override;
 };

@@ -76,3 +76,7 @@ void Animate::update(float t) {
 }
 
 }  // namespace engine
+
+namespace engine {
+Animate* Animate::clone() const { return Animate::create(animation_); }
+}  // namespace engine

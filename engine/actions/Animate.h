@@ -11,6 +11,7 @@ class SpriteFrame;
 
 class Animate : public ActionInterval {
  public:
+  Animate* clone() const override;
   static Animate* create(Animation* animation);
   bool init(Animation* animation);
   ~Animate() override;

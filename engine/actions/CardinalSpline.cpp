@@ -73,3 +73,8 @@ CatmullRomTo* CatmullRomTo::create(float d, const std::vector<Vec2>& points) {
 }
 
 }  // namespace engine
+
+namespace engine {
+CardinalSplineTo* CardinalSplineTo::clone() const { return CardinalSplineTo::create(duration_, points_, tension_); }
+CatmullRomTo* CatmullRomTo::clone() const { return CatmullRomTo::create(duration_, points_); }
+}  // namespace engine

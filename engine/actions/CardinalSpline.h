@@ -12,6 +12,7 @@ namespace engine {
 
 class CardinalSplineTo : public ActionInterval {
  public:
+  CardinalSplineTo* clone() const override;
   static CardinalSplineTo* create(float duration, const std::vector<Vec2>& points, float tension);
   bool init(float duration, const std::vector<Vec2>& points, float tension);
   void startWithTarget(Node* target) override;
@@ -41,6 +42,7 @@ class CardinalSplineTo : public ActionInterval {
 
 class CatmullRomTo : public CardinalSplineTo {
  public:
+  CatmullRomTo* clone() const override;
   static CatmullRomTo* create(float duration, const std::vector<Vec2>& points);
   bool init(float duration, const std::vector<Vec2>& points) { return CardinalSplineTo::init(duration, points, 0.5f); }
 };

@@ -19,6 +19,10 @@ class Value {
   Value(bool v);
   Value(int v);
   Value(long long v);
+  Value(long v) : Value(static_cast<long long>(v)) {}
+  Value(unsigned v) : Value(static_cast<long long>(v)) {}
+  Value(unsigned long v) : Value(static_cast<long long>(v)) {}
+  Value(unsigned long long v) : Value(static_cast<long long>(v)) {}
   Value(double v);
   Value(float v);
   Value(const char* v);

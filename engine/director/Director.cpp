@@ -90,7 +90,6 @@ void Director::popToRootScene() {
 
 void Director::setNextScene() {
   RefPtr<Scene> old = running_;
-  bool oldIsTransition = dynamic_cast<TransitionScene*>(old.get()) != nullptr;
   bool newIsTransition = dynamic_cast<TransitionScene*>(next_.get()) != nullptr;
   // a transition keeps the outgoing scene running until it finishes
   if (!newIsTransition && old) {
@@ -102,7 +101,8 @@ void Director::setNextScene() {
   }
   running_ = next_;
   next_ = nullptr;
-  if (!oldIsTransition && running_ && !running_->isRunning()) {
+  // a transition has already entered its incoming scene
+  if (running_ && !running_->isRunning()) {
     running_->onEnter();
     running_->onEnterTransitionDidFinish();
   }

@@ -35,6 +35,7 @@ class Director {
   void popScene();
   void popToRootScene();
   Scene* getRunningScene() const;
+  Scene* getNextScene() const { return next_.get(); }  // set until the change happens
   size_t getSceneStackSize() const { return stack_.size(); }
   bool isSendCleanupToScene() const { return sendCleanup_; }
 

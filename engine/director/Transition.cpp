@@ -38,9 +38,17 @@ void TransitionScene::onEnter() {
 
 void TransitionScene::onExit() {
   Scene::onExit();
-  Director::getInstance()->getTouchDispatcher()->setDispatchEvents(true);
+  Director* d = Director::getInstance();
+  d->getTouchDispatcher()->setDispatchEvents(true);
   if (out_->isRunning()) out_->onExit();
-  in_->onEnterTransitionDidFinish();
+  if (d->getNextScene() == in_ || d->getRunningScene() == in_) {
+    in_->onEnterTransitionDidFinish();
+  } else if (in_->isRunning()) {
+    // replaced by some other scene before the fade was over: the incoming one never arrives
+    in_->onExitTransitionDidStart();
+    in_->onExit();
+    in_->cleanup();
+  }
 }
 
 void TransitionScene::cleanup() {

@@ -211,24 +211,39 @@ void TouchDispatcher::cancelAllTouches() {
 
 // --- keypad ---
 
+KeypadDispatcher::~KeypadDispatcher() {
+  locked_ = 0;
+  removeAll();
+}
+
 void KeypadDispatcher::addDelegate(KeypadDelegate* d) {
   if (!d || hasDelegate(d)) return;
   auto e = std::make_shared<Entry>();
   e->d = d;
+  e->ref = dynamic_cast<Ref*>(d);
+  if (e->ref) e->ref->retain();
   entries_.push_back(e);
+}
+
+void KeypadDispatcher::sweep() {
+  if (locked_) return;
+  std::vector<Ref*> toRelease;
+  for (auto& e : entries_)
+    if (e->dead && e->ref) toRelease.push_back(e->ref);
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const std::shared_ptr<Entry>& e) { return e->dead; }),
+                 entries_.end());
+  for (Ref* r : toRelease) r->release();
 }
 
 void KeypadDispatcher::removeDelegate(KeypadDelegate* d) {
   for (auto& e : entries_)
     if (e->d == d) e->dead = true;
-  if (!locked_)
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const std::shared_ptr<Entry>& e) { return e->dead; }),
-                   entries_.end());
+  sweep();
 }
 
 void KeypadDispatcher::removeAll() {
   for (auto& e : entries_) e->dead = true;
-  if (!locked_) entries_.clear();
+  sweep();
 }
 
 bool KeypadDispatcher::hasDelegate(KeypadDelegate* d) const {
@@ -244,16 +259,14 @@ bool KeypadDispatcher::dispatch(bool back) {
   for (size_t i = 0; i < n; ++i) {
     std::shared_ptr<Entry> e = entries_[i];
     if (e->dead) continue;
-    RefPtr<Ref> keep(dynamic_cast<Ref*>(e->d));
+    RefPtr<Ref> keep(e->ref);
     heard = true;
     if (back)
       e->d->keyBackClicked();
     else
       e->d->keyMenuClicked();
   }
-  if (--locked_ == 0)
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const std::shared_ptr<Entry>& e) { return e->dead; }),
-                   entries_.end());
+  if (--locked_ == 0) sweep();
   return heard;
 }
 

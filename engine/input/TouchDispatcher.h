@@ -67,6 +67,7 @@ class TouchDispatcher {
 
 class KeypadDispatcher {
  public:
+  ~KeypadDispatcher();
   void addDelegate(KeypadDelegate* d);
   void removeDelegate(KeypadDelegate* d);
   void removeAll();
@@ -79,8 +80,10 @@ class KeypadDispatcher {
   bool dispatch(bool back);
   struct Entry {
     KeypadDelegate* d;
+    Ref* ref;  // the delegate as a Ref when it is one (retained while registered)
     bool dead = false;
   };
+  void sweep();
   std::vector<std::shared_ptr<Entry>> entries_;
   int locked_ = 0;
 };

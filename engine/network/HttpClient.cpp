@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "engine/director/Director.h"
+
 namespace engine {
 
 namespace {
@@ -88,7 +90,7 @@ void HttpClient::send(HttpRequest* request) {
   if (!request) return;
   request->retain();
   ++inFlight_;
-  Job job{request,          request->getRequestType(), request->getUrl(), request->getRequestData(),
+  Job job{request,          Director::peekInstance(), request->getRequestType(), request->getUrl(), request->getRequestData(),
           request->getHeaders(), connectTimeout_,      readTimeout_,
           request->getMaxResponseBytes() ? request->getMaxResponseBytes() : maxResponseBytes_};
   {
@@ -119,9 +121,11 @@ void HttpClient::workerLoop() {
       std::lock_guard<std::mutex> lock(g_posterMutex);
       poster = g_poster;
     }
-    if (poster) poster([] {
+    auto drain = [] {
       if (HttpClient* c = HttpClient::peekInstance()) c->dispatchCompletions();
-    });
+    };
+    if (poster) poster(drain);
+    else if (job.director) job.director->postToMainThread(drain);
   }
 }
 
@@ -199,6 +203,7 @@ size_t HttpClient::dispatchCompletions() {
     response->setResponseData(std::move(r.data));
     response->setResponseHeaders(std::move(r.headers));
     response->setErrorBuffer(r.error);
+    if (!r.ok) std::fprintf(stderr, "http [%s]: %s\n", req->getTag().c_str(), r.error.c_str());
     HttpCompletion done = req->getCallback();
     if (done) {
       // A completion must never take the frame down with it.

@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class Director;
+
 class HttpClient {
  public:
   static HttpClient* getInstance();
@@ -44,8 +46,9 @@ class HttpClient {
   // Requests sent whose completion has not run yet.
   size_t pendingCount() const { return inFlight_; }
 
-  // When set, the worker also posts a wake-up through it (the director's main-thread queue)
-  // after each answer, so nobody needs to poll. The answer itself stays in our queue.
+  // After each answer the worker posts a drain to the director's main-thread queue (when a
+  // director exists), so completions run at the start of the next frame without polling.
+  // A poster set here replaces the director's. The answer itself stays in our queue.
   static void setMainThreadPoster(std::function<void(std::function<void()>)> poster);
 
   static constexpr int kDefaultConnectTimeout = 30;
@@ -55,6 +58,7 @@ class HttpClient {
  private:
   struct Job {
     HttpRequest* request;  // touched only on the frame thread
+    Director* director;    // taken on the frame thread; the director lives to process end
     HttpRequest::Type type;
     std::string url;
     std::vector<char> body;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,14 @@
 #include "engine/render/Scale9Sprite.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureLoader.h"
+#include "engine/text/LabelAtlas.h"
+#include "engine/text/LabelTTF.h"
+#include "engine/text/TextRasterizer.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "engine/ui/ParticleSystem.h"
+#include "engine/ui/ProgressTimer.h"
+#include "engine/ui/ScrollView.h"
 
 namespace engine {
 namespace {
@@ -150,6 +159,43 @@ Texture2D* makeBanner() {
   return textureFromRGBA(c.px.data(), c.w, c.h, "example-banner");
 }
 
+// Digits 0-9 in 20 by 30 cells, gold with a dark rim, for the character-map counter.
+Texture2D* makeDigits() {
+  const int cw = 20, ch = 30;
+  Canvas sheet(cw * 10, ch);
+  TextStyle st;
+  st.fontName = "Helvetica-Bold";
+  st.fontSize = 26;
+  st.fill = Color4B(255, 214, 64, 255);
+  st.outline = 2;
+  st.outlineColor = Color4B(90, 40, 0, 255);
+  for (int d = 0; d < 10; ++d) {
+    TextBitmap bmp;
+    if (!TextRasterizer::render(std::string(1, char('0' + d)), st, bmp) || bmp.empty()) return nullptr;
+    int ox = d * cw + (cw - bmp.width) / 2, oy = (ch - bmp.height) / 2;
+    for (int y = 0; y < bmp.height; ++y)
+      for (int x = 0; x < bmp.width; ++x) {
+        const uint8_t* p = &bmp.rgba[(size_t(y) * bmp.width + x) * 4];
+        int tx = ox + x, ty = oy + y;
+        if (tx < d * cw || tx >= (d + 1) * cw) continue;  // a wide glyph stays in its cell
+        sheet.blend(tx, ty, p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f);
+      }
+  }
+  return textureFromRGBA(sheet.px.data(), sheet.w, sheet.h, "example-digits");
+}
+
+// A soft round dot for bubbles.
+Texture2D* makeDot() {
+  Canvas c(32, 32);
+  c.fill([](float x, float y) { return ellipseSdf(x, y, 16, 16, 14, 14); },
+         [](float x, float y, float* o) {
+           float d = std::sqrt((x - 12) * (x - 12) + (y - 11) * (y - 11)) / 20.f;
+           o[0] = o[1] = o[2] = 1;
+           o[3] = std::clamp(1.1f - d, 0.25f, 1.f);
+         });
+  return textureFromRGBA(c.px.data(), c.w, c.h, "example-dot");
+}
+
 }  // namespace
 
 Scene* createExampleScene() {
@@ -170,7 +216,7 @@ Scene* createExampleScene() {
   const Color3B tints[] = {Color3B::white(), Color3B(255, 200, 200), Color3B(200, 255, 220), Color3B(255, 255, 150)};
   for (int i = 0; i < 12; ++i) {
     Sprite* f = Sprite::createWithSpriteFrameName("example_fish_" + std::to_string(i % 4 + 1) + ".png");
-    f->setPosition(300 + (i % 4) * 120.f, 300 - (i / 4) * 90.f);
+    f->setPosition(290 + (i % 4) * 112.f, 300 - (i / 4) * 90.f);
     f->setScale(0.6f + 0.1f * (i % 3));
     f->setRotation(i * 30.f);
     f->setColor(tints[i % 4]);
@@ -205,7 +251,8 @@ Scene* createExampleScene() {
     bar->setPreferredSize(Size(132, 24));
   }
 
-  // A badge baked once into a render texture: a fish in an additive glow.
+  // A badge baked once into a render texture: a fish in an additive glow on a dark card (light
+  // added to a transparent target would add no alpha, so the card is nearly opaque).
   RenderTexture* badge = RenderTexture::create(128, 96);
   if (badge) {
     Sprite* glow = Sprite::createWithSpriteFrameName("example_fish_3.png");
@@ -215,12 +262,107 @@ Scene* createExampleScene() {
     glow->setColor(Color3B(120, 80, 40));
     Sprite* body = Sprite::createWithSpriteFrameName("example_fish_3.png");
     body->setPosition(64, 48);
-    badge->beginWithClear(0, 0, 0, 0);
+    badge->beginWithClear(0.08f, 0.12f, 0.3f, 0.9f);
     badge->drawNode(glow);
     badge->drawNode(body);
     badge->end();
-    badge->setPosition(170, 75);
+    badge->setPosition(90, 205);
     scene->addChild(badge, 3, kExampleBadge);
+  }
+
+  // Text: a Chinese title and a character-map counter that counts up.
+  if (LabelTTF* title = LabelTTF::create("海底世界 · 引擎示例", "Helvetica-Bold", 26)) {
+    title->enableOutline(Color4B(10, 30, 70, 255), 2);
+    title->setAnchorPoint(Vec2(0, 1));
+    title->setPosition(16, 470);
+    scene->addChild(title, 5, kExampleTitle);
+  }
+  if (Texture2D* digits = makeDigits()) {
+    TextureCache::getInstance()->addTexture("example-digits", digits);
+    if (LabelAtlas* counter = LabelAtlas::create("000000", "example-digits", 20, 30, '0')) {
+      counter->setAnchorPoint(Vec2(0, 0.5f));
+      counter->setPosition(40, 55);
+      scene->addChild(counter, 5, kExampleCounter);
+      counter->schedule([counter, n = 1234](float) mutable {
+        n = (n + 37) % 1000000;
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%06d", n);
+        counter->setString(buf);
+      }, "count", 0.04f);
+    }
+  }
+
+  // A menu: a label item and a fish item.
+  LabelTTF* caption = LabelTTF::create("开始游戏", "Helvetica-Bold", 22);
+  Sprite* normal = Sprite::createWithSpriteFrameName("example_fish_2.png");
+  Sprite* selected = Sprite::createWithSpriteFrameName("example_fish_2.png");
+  if (caption && normal && selected) {
+    selected->setColor(Color3B(160, 160, 160));
+    MenuItemLabel* start = MenuItemLabel::create(caption, [](Ref*) {});
+    MenuItemSprite* fish = MenuItemSprite::create(normal, selected, [](Ref*) {});
+    if (start && fish) {
+      fish->setScale(0.7f);
+      Menu* menu = Menu::create({start, fish});
+      menu->alignItemsVertically(6);
+      menu->setPosition(735, 120);
+      scene->addChild(menu, 5, kExampleMenu);
+    }
+  }
+
+  // A radial progress timer going round a fish.
+  if (Sprite* ring = Sprite::createWithSpriteFrameName("example_fish_4.png")) {
+    if (ProgressTimer* timer = ProgressTimer::create(ring)) {
+      timer->setType(ProgressTimer::Type::RADIAL);
+      timer->setPercentage(62);
+      timer->setPosition(745, 285);
+      timer->setScale(0.8f);
+      scene->addChild(timer, 5, kExampleProgress);
+      timer->runAction(RepeatForever::create(Sequence::create(
+          {ProgressFromTo::create(3, 0, 100), DelayTime::create(0.5f)})));
+    }
+  }
+
+  // Bubbles rising from the sea floor.
+  if (Texture2D* dot = makeDot()) {
+    ParticleConfig cfg;
+    cfg.maxParticles = 60;
+    cfg.life = 3;
+    cfg.lifeVar = 0.8f;
+    cfg.angle = 90;
+    cfg.angleVar = 12;
+    cfg.speed = 60;
+    cfg.speedVar = 20;
+    cfg.gravity = Vec2(0, 25);
+    cfg.posVar = Vec2(40, 0);
+    cfg.startSize = 16;
+    cfg.startSizeVar = 8;
+    cfg.endSize = 6;
+    cfg.startColor = Color4F{0.8f, 0.95f, 1, 0.8f};
+    cfg.endColor = Color4F{0.8f, 0.95f, 1, 0};
+    cfg.blend = BlendMode::Additive;
+    if (ParticleSystem* bubbles = ParticleSystem::createWithConfig(cfg, dot)) {
+      bubbles->setPosition(640, 0);
+      scene->addChild(bubbles, 4, kExampleBubbles);
+    }
+  }
+
+  // A horizontal scroll view of fish, clipped to its window and scrolled part way.
+  Node* strip = Node::create();
+  for (int i = 0; i < 10; ++i) {
+    Sprite* f = Sprite::createWithSpriteFrameName("example_fish_" + std::to_string(i % 4 + 1) + ".png");
+    f->setScale(0.55f);
+    f->setPosition(40 + i * 70.f, 35);
+    strip->addChild(f);
+  }
+  strip->setContentSize(Size(720, 70));
+  if (ScrollView* scroll = ScrollView::create(Size(330, 70), strip)) {
+    scroll->setDirection(ScrollView::Direction::HORIZONTAL);
+    scroll->setPosition(270, 12);
+    scroll->setContentOffset(Vec2(-25, 0));
+    scene->addChild(scroll, 5, kExampleScroll);
+    LayerColor* frame = LayerColor::create(Color4B(255, 255, 255, 40), 330, 70);
+    frame->setPosition(270, 12);
+    scene->addChild(frame, 4);
   }
 
   if (Texture2D* bannerTex = makeBanner()) {

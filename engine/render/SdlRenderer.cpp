@@ -7,7 +7,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/render/TextureLoader.h"
 #include "engine/sprite/Texture2D.h"
+
+#include <sys/stat.h>
 
 namespace engine {
 namespace {
@@ -169,8 +172,27 @@ const SdlRenderer::TexEntry* SdlRenderer::batchFor(Texture2D* tex, BlendMode ble
     batchTex_ = tex;
     batchBlend_ = blend;
     batchEntry_ = tex ? lookup(tex) : nullptr;
+    if (tex && !batchEntry_ && !tex->owner) batchEntry_ = reload(tex);
   }
   return batchEntry_;
+}
+
+// A texture loaded before this renderer existed (or while another one was current) has no
+// pixels here; one that came from a file is read again rather than left blank.
+const SdlRenderer::TexEntry* SdlRenderer::reload(Texture2D* tex) {
+  const std::string& path = tex->getName();
+  if (path.empty() || tex->renderTarget) return nullptr;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  pvrccz::Image img;
+  if (!decodeImageFile(path, img)) return nullptr;
+  Texture2D* keepTex = batchTex_;
+  BlendMode keepBlend = batchBlend_;
+  if (!uploadTexture(tex, img.rgba.data(), img.width, img.height, false)) return nullptr;
+  batchTex_ = keepTex;
+  batchBlend_ = keepBlend;
+  tex->setPixelSize(img.width, img.height);
+  return lookup(tex);
 }
 
 void SdlRenderer::drawQuads(Texture2D* tex, const Quad* quads, int count, BlendMode blend) {

@@ -77,6 +77,7 @@ class SdlRenderer : public Renderer {
   const TexEntry* lookup(Texture2D* tex);
   // Starts or continues a batch for this texture and blend; returns the entry (null: untextured).
   const TexEntry* batchFor(Texture2D* tex, BlendMode blend);
+  const TexEntry* reload(Texture2D* tex);
   void toPixels(const Vec2& p, float& x, float& y) const;
 
   Kind kind_;

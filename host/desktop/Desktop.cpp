@@ -7,12 +7,16 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/network/HttpClient.h"
 #include "engine/node/Scene.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/render/ExampleScene.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextureLoader.h"
@@ -39,11 +43,6 @@ std::string resourceRoot() {
 }
 
 }  // namespace
-
-Point2 windowToDesign(float wx, float wy, int windowW, int windowH, float designW, float designH) {
-  if (windowW <= 0 || windowH <= 0) return {wx, designH - wy};
-  return {wx * designW / windowW, designH - wy * designH / windowH};
-}
 
 std::string usage(const std::string& gameFlags) {
   std::string u =
@@ -149,12 +148,19 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     fu->setWritablePath(opt.dataDir);
   }
   if (opt.seeded) engine::Random::seed(opt.seed);
+  engine::MessageBox::setInteractive(!headless);
 
   engine::ManualClock manual;
   engine::Director* director = engine::Director::getInstance();
   director->setRenderer(renderer.get());
   director->setDesignResolutionSize(kDesignW, kDesignH);
-  director->setFrameSize(renderer->getOutputSize());
+  if (renderer->window()) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(renderer->window(), &ww, &wh);
+    director->setFrameSize(engine::Size(float(ww), float(wh)));
+  } else {
+    director->setFrameSize(renderer->getOutputSize());
+  }
   if (headless) director->setClock(&manual);
   engine::installDrawingHooks();
 
@@ -185,12 +191,8 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     if (!headless) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(renderer->window(), &ww, &wh);
-        auto design = [&](int x, int y) {
-          Point2 p = windowToDesign(float(x), float(y), ww, wh, kDesignW, kDesignH);
-          return engine::Vec2(p.x, p.y);
-        };
+        // Mouse positions are window points; the director stretches them onto the design.
+        auto design = [&](int x, int y) { return director->convertToGL(engine::Vec2(float(x), float(y))); };
         auto* touches = director->getTouchDispatcher();
         switch (e.type) {
           case SDL_QUIT: quit = true; break;
@@ -215,7 +217,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
             break;
           case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-              director->setFrameSize(renderer->getOutputSize());
+              director->setFrameSize(engine::Size(float(e.window.data1), float(e.window.data2)));
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !background) {
               background = true;
               if (mouseDown) {  // a drag that leaves with the focus ends there
@@ -223,10 +225,12 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
                 touches->touchCancelled(0, engine::Vec2());
               }
               if (hooks.didEnterBackground) hooks.didEnterBackground();
+              else if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
               else director->stopAnimation();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && background) {
               background = false;
               if (hooks.willEnterForeground) hooks.willEnterForeground();
+              else if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
               else director->startAnimation();
             }
             break;
@@ -259,6 +263,8 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     }
   }
   director->reset();
+  engine::HttpClient::destroyInstance();  // stop the transfer worker before the process ends
+  engine::AudioEngine::end();
   engine::TextureCache::getInstance()->removeAllTextures();
   renderer.reset();
   SDL_Quit();

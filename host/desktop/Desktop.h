@@ -29,7 +29,8 @@ struct Options {
 };
 
 // What the game gives back when it has launched: called when the window loses or regains
-// focus (the phone's background and foreground). Empty ones stop and restart the frame loop.
+// focus (the phone's background and foreground). Empty ones go to the engine::Application
+// when the game made one, else they stop and restart the frame loop.
 struct AppHooks {
   std::function<void()> didEnterBackground;
   std::function<void()> willEnterForeground;
@@ -45,11 +46,5 @@ std::string usage(const std::string& gameFlags = "");
 // The whole program: parse, open, start (the example scene with --example or when start is
 // empty), loop, screenshot, tear down. Returns the process exit status.
 int runDesktop(int argc, char** argv, const StartFn& start, const std::string& gameFlagsHelp = "");
-
-// Window pixels (origin top left) to design points (origin bottom left), exact fit.
-struct Point2 {
-  float x, y;
-};
-Point2 windowToDesign(float wx, float wy, int windowW, int windowH, float designW, float designH);
 
 }  // namespace desktop

@@ -237,6 +237,31 @@ TEST_F(ArtOutput, AnimationsNameOnlyFramesThatExist) {
   EXPECT_GE(anims, 30);
 }
 
+// Digit labels cut their strips into fixed cells from "0": a strip of the wrong size shows
+// the wrong digits, so each strip must be exactly cells wide and one cell high.
+TEST_F(ArtOutput, DigitStripsHaveTheCellSizesTheScreensUse) {
+  struct Strip {
+    const char* name;
+    int w, h, cells;
+  };
+  const Strip strips[] = {
+      {"Paotai_num.png", 13, 20, 10},       {"paolevelfont2.png", 18, 25, 10},
+      {"paolevelfont3.png", 16, 22, 10},    {"paolevelfont10000.png", 62, 21, 1},
+      {"dropgold_font.png", 22, 28, 10},    {"dropbiggold_font.png", 22, 29, 10},
+      {"levelup_num.png", 18, 22, 10},      {"lowgold_num.png", 9, 13, 11},
+      {"boss_tip_num.png", 20, 25, 10},     {"UnlockLevelNum.png", 13, 22, 10},
+      {"UnlockPearlNum.png", 12, 19, 10},   {"UnlockBeiPaoNum.png", 14, 27, 10},
+      {"map_usergoldfont.png", 10, 19, 11}, {"column_label_red_label.png", 11, 18, 10},
+      {"column_label_greed_label.png", 11, 18, 10}, {"add_lowgold_num.png", 19, 23, 10},
+  };
+  for (const auto& s : strips) {
+    int w = 0, h = 0;
+    ASSERT_TRUE(pngSize(kRes / s.name, &w, &h)) << s.name;
+    EXPECT_EQ(w, s.w * s.cells) << s.name;
+    EXPECT_EQ(h, s.h) << s.name;
+  }
+}
+
 // The fish tables and the art agree: every kind's sheet, texture, animation and first frame.
 TEST_F(ArtOutput, FishTablesPointAtRealPictures) {
   std::set<std::string> frames = allFrames(plists);

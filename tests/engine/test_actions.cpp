@@ -308,3 +308,87 @@ TEST_F(ActionTest, SplineKeepsOutsideMovesAndCallsTheHook) {
   EXPECT_EQ(spline->calls, 20);
   EXPECT_EQ(CardinalSplineTo::create(1, {}, 0), nullptr);
 }
+
+TEST_F(ActionTest, CopiesRunLikeTheirOriginals) {
+  // the fish's shadow runs a copy of the fish's swimming animation
+  FrameNode* fish = createAndInit<FrameNode>();
+  FrameNode* shadow = createAndInit<FrameNode>();
+  scene->addChild(fish);
+  fish->addChild(shadow, -1, 1800);
+  Speed* swim = Speed::create(Animate::create(waveAnimation()), 1);
+  swim->setTag(1901);
+  fish->runAction(swim);
+  Action* copy = swim->clone();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->getTag(), Action::kInvalidTag);
+  shadow->runAction(copy);
+  frames(7);
+  EXPECT_EQ(fish->history, shadow->history);
+  // every kind of action copies into one that ends on the same frame
+  struct Case {
+    const char* what;
+    std::function<Action*()> make;
+  } cases[] = {
+      {"sequence of moves, scale, rotate, fade, tint",
+       [] {
+         return Sequence::create({MoveTo::create(0.2f, Vec2(5, 5)), MoveBy::create(0.2f, Vec2(1, 1)),
+                                  ScaleTo::create(0.1f, 2), ScaleBy::create(0.1f, 2, 3), RotateTo::create(0.1f, 30),
+                                  RotateBy::create(0.1f, 30), FadeTo::create(0.1f, 9), FadeIn::create(0.1f),
+                                  FadeOut::create(0.1f), TintTo::create(0.1f, 1, 2, 3), DelayTime::create(0.1f)});
+       }},
+      {"spawn, repeat, ease", [] {
+         return Spawn::create({Repeat::create(EaseIn::create(MoveBy::create(0.1f, Vec2(1, 0)), 2), 3),
+                               EaseOut::create(MoveBy::create(0.2f, Vec2(0, 1)), 2),
+                               EaseInOut::create(DelayTime::create(0.4f), 2)});
+       }},
+      {"instants and spline", [] {
+         return Sequence::create({Show::create(), Hide::create(), ToggleVisibility::create(), Place::create(Vec2(1, 2)),
+                                  CallFunc::create([] {}), CallFuncN::create([](Node*) {}),
+                                  CallFuncND::create([](Node*, void*) {}, nullptr),
+                                  CatmullRomTo::create(0.3f, {Vec2(0, 0), Vec2(10, 0)}),
+                                  CardinalSplineTo::create(0.3f, {Vec2(0, 0), Vec2(0, 10)}, 0.2f),
+                                  ProgressTo::create(0.1f, 50), ProgressFromTo::create(0.1f, 0, 10)});
+       }},
+  };
+  for (auto& c : cases) {
+    Action* original = c.make();
+    Node* a = node();
+    Node* b = node();
+    a->runAction(original);
+    b->runAction(original->clone());
+    int fa = framesUntilIdle(a);
+    EXPECT_EQ(b->numberOfRunningActions(), 0u) << c.what;
+    EXPECT_EQ(a->getPosition(), b->getPosition()) << c.what;
+    EXPECT_EQ(a->getOpacity(), b->getOpacity()) << c.what;
+    EXPECT_EQ(a->getScaleY(), b->getScaleY()) << c.what;
+    EXPECT_GT(fa, 1) << c.what;
+  }
+  RefPtr<Node> r(node());
+  r->runAction(RepeatForever::create(MoveBy::create(0.1f, Vec2(1, 0)))->clone());
+  r->runAction(RemoveSelf::create()->clone());
+  frames(1);
+  EXPECT_EQ(r->getParent(), nullptr);
+}
+
+TEST_F(ActionTest, EasingBendsTimeByItsRate) {
+  struct Case {
+    const char* what;
+    std::function<ActionInterval*(ActionInterval*)> wrap;
+    int frame;  // of 25
+    float x;    // of 100
+  } cases[] = {
+      {"ease in 2, half way", [](ActionInterval* a) { return EaseIn::create(a, 2); }, 13, 100 * 0.52f * 0.52f},
+      {"ease out 2, half way", [](ActionInterval* a) { return EaseOut::create(a, 2); }, 13, 100 * std::sqrt(0.52f)},
+      {"ease in 0.5 (the payout label), a fifth", [](ActionInterval* a) { return EaseIn::create(a, 0.5f); }, 5, 100 * std::sqrt(0.2f)},
+      {"ease in-out 2, a quarter", [](ActionInterval* a) { return EaseInOut::create(a, 2); }, 6, 100 * 0.5f * 0.48f * 0.48f},
+  };
+  for (auto& c : cases) {
+    Node* n = node();
+    n->runAction(c.wrap(MoveBy::create(1, Vec2(100, 0))));
+    frames(c.frame);
+    EXPECT_NEAR(n->getPositionX(), c.x, 1e-2) << c.what;
+    frames(25 - c.frame);
+    EXPECT_NEAR(n->getPositionX(), 100, 1e-3) << c.what;
+    n->removeFromParent();
+  }
+}

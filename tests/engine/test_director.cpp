@@ -166,6 +166,28 @@ TEST_F(DirectorTest, FadeTransitionKeepsItsTimingWithoutPixels) {
   EXPECT_FALSE(out->isRunning());
 }
 
+TEST_F(DirectorTest, AFadeReplacedBeforeItEndsLeavesTheNewSceneRunning) {
+  LoggingScene* out = logging("out");
+  director->replaceScene(out);
+  frames(1);
+  LoggingScene* in = logging("in");
+  RefPtr<Scene> keepIn(in);
+  director->replaceScene(TransitionFade::create(1.5f, in));
+  frames(5);
+  LoggingScene* other = logging("other");
+  log.clear();
+  director->replaceScene(other);  // a screen switch in the middle of the fade
+  frames(1);
+  EXPECT_EQ(director->getRunningScene(), other);
+  EXPECT_TRUE(other->isRunning());
+  EXPECT_FALSE(in->isRunning());
+  EXPECT_EQ(log, (std::vector<std::string>{"out.exit", "in.exit", "in.cleanup", "out.cleanup", "other.enter",
+                                           "other.finish"}));
+  EXPECT_TRUE(director->getTouchDispatcher()->isDispatchEvents());
+  frames(60);
+  EXPECT_EQ(director->getRunningScene(), other) << "the dead fade must not come back";
+}
+
 TEST_F(DirectorTest, StoppedAnimationRunsNoFramesAndRestartsWithoutAJump) {
   Node* n = Node::create();
   scene->addChild(n);

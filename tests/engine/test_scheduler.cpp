@@ -176,3 +176,17 @@ TEST(SchedulerDirect, TimeScaleAndSystemClientsSurviveUnscheduleAll) {
   EXPECT_EQ(sys, 2);
   EXPECT_EQ(normal, 2);
 }
+
+TEST_F(SchedulerTest, ATimerWhoseNodeIsGoneIsDropped) {
+  int hits = 0;
+  Node* n = Node::create();
+  scene->addChild(n);
+  n->schedule([&](float) { ++hits; }, "k");
+  n->scheduleUpdate();
+  n->removeFromParentAndCleanup(false);  // no clean-up: the timer waits, paused
+  frames(2);                             // the pool lets the node go
+  EXPECT_EQ(hits, 0);
+  EXPECT_FALSE(director->getScheduler()->isScheduled("k", n));
+  frames(2);
+  EXPECT_EQ(hits, 0);
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"
 #include "media/LoopbackServer.h"
 
@@ -166,6 +167,20 @@ TEST_F(Http, TransportFaultsGiveFailedResponses) {
   EXPECT_TRUE(ok.ok) << "the client keeps working after faults";
 }
 
+TEST_F(Http, ConnectTimeoutEndsAConnectionThatNeverCompletes) {
+  testsupport::FullBacklogServer full;
+  HttpClient* c = HttpClient::getInstance();
+  c->setTimeoutForConnect(1);
+  c->setTimeoutForRead(30);
+  auto t0 = std::chrono::steady_clock::now();
+  Answer a = fetch(HttpRequest::Type::GET, full.url("/"), 10.0);
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_TRUE(a.done);
+  EXPECT_FALSE(a.ok);
+  EXPECT_LT(secs, 5.0) << "the read timeout must not be what ended it";
+  EXPECT_NE(a.error.find("onnect"), std::string::npos) << a.error;
+}
+
 TEST_F(Http, PerRequestCapOverridesTheClientCap) {
   HttpClient::getInstance()->setMaxResponseBytes(100);
   Answer a;
@@ -238,6 +253,25 @@ TEST_F(Http, ACompletionMaySendTheNextRequest) {
   r->release();
   ASSERT_TRUE(pumpUntil([&] { return second.done; }));
   EXPECT_EQ(second.code, 404);
+}
+
+TEST_F(Http, TheDirectorsFrameRunsTheCompletion) {
+  engine::Director* d = engine::Director::getInstance();
+  d->reset();
+  d->startAnimation();
+  Answer a;
+  HttpRequest* r = makeRequest(HttpRequest::Type::GET, server_.url("/ok"), &a);
+  HttpClient::getInstance()->send(r);
+  r->release();
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!a.done && std::chrono::steady_clock::now() < end) {
+    d->mainLoop();  // frames only: nobody calls dispatchCompletions here
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(a.done);
+  EXPECT_TRUE(a.ok);
+  EXPECT_EQ(a.thread, std::this_thread::get_id());
+  d->reset();
 }
 
 }  // namespace

@@ -67,6 +67,40 @@ class SilentServer {
   int port_ = 0;
 };
 
+// A listener whose accept queue is full and never drained: new connections are never
+// completed, so only the connect timeout ends an attempt.
+class FullBacklogServer {
+ public:
+  FullBacklogServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd_, 0);
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    for (int i = 0; i < 4; ++i) {  // fill the queue; the later ones stay half-open
+      int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+      ::connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a);
+      fillers_[i] = c;
+    }
+  }
+  ~FullBacklogServer() {
+    for (int c : fillers_) ::close(c);
+    ::close(fd_);
+  }
+  std::string url(const std::string& path = "/") const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  int fillers_[4] = {-1, -1, -1, -1};
+};
+
 // A loopback port that was free a moment ago: connecting to it is refused.
 inline int refusedPort() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);

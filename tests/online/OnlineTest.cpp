@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bridge/DesktopHostBridge.h"
+#include "bridge/HostBridge.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "media/LoopbackServer.h"
@@ -260,6 +263,23 @@ TEST_F(Online, TargetOfARequestOutlivesItsScreen) {
   EXPECT_TRUE(gone);
 }
 
+TEST_F(Online, WithoutInstalledFactsTheHostBridgeAnswers) {
+  OnlineDevice::install(nullptr);
+  fs::path dir = fs::temp_directory_path() / ("seabrisk_host_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  DesktopHostBridge host(dir.string() + "/");
+  HostBridge::setCurrent(&host);
+  std::string id = OnlineDevice::get()->deviceId();
+  EXPECT_EQ(id, host.deviceId());
+  EXPECT_FALSE(id.empty());
+  EXPECT_EQ(WebRequestHelper::loginUrl(), server_.url("/api.php?m=main&a=loginfuc&device_id=" + id));
+  EXPECT_FALSE(OnlineDevice::get()->versionName().empty());
+  HostBridge::setCurrent(nullptr);
+  EXPECT_EQ(OnlineDevice::get()->deviceId(), "") << "no host, no id";
+  EXPECT_FALSE(OnlineDevice::get()->versionName().empty()) << "the build's version stands in";
+  fs::remove_all(dir);
+}
+
 class VersionCheck : public Online {
  protected:
   void SetUp() override {
@@ -327,6 +347,19 @@ TEST_F(VersionCheck, AnswersSetTheFlags) {
   }
 }
 
+TEST_F(VersionCheck, UnreachableServerIsGivenUpAfterTheThreeSecondConnectTimeout) {
+  testsupport::FullBacklogServer full;
+  HttpClient::getInstance()->setTimeoutForRead(60);
+  Settings::getInstance()->setOverride("Server", "SERVER_URL", full.url("/"));
+  auto t0 = std::chrono::steady_clock::now();
+  ClientVersionManager::getInstance()->requestClientVersion();
+  ASSERT_TRUE(pumpUntil([&] { return HttpClient::getInstance()->pendingCount() == 0; }, 10));
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_GT(secs, 2.5);
+  EXPECT_LT(secs, 6.0);
+  EXPECT_FALSE(ClientVersionManager::getInstance()->getNeedUpdate());
+}
+
 TEST_F(VersionCheck, OfflineOrSilentServerOffersNothing) {
   testsupport::SilentServer silent;
   HttpClient::getInstance()->setTimeoutForRead(1);
@@ -372,11 +405,11 @@ class SettingsFiles : public ::testing::Test {
 };
 
 TEST_F(SettingsFiles, UserFileAndCommandLineOverrideTheDefaults) {
+  Settings* s = Settings::getInstance();
+  s->load();  // nothing there yet: the next read looks again
   write(dir_ / "Resources" / "settings.conf",
         "[Server]\nSERVER_URL = http://game.example/api\n[Analytics]\nAPP_KEY = 0123456789abcdef01234567\n"
         "[Contact]\nQQ = 1\nTEL = 2\n");
-  Settings* s = Settings::getInstance();
-  s->load();
   EXPECT_EQ(s->serverUrl(), "http://game.example/api/");
   EXPECT_EQ(s->resourceUrl(), "http://game.example/api/img/");
   EXPECT_EQ(s->analyticsKey(), "0123456789abcdef01234567");
@@ -395,6 +428,12 @@ TEST_F(SettingsFiles, UserFileAndCommandLineOverrideTheDefaults) {
   s->load();
   EXPECT_EQ(s->serverUrl(), "http://127.0.0.1:9/");
   EXPECT_EQ(WebRequestHelper::apiBase(), "http://127.0.0.1:9/api.php?");
+  s->applyCommandLine(std::vector<std::string>{"--scene", "1", "--resource-url", "http://r/"});
+  EXPECT_EQ(s->resourceUrl(), "http://r/");
+  EXPECT_EQ(s->serverUrl(), "http://127.0.0.1:9/");
+  s->applyCommandLine(std::vector<std::string>{"--server-url=http://h:1/a", "--resource-url"});
+  EXPECT_EQ(s->serverUrl(), "http://h:1/a/");
+  EXPECT_EQ(s->resourceUrl(), "http://r/") << "a flag without its value changes nothing";
 }
 
 TEST_F(SettingsFiles, NoFilesFallBackToLoopbackServer) {

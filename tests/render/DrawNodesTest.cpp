@@ -178,7 +178,9 @@ TEST_F(RenderTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
     Quad q[9];
     int n = bar->buildQuads(q);
     EXPECT_EQ(n, c.quads) << c.width;
-    if (n > 0) EXPECT_FLOAT_EQ(q[0].tr.pos.x - q[0].tl.pos.x, c.capWidth) << c.width;
+    if (n > 0) {
+      EXPECT_FLOAT_EQ(q[0].tr.pos.x - q[0].tl.pos.x, c.capWidth) << c.width;
+    }
   }
   bar->setPreferredSize(Size(0, 30));
   frames(1);
@@ -306,4 +308,27 @@ TEST_F(RenderTest, FadeTransitionDarkensToItsColourAndBack) {
     EXPECT_TRUE(colorNear(at(400, 240), s.want, s.tol)) << "after " << director->getTotalFrames() << " frames";
   }
   EXPECT_EQ(director->getRunningScene(), next);
+}
+
+TEST_F(RenderTest, PicturesLoadedBeforeTheRendererStillShow) {
+  std::string file = writePng("early.png", quadrants(32, 32), 32, 32);
+  director->setRenderer(nullptr);  // a logic-only start: the file is read for its size only
+  Sprite* s = Sprite::create(file);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->getTexture()->owner, nullptr);
+  Texture2D* made = textureFromRGBA(quadrants(8, 8).data(), 8, 8, "");  // pixels nobody kept
+  Sprite* lost = Sprite::createWithTexture(made);
+  director->setRenderer(renderer.get());
+  s->setPosition(200, 240);
+  s->setScale(2);
+  lost->setPosition(600, 240);
+  lost->setScale(4);
+  scene->addChild(s);
+  scene->addChild(lost);
+  frames(1);
+  EXPECT_TRUE(colorNear(at(180, 260), kRed));
+  EXPECT_TRUE(colorNear(at(220, 220), kWhite));
+  EXPECT_TRUE(colorNear(at(600, 240), kBack));  // no file behind it: drawn as nothing, not garbage
+  frames(1);
+  EXPECT_EQ(s->getTexture()->owner, renderer.get());
 }

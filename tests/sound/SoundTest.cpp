@@ -15,7 +15,10 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
+#include "engine/director/Director.h"
+#include "engine/node/Scene.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 #include "sound/FishDyingSoundReader.h"
 #include "sound/PlayMusicRotation.h"
 #include "sound/SoundHelper.h"
@@ -237,6 +240,29 @@ TEST_F(Sound, MusicLoopsOnlyWhenItsFileExistsAndVolumesFollowSilence) {
   EXPECT_FLOAT_EQ(getSoundeffect(), 0.5f);
 }
 
+TEST_F(Sound, StoredVolumesDefaultToHalfAndSurviveARestart) {
+  std::string savedWritable = engine::FileUtils::getInstance()->getWritablePath();
+  engine::FileUtils::getInstance()->setWritablePath((root_ / "data").string());
+  engine::UserDefault::purgeForTests();
+  SoundHelper* h = SoundHelper::shareSoundHelper();
+  h->setMusic(1.0f);
+  h->setSoundeffect(1.0f);
+  h->applyStoredVolumes();
+  EXPECT_FLOAT_EQ(audio_->musicVolume(), 0.5f);
+  EXPECT_FLOAT_EQ(audio_->effectsVolume(), 0.5f);
+
+  h->setMusic(0.2f);
+  h->setSoundeffect(0.9f);
+  h->storeVolumes();
+  engine::UserDefault::purgeForTests();  // as after a restart
+  h->setSilence(false);
+  h->applyStoredVolumes();
+  EXPECT_FLOAT_EQ(audio_->musicVolume(), 0.2f);
+  EXPECT_FLOAT_EQ(audio_->effectsVolume(), 0.9f);
+  engine::FileUtils::getInstance()->setWritablePath(savedWritable);
+  engine::UserDefault::purgeForTests();
+}
+
 TEST(SoundRandom, RandomIntCoversOneToNAndSurvivesZero) {
   engine::Random::seed(7);
   std::map<int, int> seen;
@@ -311,6 +337,44 @@ TEST_F(Sound, RampageHoldsTheRotationUntilItEnds) {
   EXPECT_EQ(audio_->currentMusic(), "");
   EXPECT_EQ(audio_->activeEffectCount(), 0u);
   EXPECT_EQ(audio_->countOf("stopMusic"), 2);
+}
+
+TEST_F(Sound, RotationRunsOnTheScenesOwnTimerAndEndsWithIt) {
+  engine::Director* d = engine::Director::getInstance();
+  d->reset();
+  d->setClock(&clock_);  // reset() puts the system clock back
+  d->setAnimationInterval(0.5);
+  d->startAnimation();
+  engine::Scene* scene = engine::Scene::create();
+  d->runWithScene(scene);
+  d->runFrames(clock_, 1);
+  ASSERT_TRUE(scene->isRunning());
+
+  PlayMusicRotation music;
+  music.bind(scene);
+  music.play_music();
+  float first = PlayMusicRotation::switchSeconds(music.currentTrack());
+  d->runFrames(clock_, static_cast<int>((first - 1) * 2));
+  EXPECT_EQ(audio_->countOf("playMusic"), 1) << "no switch before the track's time";
+  d->runFrames(clock_, 4);
+  EXPECT_EQ(audio_->countOf("playMusic"), 2);
+  EXPECT_EQ(audio_->countOf("stopMusic"), 1);
+  EXPECT_TRUE(scene->isScheduled(PlayMusicRotation::kTimerKey)) << "the handler re-arms its own key";
+
+  music.startBaozouMusic();
+  EXPECT_FALSE(scene->isScheduled(PlayMusicRotation::kTimerKey));
+  d->runFrames(clock_, 400);  // 200 s of rampage: longer than any track
+  EXPECT_EQ(audio_->currentMusic(), full("baozou.mp3"));
+  EXPECT_EQ(audio_->countOf("playMusic"), 3);
+  music.endBaozouMusic();
+  EXPECT_TRUE(scene->isScheduled(PlayMusicRotation::kTimerKey));
+  EXPECT_EQ(audio_->countOf("playMusic"), 4);
+
+  d->replaceScene(engine::Scene::create());  // the play scene leaves: its timer goes with it
+  d->runFrames(clock_, 400);
+  EXPECT_EQ(audio_->countOf("playMusic"), 4);
+  d->reset();
+  engine::Clock::setCurrent(&clock_);
 }
 
 }  // namespace

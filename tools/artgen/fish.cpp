@@ -473,8 +473,8 @@ CanvasPtr drawFishFrame(const FishLook& L, int frame) {
     cairo_fill(cr);
   }
   if (L.crown) {  // boss crown on the head
-    double cx = g.x0 + lb * 0.3, cyy = g.cy + hb * 0.12;
     double cw = hb * 0.38, ch = hb * 0.22;
+    double cx = g.x0 + lb * 0.3, cyy = g.cy + ch / 2;  // centred on the spine
     cairo_new_path(cr);
     cairo_move_to(cr, cx - cw / 2, cyy + 2);
     cairo_line_to(cr, cx - cw / 2, cyy - ch * 0.7);

@@ -1,5 +1,5 @@
-// The fish kinds: small (1-12, 60-100 points), big (13-20, 150-230), huge (21-25, 240-300)
-// and bosses (26-30, 320-400, gold and purple with a glow).
+// The fish kinds: small (1-12, 60-100 points), big (13-20, 150-230), huge (21-24, 240-290)
+// and bosses (25-30, 320-400, gold and purple with a glow).
 #include <stdexcept>
 #include <vector>
 
@@ -91,9 +91,10 @@ std::vector<FishLook> makeLooks() {
   L.snout = 0.9; L.dorsal = 0.55; L.rootThick = 0.16; L.tailSpread = 1.5; L.eye = 0.06; L.bellyK = 0.9; v.push_back(L);
   L = base(24, "golden arowana", 290, 70, 0xFFC830, 0xFFF0B0, 0xFFB000, 0xE08A00, Pattern::Scales, 0, Tail::Fan);
   L.whiskers = true; L.snout = 0.5; L.peak = 0.5; L.dorsal = 0.2; L.anal = 0.25; v.push_back(L);
-  L = base(25, "orca", 300, 100, 0x14161C, 0xFFFFFF, 0x202430, 0xFFFFFF, Pattern::None, 0, Tail::Lunate);
-  L.snout = 0.2; L.dorsal = 0.8; L.rootThick = 0.2; L.tailSpread = 1.3; L.eye = 0.05; L.bellyK = 0.95; v.push_back(L);
-  // bosses
+  // bosses (the fish tables name 25 to 30 as bosses)
+  L = base(25, "royal orca", 320, 100, 0x1A1430, 0xFFFFFF, 0x3A2A70, 0xD8C8FF, Pattern::Patches, 4, Tail::Lunate);
+  L.snout = 0.2; L.dorsal = 0.8; L.rootThick = 0.2; L.tailSpread = 1.3; L.eye = 0.05; L.bellyK = 0.95;
+  L.boss = true; L.crown = true; L.glow = hex(0xB080FF); v.push_back(L);
   L = base(26, "golden shark king", 330, 90, 0xF0B020, 0xFFF4C0, 0xFFD040, 0xB07000, Pattern::Scales, 0, Tail::Lunate);
   L.snout = 0.85; L.dorsal = 0.55; L.rootThick = 0.16; L.tailSpread = 1.6; L.eye = 0.07; L.boss = true; L.crown = true;
   v.push_back(L);

@@ -2,6 +2,7 @@
 // reward, settings, guide, level names and the in-game frame's pictures.
 #include <cmath>
 
+#include "fish_looks.h"
 #include "gen.h"
 
 namespace artgen {
@@ -214,13 +215,13 @@ void registerMenus(Registry& r) {
   pub.frames.push_back({"label_eff.png", [] { return caption("低特效模式", 22); }});
   pub.frames.push_back({"AboutLabel.png", [] { return banner(220, 50, "关于", kBlue); }});
   pub.frames.push_back({"kefuLabel.png", [] { return banner(220, 50, "客服", kBlue); }});
-  const char* kefu[4] = {"客服电话", "客服QQ", "客服邮箱", "官方网站"};
-  for (int i = 1; i <= 4; ++i)
-    for (int j = 1; j <= 3; ++j)
-      pub.frames.push_back({fmt("kefuLabel_%d_%d.png", i, j), [i, j, kefu] {
-        RGB col = j == 1 ? RGB{1, 1, 1} : (j == 2 ? hex(0xFFE070) : hex(0xA0E8FF));
-        return caption(kefu[i - 1], 20, col, col, hex(0x3A1A00));
-      }});
+  // customer service rows: QQ, WeChat, e-mail, phone; label, button, hint
+  const char* kefu[4] = {"客服QQ：", "客服微信：", "客服邮箱：", "客服电话："};
+  for (int i = 1; i <= 4; ++i) {
+    pub.frames.push_back({fmt("kefuLabel_%d_1.png", i), [i, kefu] { return caption(kefu[i - 1], 22, {1, 1, 1}, hex(0xFFE070), hex(0x5A2A00)); }});
+    pub.frames.push_back({fmt("kefuLabel_%d_2.png", i), [i] { return captionButton(100, 42, i == 4 ? "拨打" : "复制", i == 4 ? kGreen : kBlue, State::Normal, 20); }});
+    pub.frames.push_back({fmt("kefuLabel_%d_3.png", i), [i] { return caption(i == 4 ? "点击拨打客服电话" : "点击复制到剪贴板", 16, hex(0xFFFFFF), hex(0xD8F0FF), hex(0x0A2A5A)); }});
+  }
   pub.frames.push_back({"pro_bar.png", [] { return plainIcon(30, 30, [](cairo_t* cr) {
     cairo_arc(cr, 15, 15, 12, 0, 2 * M_PI); setRGB(cr, hex(0xFFF0C0)); cairo_fill_preserve(cr);
     setRGB(cr, hex(0x7A4A00)); cairo_set_line_width(cr, 2.5); cairo_stroke(cr); }); }});
@@ -381,6 +382,61 @@ void registerMenus(Registry& r) {
   out.frames.push_back({"SceneUnlock_Title.png", [] { return banner(280, 56, "解锁场景", kBlue); }});
   out.frames.push_back({"BulletUnlock_Title.png", [] { return banner(280, 56, "解锁炮台", kGreen); }});
 
+
+  // A kit for the layout files of the screens: blank and captioned buttons, bars and cells.
+  struct Named { const char* name; const char* text; RGB col; int w, h; };
+  const Named kit[] = {
+      {"btn_blank_blue", "", kBlue, 160, 56},       {"btn_blank_orange", "", kOrange, 160, 56},
+      {"btn_blank_green", "", kGreen, 160, 56},     {"btn_start", "开始游戏", kOrange, 240, 84},
+      {"btn_about", "关于", kBlue, 110, 50},         {"btn_setting", "设置", kBlue, 110, 50},
+      {"btn_kefu", "客服", kBlue, 110, 50},          {"map_btn_notice", "公告", kBlue, 96, 46},
+      {"map_btn_setting", "设置", kBlue, 96, 46},    {"map_btn_mission", "任务", kOrange, 96, 46},
+      {"map_btn_daily", "签到", kGreen, 96, 46},     {"map_btn_package", "背包", kBlue, 96, 46},
+      {"map_btn_help", "帮助", kBlue, 96, 46},       {"map_btn_shop", "商城", kOrange, 96, 46},
+      {"btn_get_reward", "领取", kOrange, 130, 50},  {"btn_unlock", "解锁", kGreen, 130, 50},
+  };
+  for (const auto& k : kit) {
+    Named kk = k;
+    out.frames.push_back({fmt("%s.png", k.name), [kk] { return captionButton(kk.w, kk.h, kk.text, kk.col, State::Normal, kk.h * 0.42); }});
+    out.frames.push_back({fmt("%s_sel.png", k.name), [kk] { return captionButton(kk.w, kk.h, kk.text, kk.col, State::Pressed, kk.h * 0.42); }});
+  }
+  out.frames.push_back({"map_top_bar.png", [] { return plainIcon(800, 46, [](cairo_t* cr) {
+    glossyPlate(cr, -10, -12, 820, 56, 14, hex(0x1E4E8A), 3); }); }});
+  out.frames.push_back({"counter_bg.png", [] { return plainIcon(170, 34, [](cairo_t* cr) {
+    roundRect(cr, 1, 1, 168, 32, 16); setRGB(cr, hex(0x0A1E3A), 0.85); cairo_fill_preserve(cr);
+    setRGB(cr, hex(0xFFD050)); cairo_set_line_width(cr, 2); cairo_stroke(cr);
+    drawCoin(cr, 17, 17, 12, 12, hex(0xF8C020), ""); }); }});
+  out.frames.push_back({"pearl_counter_bg.png", [] { return plainIcon(170, 34, [](cairo_t* cr) {
+    roundRect(cr, 1, 1, 168, 32, 16); setRGB(cr, hex(0x0A1E3A), 0.85); cairo_fill_preserve(cr);
+    setRGB(cr, hex(0xE0B0FF)); cairo_set_line_width(cr, 2); cairo_stroke(cr);
+    drawPearl(cr, 17, 17, 11); }); }});
+  out.frames.push_back({"mission_cell_bg.png", [] { return warmPanel(518, 107, hex(0xFFE8C0)); }});
+  out.frames.push_back({"panel_inner_bg.png", [] { return plainIcon(480, 260, [](cairo_t* cr) {
+    roundRect(cr, 2, 2, 476, 256, 14); setRGB(cr, hex(0x7A4A20), 0.18); cairo_fill_preserve(cr);
+    setRGB(cr, hex(0x9A6A30), 0.6); cairo_set_line_width(cr, 2); cairo_stroke(cr); }); }});
+  r.png("title_bg.png", [] {
+    // the title: a bright lagoon with a school of the game's fish crossing it
+    auto c = std::make_unique<Canvas>(800, 480);
+    cairo_t* cr = c->cr();
+    auto sea = seaPicture(1, 1);
+    cairo_set_source_surface(cr, sea->surface(), 0, 0);
+    cairo_paint(cr);
+    struct P { int art; double x, y, s, rot; };
+    const P school[] = {{22, 130, 330, 0.8, -12}, {16, 640, 360, 0.8, 8}, {1, 300, 120, 0.9, 5}, {2, 360, 95, 0.9, -5},
+                        {4, 420, 125, 0.9, 10}, {12, 690, 180, 0.7, -15}, {7, 100, 150, 0.9, 20}, {26, 560, 270, 0.55, 0}};
+    for (auto& f : school) {
+      auto pic = fishFrame(f.art, 1);
+      cairo_save(cr);
+      cairo_translate(cr, f.x, f.y);
+      cairo_rotate(cr, f.rot * M_PI / 180);
+      cairo_scale(cr, f.s, f.s);
+      cairo_set_source_surface(cr, pic->surface(), -pic->w() / 2.0, -pic->h() / 2.0);
+      cairo_paint(cr);
+      cairo_restore(cr);
+    }
+    return c;
+  });
+
   // in-game frame
   SheetSpec& in = r.sheet("insideMenu.plist", "insideMenu.png");
   const char* tipLeft[3] = {"深海霸主", "黄金巨兽", "传说BOSS"};
@@ -392,7 +448,22 @@ void registerMenus(Registry& r) {
   in.frames.push_back({"boss_tip_right_1.png", [] { return caption("至", 30, {1, 1, 0.8}, hex(0xFFA020), hex(0x4A0A00)); }});
   in.frames.push_back({"fishschooliscome.png", [] { return banner(360, 70, "鱼潮来袭！", hex(0x1A70D0)); }});
   in.frames.push_back({"brokeBonusBG.png", [] { return warmPanel(360, 130, hex(0xFFE8B0)); }});
-  in.frames.push_back({"add_lowgold_zhi.png", [] { return caption("获得救济金        下次", 20, {1, 1, 1}, hex(0xFFE070), hex(0x5A2A00)); }});
+  in.frames.push_back({"add_lowgold_zhi.png", [] {
+    // centred on the 360 by 130 notice; the two numbers sit at (270, 85) and (201, 45), y up
+    auto c = std::make_unique<Canvas>(360, 130);
+    TextStyle st;
+    st.size = 22;
+    st.outline = hex(0x5A2A00);
+    st.outlineWidth = 2.5;
+    st.fill2 = hex(0xFFE070);
+    drawText(c->cr(), "获得救济金", 160, 45, st);
+    drawText(c->cr(), "金币", 330, 45, st);
+    TextStyle sm = st;
+    sm.size = 18;
+    drawText(c->cr(), "下次可领", 120, 85, sm);
+    drawText(c->cr(), "金币", 262, 85, sm);
+    return c;
+  }});
   in.frames.push_back({"lowgold_get.png", [] { return captionButton(110, 44, "领取救济", kOrange, State::Normal, 20); }});
   in.frames.push_back({"lowgold_time.png", [] { return captionButton(110, 44, "救济金", hex(0x8A8A90), State::Normal, 20); }});
 
@@ -426,8 +497,11 @@ void registerMenus(Registry& r) {
     st.outline = hex(0x5A2A00);
     st.outlineWidth = 2;
     st.fill2 = hex(0xFFE070);
-    drawText(c->cr(), "金币奖励", 80, 70, st);
-    drawText(c->cr(), "珍珠奖励", 80, 45, st);
+    // the numbers go at (width - 125, height - 30) and (width - 125, height - 55), y up
+    drawText(c->cr(), "金币奖励", 100, 30, st);
+    drawText(c->cr(), "珍珠奖励", 100, 55, st);
+    drawCoin(c->cr(), 35, 30, 10, 10, hex(0xF8C020), "");
+    drawPearl(c->cr(), 35, 55, 9);
     return c;
   }});
 
@@ -450,7 +524,7 @@ void registerMenus(Registry& r) {
   // digit strips and number fonts the menus read as files
   r.png("levelup_num.png", [] { return digitAtlas(18, 22, "0123456789", hex(0xFFFFA0), hex(0xFFA010), hex(0x5A2A00)); });
   r.png("lowgold_num.png", [] { return digitAtlas(9, 13, "0123456789:", hex(0xFFFFFF), hex(0xC8F0FF), hex(0x0A2A5A)); });
-  r.png("boss_tip_num.png", [] { return digitAtlas(26, 36, "0123456789", hex(0xFFFFC0), hex(0xFF9A10), hex(0x5A1A00)); });
+  r.png("boss_tip_num.png", [] { return digitAtlas(20, 25, "0123456789", hex(0xFFFFC0), hex(0xFF9A10), hex(0x5A1A00)); });
   r.png("UnlockLevelNum.png", [] { return digitAtlas(13, 22, "0123456789", hex(0xFFFFFF), hex(0xA0E0FF), hex(0x0A2A5A)); });
   r.png("UnlockPearlNum.png", [] { return digitAtlas(12, 19, "0123456789", hex(0xFFFFFF), hex(0xF0C8FF), hex(0x3A0A5A)); });
   r.png("UnlockBeiPaoNum.png", [] { return digitAtlas(14, 27, "0123456789", hex(0xFFFFA0), hex(0xFFA010), hex(0x5A2A00)); });

@@ -379,7 +379,8 @@ CanvasPtr seaPicture(int scene, int variant) {
       break;
     case 6:
       sideWalls(cr, rng, hex(0x2A1414), 60);
-      for (int i = 0; i < 3; ++i) vent(cr, rng, 140 + i * 260 + variant * 50, floorY + 10, rng.range(70, 130), d1);
+      for (int i = 0; i < 3; ++i) vent(cr, rng, 140 + i * 260 + variant * 50, floorY + 10, rng.range(110, 170), d1);
+      for (int i = 0; i < 3; ++i) rock(cr, rng, rng.range(0, 800), floorY + 22, rng.range(30, 55), hex(0x3A2A2A));
       break;
     case 7:
       sideWalls(cr, rng, hex(0x08142A), 90);
@@ -394,7 +395,38 @@ CanvasPtr seaPicture(int scene, int variant) {
       for (int i = 0; i < 5; ++i) pillar(cr, 80 + i * 160 + variant * 30, floorY + 10, 180 + (i % 2) * 60, hex(0xE8DCFF));
       for (int i = 0; i < 4; ++i) jelly(cr, rng.range(80, 720), rng.range(60, 200), rng.range(10, 16), hex(0xFFD0F0));
       break;
-    case 9:
+    case 9: {
+      // lightning seen through the surface, and tall sea stacks
+      double lx = 150 + variant * 250;
+      cairo_move_to(cr, lx, 0);
+      double yy = 0, xx = lx;
+      while (yy < 150) {
+        yy += rng.range(15, 30);
+        xx += rng.range(-18, 18);
+        cairo_line_to(cr, xx, yy);
+      }
+      cairo_set_source_rgba(cr, 0.9, 0.95, 1, 0.5);
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
+      radialGlow(cr, lx, 0, 160, hex(0xD8E8FF), 0.25);
+      for (int i = 0; i < 2; ++i) {
+        double x = i == 0 ? rng.range(40, 200) : rng.range(560, 760), w = rng.range(50, 80), ht = rng.range(160, 240);
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - w, floorY + 20);
+        cairo_curve_to(cr, x - w * 0.8, floorY - ht * 0.6, x - w * 0.4, floorY - ht, x, floorY - ht);
+        cairo_curve_to(cr, x + w * 0.4, floorY - ht, x + w * 0.8, floorY - ht * 0.5, x + w, floorY + 20);
+        cairo_close_path(cr);
+        cairo_pattern_t* g2 = cairo_pattern_create_linear(x - w, 0, x + w, 0);
+        addStop(g2, 0, hex(0x5A6A70));
+        addStop(g2, 1, hex(0x1E282C));
+        cairo_set_source(cr, g2);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(g2);
+        setRGB(cr, hex(0x101618));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+      }
+    }
       sideWalls(cr, rng, hex(0x2A3436), 80);
       for (int i = 0; i < 6; ++i) rock(cr, rng, rng.range(0, 800), floorY + 25, rng.range(40, 90), hex(0x4A5458));
       for (int i = 0; i < 6; ++i) kelp(cr, rng, rng.range(0, 800), floorY + 20, rng.range(60, 140), hex(0x4A6A50));
@@ -465,9 +497,11 @@ static CanvasPtr waveFrame(int frame) {
   cairo_t* cr = c->cr();
   Rng rng(900 + frame);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 340, 0);
-  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.95);
-  cairo_pattern_add_color_stop_rgba(g, 0.15, 0.7, 0.93, 1, 0.9);
-  cairo_pattern_add_color_stop_rgba(g, 0.5, 0.3, 0.7, 0.95, 0.55);
+  // opaque well past the seam, which runs 30 to 110 points behind the leading edge
+  cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.98);
+  cairo_pattern_add_color_stop_rgba(g, 0.1, 0.75, 0.95, 1, 0.97);
+  cairo_pattern_add_color_stop_rgba(g, 0.45, 0.3, 0.7, 0.95, 0.93);
+  cairo_pattern_add_color_stop_rgba(g, 0.75, 0.2, 0.55, 0.9, 0.5);
   cairo_pattern_add_color_stop_rgba(g, 1, 0.2, 0.5, 0.85, 0.0);
   cairo_new_path(cr);
   cairo_move_to(cr, 340, 0);
@@ -483,6 +517,15 @@ static CanvasPtr waveFrame(int frame) {
   cairo_set_source(cr, g);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
+  cairo_set_line_width(cr, 3);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int i = 0; i < 26; ++i) {  // streaks of moving water
+    double y = rng.range(0, 480), x = rng.range(60, 260), w = rng.range(30, 80);
+    cairo_move_to(cr, x, y);
+    cairo_curve_to(cr, x + w * 0.3, y - 8, x + w * 0.7, y + 8, x + w, y);
+    cairo_set_source_rgba(cr, 1, 1, 1, rng.range(0.25, 0.5));
+    cairo_stroke(cr);
+  }
   for (int i = 0; i < 70; ++i) {  // foam
     double y = rng.range(0, 480), x = rng.range(5, 80) * rng.uni() + 10 + 18 * std::sin(y / 40 * 1.1 + ph);
     cairo_arc(cr, x, y, rng.range(3, 11), 0, 2 * M_PI);

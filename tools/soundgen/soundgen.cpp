@@ -144,6 +144,21 @@ void pluck(Stereo& out, size_t start, double hz, double amp, double dur, double 
     }
 }
 
+// A soft bell: two-operator FM whose brightness fades faster than its body.
+void bell(Stereo& out, size_t start, double hz, double amp, double dur, double pan) {
+    size_t len = size_t(dur * kRate);
+    double pc = 0, pm = 0;
+    for (size_t i = 0; i < len; ++i) {
+        double tt = double(i) / kRate;
+        double index = 2.2 * std::exp(-tt * 6.0);
+        pm += 3.5 * hz / kRate;
+        pc += hz / kRate;
+        double v = std::sin(2 * kPi * pc + index * std::sin(2 * kPi * pm));
+        double env = std::min(1.0, tt / 0.004) * std::exp(-tt * 3.0 / dur * 2.0);
+        out.add(start + i, v * env * amp, pan);
+    }
+}
+
 // A held chord voice: detuned soft saws through a gentle lowpass, slow attack and release.
 void pad(Stereo& out, size_t start, double hz, double amp, double dur, double pan, double cutoff) {
     const Table& t = padTable();
@@ -411,6 +426,9 @@ Stereo renderSong(const std::string& name, const Song& s) {
             }
             double pan = 0.3 * std::sin(bar * 0.7 + k);
             pluck(dry, at(start), midiHz(note), 0.42, 1.4, pan, 0.6, rng);
+            // The second and fourth eight bars double the downbeats with a bell an octave up.
+            if ((section == 1 || section == 3) && e % 4 == 0 && s.drums < 2)
+                bell(dry, at(start), midiHz(note + 12), 0.07, 1.2, -pan);
             if (k + 1 == m.slots.size() && half == 1)
                 pluck(dry, at(start + eighth), midiHz(note + 12), 0.18, 1.8, -pan, 0.9, rng);
         }
@@ -425,8 +443,16 @@ Stereo renderSong(const std::string& name, const Song& s) {
         // Percussion.
         if (s.drums == 1) {
             kick(dry, at(t0), 0.45);
-            kick(dry, at(t0 + 2.5 * beat), 0.30);
-            for (int e = 0; e < 8; ++e) hat(dry, at(t0 + e * eighth + ((e % 2) ? s.swing * eighth : 0)), e % 2 ? 0.05 : 0.08, 0.02, 0.3, rng);
+            if (!sparse) kick(dry, at(t0 + 2.5 * beat), 0.30);
+            for (int e = 0; e < 8; ++e) {
+                if (sparse && e % 2) continue;
+                hat(dry, at(t0 + e * eighth + ((e % 2) ? s.swing * eighth : 0)), e % 2 ? 0.05 : 0.08, 0.02, 0.3, rng);
+            }
+            // A little fill closes every eight bars.
+            if (bar % 8 == 7) {
+                kick(dry, at(t0 + 3 * beat), 0.32);
+                for (int e = 0; e < 4; ++e) hat(dry, at(t0 + 3 * beat + e * eighth * 0.5), 0.04 + 0.015 * e, 0.025, -0.3, rng);
+            }
         } else if (s.drums == 2) {
             for (int b = 0; b < 4; ++b) kick(dry, at(t0 + b * beat), 0.6);
             snare(dry, at(t0 + beat), 0.35, rng);
@@ -498,6 +524,8 @@ struct Fx {
         rv.process(s, wet, send);
         s = wet;
     }
+    // Effects that come in bursts (shots, nets, coins, small deaths) sit lower, so that a
+    // bomb's worth of them at once does not drive the mixer into clipping.
     Stereo done(double peak = 0.84) { scaleToPeak(s, peak); return s; }
 };
 
@@ -509,27 +537,27 @@ const std::map<std::string, FxFn>& effects() {
              Fx f(n, 0.12);
              f.noise(0, 0.012, 4000, 2500, 0.4, 0.7, 0.0005, 200);
              f.tone(0, 1500, 1100, 0.08, 0.8, 45);
-             return f.done(0.75);
+             return f.done(0.6);
          }},
         {"shot_shoot.mp3", [](const std::string& n) {  // a soft "pew"
              Fx f(n, 0.25);
              f.tone(0, 1500, 380, 0.2, 0.9, 14);
              f.tone(0, 3000, 760, 0.12, 0.2, 30);
              f.noise(0, 0.05, 6000, 2000, 0.25, 0.9, 0.001, 60);
-             return f.done(0.7);
+             return f.done(0.55);
          }},
         {"shot_hit.mp3", [](const std::string& n) {  // the net lands: a splash and bubbles
              Fx f(n, 0.7);
              f.noise(0, 0.55, 3000, 500, 1.0, 0.6, 0.004, 7);
              for (int k = 0; k < 6; ++k) f.bubble(0.05 + 0.06 * k + 0.02 * f.rng.uni(), 500 + 500 * f.rng.uni(), 0.35);
              f.room(0.3);
-             return f.done();
+             return f.done(0.55);
          }},
         {"drop_gold.mp3", [](const std::string& n) {  // a cascade of coin chimes
              Fx f(n, 1.1);
              for (int k = 0; k < 9; ++k) f.chime(0.06 * k + 0.015 * f.rng.uni(), 1900 + 900 * f.rng.uni(), 0.3, f.rng.bi() * 0.6);
              f.room(0.25);
-             return f.done();
+             return f.done(0.55);
          }},
         {"click_prop_suc.mp3", [](const std::string& n) {
              Fx f(n, 0.8);
@@ -567,7 +595,7 @@ const std::map<std::string, FxFn>& effects() {
              Fx f(n, 1.0);
              f.noise(0, 0.8, 400, 200, 0.6, 1.0, 0.05, 3);
              for (int k = 0; k < 14; ++k) f.chime(0.05 * k + 0.02 * f.rng.uni(), 2200 + 1200 * f.rng.uni(), 0.18, f.rng.bi() * 0.5);
-             return f.done();
+             return f.done(0.6);
          }},
         {"levelup.mp3", [](const std::string& n) {
              Fx f(n, 2.2);
@@ -619,7 +647,7 @@ Stereo fishDeath(const std::string& name) {
         for (int k = 0; k < 3; ++k) f.bubble(0.05 * k, base * (1.0 + 0.35 * k), 0.6);
         f.noise(0, 0.15, 2500, 900, 0.4, 0.7, 0.002, 20);
         f.room(0.2);
-        return f.done(0.75);
+        return f.done(0.55);
     }
     if (has("big")) {
         f.s = Stereo(size_t(0.9 * kRate));
@@ -627,7 +655,7 @@ Stereo fishDeath(const std::string& name) {
         f.tone(0.02, 220.0 / variant, 90.0 / variant, 0.4, 0.8, 7);
         for (int k = 0; k < 4; ++k) f.bubble(0.15 + 0.07 * k, 350 + 200 * f.rng.uni(), 0.3);
         f.room(0.3);
-        return f.done();
+        return f.done(0.62);
     }
     if (has("huge")) {
         f.s = Stereo(size_t(1.3 * kRate));

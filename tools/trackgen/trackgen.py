@@ -289,9 +289,10 @@ def main():
 
     # Line-ups: each file holds two formations split by a {next} line (keys n1 and n2).
     lineups = [
-        # Rows from the left, staggered top to bottom; then rows from the right.
-        ([(lineup_rows[t], k * 25) for k, t in enumerate(rows_lr)] + [(big_rows[rows_lr[2]], 200)],
-         [(lineup_rows[t], k * 25) for k, t in enumerate(rows_rl)] + [(big_rows[rows_rl[2]], 200)]),
+        # Rows from the left, staggered top to bottom, big fish in the middle row; then the
+        # same from the right.
+        ([(lineup_rows[t], k * 25) for k, t in enumerate(rows_lr) if k != 2] + [(big_rows[rows_lr[2]], 50)],
+         [(lineup_rows[t], k * 25) for k, t in enumerate(rows_rl) if k != 2] + [(big_rows[rows_rl[2]], 50)]),
         # Both directions at once, interleaved rows.
         ([(lineup_rows[rows_lr[k]], 0) for k in (0, 2, 4)] + [(lineup_rows[rows_rl[k]], 40) for k in (1, 3)],
          [(lineup_rows[rows_rl[k]], 0) for k in (0, 2, 4)] + [(lineup_rows[rows_lr[k]], 40) for k in (1, 3)]),

@@ -1,0 +1,127 @@
+// The player record: balances, experience and level, the cannon range, the task gold pools and
+// warehouses, the daily missions and the unlock maps. One process-wide instance; it reads the
+// save file when made and writes it every 3 seconds from then on (docs/SAVE_FORMAT.md).
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "progress/MissionEntity.h"
+
+// What the record needs from the rest of the game, in one place so that tests can point it at a
+// device of their own. Each hook has a default that asks the game's real part.
+struct UserHooks {
+  std::function<std::string()> deviceId;          // the identity the save file is bound to
+  std::function<std::vector<int>()> ladderRungs;  // rungs of the multiplier ladder, ascending
+  // The scene table's relock time for a scene id; false when the table has no row for it.
+  std::function<bool(int sceneId, int& relockSeconds)> sceneRelock;
+  std::function<long long()> nowSeconds;  // engine time of day, whole seconds
+  std::function<void(const std::string& message, const std::string& title)> messageBox;
+  // Starts (true) or stops (false) the 3-second save of the record.
+  std::function<void(class User* user, bool start)> periodicSave;
+};
+
+class User : public engine::Ref {
+ public:
+  static User* sharedUser();
+  static UserHooks& hooks();
+  static constexpr float kSaveInterval = 3.0f;
+  static constexpr int kSceneCount = 30;
+
+  // A record with the start values (the ladder's rungs included); no file is read.
+  User();
+  ~User() override;
+
+  virtual float getPersonalGoldWarehouseGlobal() const { return personalGoldWarehouseGlobal_; }
+  virtual void setPersonalGoldWarehouseGlobal(float v) { personalGoldWarehouseGlobal_ = v; }
+  virtual int getFreeBaozouCount() const { return freeBaozouCount_; }
+  virtual void setFreeBaozouCount(int count);  // also writes the save file at once
+  virtual float getPersonalPearlWarehouseGlobal() const { return personalPearlWarehouseGlobal_; }
+  virtual int getMinCannonLevel() const { return minCannonLevel_; }
+  virtual void setMinCannonLevel(int v) { minCannonLevel_ = v; }
+  virtual int getCurrentCannonLevel() const { return currentCannonLevel_; }
+  virtual void setCurrentCannonLevel(int v) { currentCannonLevel_ = v; }
+  virtual int getLevel() const { return level_; }
+  virtual void setLevel(int v) { level_ = v; }
+  virtual int getMaxCannonLevel() const { return maxCannonLevel_; }
+  virtual void setMaxCannonLevel(int v) { maxCannonLevel_ = v; }
+  virtual int getFireCount() const { return fireCount_; }
+  virtual void setFireCount(int v) { fireCount_ = v; }
+
+  long long getGold() const { return unmask(gold_); }
+  long long getPearl() const { return unmask(pearl_); }
+  long long getExp() const { return unmask(exp_); }
+  static constexpr long long kMaxGoldCredit = 10000000;
+  static constexpr long long kMaxGoldSpend = 1000000;
+  void addGold(long long amount, bool uncounted = false);
+  void reduceGold(long long amount);
+  void addPearl(long long amount, bool uncounted = false);
+  void reducePearl(long long amount);
+  void addExp(long long amount);
+
+  void addPersonalPearlWarehouseGlobal(float x);
+  void clearPersonalPearlWarehouseGlobal();
+
+  // Task type to pool index, or -1 when the type has no pool.
+  static int poolOfTaskType(int type);
+  bool isNormalTaskFish(int type) const { return poolOfTaskType(type) >= 0; }
+  float getTaskGoldByTaskType(int type) const;
+  void addTaskGoldByTaskType(int type, float x);
+  void reduceTaskGoldByTaskType(int type, float x);
+  void addTaskGoldByIndex(int index, float x);
+
+  std::map<int, MissionEntity>& getMisssionMap() { return missionMap; }
+  void updateMisionPro(int missionType, bool counting);
+  void updateMissonSceneLockState(int sceneId, int locked);
+  int getUnFinishMissionCount() const;
+  std::vector<int> getMissionSceneIds() const;
+
+  bool isSceneLocked(int sceneId, long long now) const;
+  std::vector<int> getLockSceneIds() const;
+  std::vector<int> getUnlockSceneIds() const;
+
+  void saveFileToDisk();
+  // False when the file is missing, unreadable or refused (the record is then unchanged).
+  bool loadFileFromDisk();
+  static std::string saveFilePath();
+
+  // The record's start values (what a fresh install and a refused file give).
+  void resetToStartValues();
+
+ private:
+  long long mask(long long v) const;
+  long long unmask(long long m) const;
+
+  uint64_t maskKey_;
+  // Held masked: a memory scanner looking for the balance shown on screen finds nothing.
+  long long gold_;
+  long long exp_;
+  long long pearl_;
+
+ public:
+  float taskGoldPools[3];
+  std::map<int, MissionEntity> missionMap;
+
+ private:
+  float personalGoldWarehouseGlobal_;
+  int freeBaozouCount_;
+  float personalPearlWarehouseGlobal_;
+  int minCannonLevel_;
+  int currentCannonLevel_;
+  int level_;
+  int maxCannonLevel_;
+  int fireCount_;
+
+ public:
+  bool dailyRewardChecked;
+  std::map<int, int> sceneMap;   // scene id -> stamp: < 0 open for good, 0 locked, > 0 unlock time
+  std::map<int, int> cannonMap;  // ladder rung -> 1 unlocked, 0 locked
+  std::string missionDate;       // "%02d_%02d" month and day the missions were made
+
+ private:
+  void defaultSceneMap();
+  void defaultCannonMap();
+};

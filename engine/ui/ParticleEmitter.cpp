@@ -1,0 +1,237 @@
+#include "engine/ui/ParticleEmitter.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Random.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979f / 180.f;
+
+float num(const ValueMap& m, const char* key, float def) {
+  const Value& v = valueAt(m, key);
+  return v.isNull() ? def : v.asFloat();
+}
+
+Color4F color(const ValueMap& m, const std::string& prefix, const Color4F& def) {
+  return {num(m, (prefix + "Red").c_str(), def.r), num(m, (prefix + "Green").c_str(), def.g),
+          num(m, (prefix + "Blue").c_str(), def.b), num(m, (prefix + "Alpha").c_str(), def.a)};
+}
+
+float var(float v) { return v * Random::randMinus1To1(); }
+float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+
+}  // namespace
+
+ParticleConfig ParticleConfig::fromValueMap(const ValueMap& m) {
+  ParticleConfig c;
+  c.mode = static_cast<int>(num(m, "emitterType", 0)) == 1 ? Mode::Radius : Mode::Gravity;
+  c.maxParticles = std::max(0, static_cast<int>(num(m, "maxParticles", 100)));
+  c.duration = num(m, "duration", -1);
+  c.angle = num(m, "angle", 90);
+  c.angleVar = num(m, "angleVariance", 0);
+  c.life = num(m, "particleLifespan", 1);
+  c.lifeVar = num(m, "particleLifespanVariance", 0);
+  c.emissionRate = num(m, "emissionRate", 0);
+  c.sourcePos = Vec2(num(m, "sourcePositionx", 0), num(m, "sourcePositiony", 0));
+  c.posVar = Vec2(num(m, "sourcePositionVariancex", 0), num(m, "sourcePositionVariancey", 0));
+  c.startColor = color(m, "startColor", {1, 1, 1, 1});
+  c.startColorVar = color(m, "startColorVariance", {0, 0, 0, 0});
+  c.endColor = color(m, "finishColor", {1, 1, 1, 0});
+  c.endColorVar = color(m, "finishColorVariance", {0, 0, 0, 0});
+  c.startSize = num(m, "startParticleSize", 10);
+  c.startSizeVar = num(m, "startParticleSizeVariance", 0);
+  c.endSize = num(m, "finishParticleSize", -1);
+  c.endSizeVar = num(m, "finishParticleSizeVariance", 0);
+  c.startSpin = num(m, "rotationStart", 0);
+  c.startSpinVar = num(m, "rotationStartVariance", 0);
+  c.endSpin = num(m, "rotationEnd", 0);
+  c.endSpinVar = num(m, "rotationEndVariance", 0);
+  c.gravity = Vec2(num(m, "gravityx", 0), num(m, "gravityy", 0));
+  c.speed = num(m, "speed", 0);
+  c.speedVar = num(m, "speedVariance", 0);
+  c.radialAccel = num(m, "radialAcceleration", 0);
+  c.radialAccelVar = num(m, "radialAccelVariance", 0);
+  c.tangentialAccel = num(m, "tangentialAcceleration", 0);
+  c.tangentialAccelVar = num(m, "tangentialAccelVariance", 0);
+  c.startRadius = num(m, "maxRadius", 0);
+  c.startRadiusVar = num(m, "maxRadiusVariance", 0);
+  c.endRadius = num(m, "minRadius", -1);
+  c.endRadiusVar = num(m, "minRadiusVariance", 0);
+  c.rotatePerSecond = num(m, "rotatePerSecond", 0);
+  c.rotatePerSecondVar = num(m, "rotatePerSecondVariance", 0);
+  int src = static_cast<int>(num(m, "blendFuncSource", 770));
+  int dst = static_cast<int>(num(m, "blendFuncDestination", 771));
+  (void)src;
+  // Destination GL_ONE is the additive glow; everything else draws as normal alpha.
+  c.blend = dst == 1 ? BlendMode::Additive : BlendMode::Normal;
+  c.textureFileName = valueAt(m, "textureFileName").asString();
+  c.textureImageData = valueAt(m, "textureImageData").asString();
+  return c;
+}
+
+float ParticleConfig::effectiveEmissionRate() const {
+  if (emissionRate > 0) return emissionRate;
+  return life > 0 ? maxParticles / life : 0.f;
+}
+
+void ParticleEmitter::setConfig(const ParticleConfig& c) {
+  config_ = c;
+  reset();
+}
+
+void ParticleEmitter::reset() {
+  particles_.clear();
+  emitCounter_ = 0;
+  elapsed_ = 0;
+  active_ = true;
+}
+
+void ParticleEmitter::stop() {
+  active_ = false;
+  elapsed_ = config_.duration;
+  emitCounter_ = 0;
+}
+
+void ParticleEmitter::emitOne(const Vec2& origin) {
+  const ParticleConfig& c = config_;
+  Particle p;
+  p.timeToLive = std::max(0.f, c.life + var(c.lifeVar));
+  p.pos = Vec2(c.sourcePos.x + var(c.posVar.x), c.sourcePos.y + var(c.posVar.y));
+  p.startPos = origin;
+  Color4F s{clamp01(c.startColor.r + var(c.startColorVar.r)), clamp01(c.startColor.g + var(c.startColorVar.g)),
+            clamp01(c.startColor.b + var(c.startColorVar.b)), clamp01(c.startColor.a + var(c.startColorVar.a))};
+  Color4F e{clamp01(c.endColor.r + var(c.endColorVar.r)), clamp01(c.endColor.g + var(c.endColorVar.g)),
+            clamp01(c.endColor.b + var(c.endColorVar.b)), clamp01(c.endColor.a + var(c.endColorVar.a))};
+  p.color = s;
+  float ttl = p.timeToLive > 0 ? p.timeToLive : 1.f;
+  p.deltaColor = {(e.r - s.r) / ttl, (e.g - s.g) / ttl, (e.b - s.b) / ttl, (e.a - s.a) / ttl};
+  float startSize = std::max(0.f, c.startSize + var(c.startSizeVar));
+  p.size = startSize;
+  if (c.endSize >= 0) {
+    float endSize = std::max(0.f, c.endSize + var(c.endSizeVar));
+    p.deltaSize = (endSize - startSize) / ttl;
+  }
+  float startSpin = c.startSpin + var(c.startSpinVar);
+  float endSpin = c.endSpin + var(c.endSpinVar);
+  p.rotation = startSpin;
+  p.deltaRotation = (endSpin - startSpin) / ttl;
+  float a = (c.angle + var(c.angleVar)) * kDegToRad;
+  if (c.mode == ParticleConfig::Mode::Gravity) {
+    float speed = c.speed + var(c.speedVar);
+    p.dir = Vec2(std::cos(a) * speed, std::sin(a) * speed);
+    p.radialAccel = c.radialAccel + var(c.radialAccelVar);
+    p.tangentialAccel = c.tangentialAccel + var(c.tangentialAccelVar);
+  } else {
+    float startR = c.startRadius + var(c.startRadiusVar);
+    float endR = c.endRadius < 0 ? startR : c.endRadius + var(c.endRadiusVar);
+    p.radius = startR;
+    p.deltaRadius = (endR - startR) / ttl;
+    p.angle = a;
+    p.degreesPerSecond = (c.rotatePerSecond + var(c.rotatePerSecondVar)) * kDegToRad;
+    p.pos = Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius) + p.pos;
+  }
+  particles_.push_back(p);
+}
+
+void ParticleEmitter::update(float dt, const Vec2& origin) {
+  if (dt < 0) dt = 0;
+  const ParticleConfig& c = config_;
+  if (active_) {
+    float rate = c.effectiveEmissionRate();
+    if (rate > 0) {
+      float every = 1.f / rate;
+      if (static_cast<int>(particles_.size()) < c.maxParticles) emitCounter_ += dt;
+      while (static_cast<int>(particles_.size()) < c.maxParticles && emitCounter_ > every) {
+        emitOne(origin);
+        emitCounter_ -= every;
+      }
+    }
+    elapsed_ += dt;
+    if (c.duration >= 0 && elapsed_ > c.duration) stop();
+  }
+  size_t w = 0;
+  for (size_t i = 0; i < particles_.size(); ++i) {
+    Particle p = particles_[i];
+    p.timeToLive -= dt;
+    if (p.timeToLive <= 0) continue;
+    if (c.mode == ParticleConfig::Mode::Gravity) {
+      Vec2 rel = p.pos - c.sourcePos;
+      Vec2 radial = (rel.x || rel.y) ? rel.normalized() : Vec2();
+      Vec2 tangential(-radial.y, radial.x);
+      Vec2 acc = radial * p.radialAccel + tangential * p.tangentialAccel + c.gravity;
+      p.dir += acc * dt;
+      p.pos += p.dir * dt;
+    } else {
+      p.angle += p.degreesPerSecond * dt;
+      p.radius += p.deltaRadius * dt;
+      p.pos = c.sourcePos + Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
+    }
+    p.color.r += p.deltaColor.r * dt;
+    p.color.g += p.deltaColor.g * dt;
+    p.color.b += p.deltaColor.b * dt;
+    p.color.a += p.deltaColor.a * dt;
+    p.size = std::max(0.f, p.size + p.deltaSize * dt);
+    p.rotation += p.deltaRotation * dt;
+    particles_[w++] = p;
+  }
+  particles_.resize(w);
+}
+
+std::vector<unsigned char> decodeBase64(const std::string& text) {
+  auto val = [](char ch) -> int {
+    if (ch >= 'A' && ch <= 'Z') return ch - 'A';
+    if (ch >= 'a' && ch <= 'z') return ch - 'a' + 26;
+    if (ch >= '0' && ch <= '9') return ch - '0' + 52;
+    if (ch == '+' || ch == '-') return 62;
+    if (ch == '/' || ch == '_') return 63;
+    return -1;
+  };
+  std::vector<unsigned char> out;
+  out.reserve(text.size() * 3 / 4);
+  uint32_t acc = 0;
+  int bits = 0;
+  for (char ch : text) {
+    if (ch == '=') break;
+    int v = val(ch);
+    if (v < 0) continue;
+    acc = (acc << 6) | static_cast<uint32_t>(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<unsigned char>((acc >> bits) & 0xFF));
+    }
+  }
+  return out;
+}
+
+std::vector<unsigned char> inflateMaybe(const std::vector<unsigned char>& data) {
+  bool gz = data.size() > 2 && data[0] == 0x1f && data[1] == 0x8b;
+  bool zl = data.size() > 2 && (data[0] & 0x0F) == 8 && ((data[0] << 8) | data[1]) % 31 == 0;
+  if (!gz && !zl) return data;
+  z_stream zs{};
+  if (inflateInit2(&zs, 15 + 32) != Z_OK) return data;  // 32: detect gzip or zlib header
+  zs.next_in = const_cast<Bytef*>(data.data());
+  zs.avail_in = static_cast<uInt>(data.size());
+  std::vector<unsigned char> out;
+  unsigned char buf[16384];
+  int rc = Z_OK;
+  // A cap keeps a hostile file from inflating without bound.
+  const size_t kCap = 64u << 20;
+  while (rc == Z_OK && out.size() < kCap) {
+    zs.next_out = buf;
+    zs.avail_out = sizeof buf;
+    rc = inflate(&zs, Z_NO_FLUSH);
+    out.insert(out.end(), buf, buf + (sizeof buf - zs.avail_out));
+  }
+  inflateEnd(&zs);
+  if (rc != Z_STREAM_END) return {};
+  return out;
+}
+
+}  // namespace engine

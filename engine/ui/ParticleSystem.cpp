@@ -1,0 +1,173 @@
+#include "engine/ui/ParticleSystem.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base/Plist.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/sprite/Texture2D.h"
+#include "engine/ui/TextureUtil.h"
+
+namespace engine {
+
+ParticleBatchNode::~ParticleBatchNode() = default;
+
+ParticleSystem::~ParticleSystem() = default;
+
+namespace {
+
+Texture2D* textureFromImageBytes(const std::vector<unsigned char>& bytes) {
+  if (bytes.empty()) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* s = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!s) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);  // bytes R,G,B,A
+  SDL_FreeSurface(s);
+  if (!rgba) return nullptr;
+  std::vector<uint8_t> px(static_cast<size_t>(rgba->w) * rgba->h * 4);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(&px[static_cast<size_t>(y) * rgba->w * 4],
+                static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
+  Texture2D* t = createTextureFromRGBA("particle-image", px.data(), rgba->w, rgba->h);
+  SDL_FreeSurface(rgba);
+  return t;
+}
+
+}  // namespace
+
+Texture2D* particleTextureFor(const std::string& plistFullPath, const ParticleConfig& c) {
+  TextureCache* cache = TextureCache::getInstance();
+  std::string key = "particle:" + plistFullPath;
+  if (Texture2D* t = cache->textureForKey(key)) return t;
+  if (!c.textureImageData.empty()) {
+    if (Texture2D* t = textureFromImageBytes(inflateMaybe(decodeBase64(c.textureImageData)))) {
+      cache->addTexture(key, t);
+      return t;
+    }
+  }
+  if (c.textureFileName.empty()) return nullptr;
+  auto slash = plistFullPath.rfind('/');
+  if (slash != std::string::npos) {
+    std::string beside = plistFullPath.substr(0, slash + 1) + c.textureFileName;
+    if (FileUtils::getInstance()->isFileExist(beside)) return cache->addImage(beside);
+  }
+  return cache->addImage(c.textureFileName);
+}
+
+void ParticleSystem::setTexture(Texture2D* t) { texture_ = t; }
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+  auto* p = new ParticleSystem();
+  if (p->initWithFile(plistFile)) {
+    p->autorelease();
+    return p;
+  }
+  delete p;
+  return nullptr;
+}
+
+ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config, Texture2D* texture) {
+  auto* p = new ParticleSystem();
+  if (p->initWithConfig(config, texture)) {
+    p->autorelease();
+    return p;
+  }
+  delete p;
+  return nullptr;
+}
+
+bool ParticleSystem::initWithFile(const std::string& plistFile) {
+  std::string full = FileUtils::getInstance()->fullPathForFilename(plistFile);
+  ValueMap m = readPlistFile(full);
+  if (m.empty()) {
+    std::fprintf(stderr, "[particles] cannot read %s\n", plistFile.c_str());
+    return false;
+  }
+  ParticleConfig c = ParticleConfig::fromValueMap(m);
+  return initWithConfig(c, particleTextureFor(full, c));
+}
+
+bool ParticleSystem::initWithConfig(const ParticleConfig& config, Texture2D* texture) {
+  if (!Node::init()) return false;
+  emitter_.setConfig(config);
+  texture_ = texture;
+  // The emitter's source point sits at the node's position.
+  setAnchorPoint(Vec2(0, 0));
+  return true;
+}
+
+void ParticleSystem::onEnter() {
+  Node::onEnter();
+  scheduleUpdate();
+}
+
+void ParticleSystem::update(float dt) {
+  emitter_.update(dt, getPosition());
+  if (autoRemoveOnFinish_ && emitter_.isFinished() && getParent()) {
+    unscheduleUpdate();
+    removeFromParent();
+  }
+}
+
+void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
+  const auto& ps = emitter_.particles();
+  if (!r || ps.empty()) return;
+  quads_.clear();
+  quads_.reserve(ps.size());
+  uint8_t op = getDisplayedOpacity();
+  const Vec2 here = getPosition();
+  for (const Particle& p : ps) {
+    // Free particles keep the place they were born at: undo the emitter's move since.
+    Vec2 c = p.pos;
+    if (positionType_ == PositionType::FREE) c += p.startPos - here;
+    float h = p.size * 0.5f;
+    float rad = -p.rotation * 3.14159265f / 180.f;  // clockwise degrees
+    float cr = std::cos(rad), sr = std::sin(rad);
+    auto corner = [&](float x, float y) { return t.apply(Vec2(c.x + x * cr - y * sr, c.y + x * sr + y * cr)); };
+    Color4B col(static_cast<uint8_t>(std::lround(std::clamp(p.color.r, 0.f, 1.f) * 255)),
+                static_cast<uint8_t>(std::lround(std::clamp(p.color.g, 0.f, 1.f) * 255)),
+                static_cast<uint8_t>(std::lround(std::clamp(p.color.b, 0.f, 1.f) * 255)),
+                static_cast<uint8_t>(std::lround(std::clamp(p.color.a, 0.f, 1.f) * op)));
+    Quad q;
+    q.bl.pos = corner(-h, -h); q.bl.u = 0; q.bl.v = 1;
+    q.br.pos = corner(h, -h);  q.br.u = 1; q.br.v = 1;
+    q.tl.pos = corner(-h, h);  q.tl.u = 0; q.tl.v = 0;
+    q.tr.pos = corner(h, h);   q.tr.u = 1; q.tr.v = 0;
+    q.bl.color = q.br.color = q.tl.color = q.tr.color = col;
+    quads_.push_back(q);
+  }
+  r->drawQuads(texture_.get(), quads_.data(), static_cast<int>(quads_.size()), emitter_.config().blend);
+}
+
+ParticleBatchNode* ParticleBatchNode::create(const std::string& imageFile, int capacity) {
+  return createWithTexture(TextureCache::getInstance()->addImage(imageFile), capacity);
+}
+
+ParticleBatchNode* ParticleBatchNode::createWithTexture(Texture2D* tex, int capacity) {
+  auto* b = new ParticleBatchNode();
+  if (b->initWithTexture(tex, capacity)) {
+    b->autorelease();
+    return b;
+  }
+  delete b;
+  return nullptr;
+}
+
+bool ParticleBatchNode::initWithTexture(Texture2D* tex, int capacity) {
+  if (!Node::init()) return false;
+  texture_ = tex;
+  capacity_ = capacity;
+  return true;
+}
+
+void ParticleBatchNode::addChild(Node* child, int z, int tag) {
+  if (auto* ps = dynamic_cast<ParticleSystem*>(child))
+    if (texture_) ps->setTexture(texture_.get());
+  Node::addChild(child, z, tag);
+}
+
+}  // namespace engine
