@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "shell/TextureManager.h"
@@ -63,6 +64,7 @@ TEST(TextureManagerSheets, AddByTypeFindDownloadsAndDrop) {
   EXPECT_EQ(tm->sheetsOf(kGameTypePlay).size(), playBefore + 1) << "the lists are never emptied";
 
   tm->cleanTextureFromMemoryByGameType(kGameTypeMenu);
+  engine::AutoreleasePool::current().drain();  // no frame loop here to do it
   fu->setSearchPaths(oldPaths);
   fu->setWritablePath(oldWritable);
   fs::remove_all(dir);
