@@ -120,10 +120,12 @@ bool LoadingLayer::init() {
   }
 
   label_ = engine::LabelTTF::create(kDownloadMessage, "Helvetica", 20);
-  label_->enableOutline(engine::Color4B(10, 40, 80, 220), 2);  // legible over the bright sand
-  label_->setPosition(W / 2, barY - 32);
-  label_->setVisible(false);
-  addChild(label_);
+  if (label_) {
+    label_->enableOutline(engine::Color4B(10, 40, 80, 220), 2);  // legible over the bright sand
+    label_->setPosition(W / 2, barY - 32);
+    label_->setVisible(false);
+    addChild(label_);
+  }
 
   loadingMode = 0;
   return true;
@@ -150,7 +152,7 @@ void LoadingLayer::update(float) {
   LoadingController* c = LoadingController::getInstance();
   if (!c->loadingPicResource()) {
     changeProgress(c->getLoadingProcess());
-    if (!label_->isVisible() && c->isDownloadListMade()) {
+    if (label_ && !label_->isVisible() && c->isDownloadListMade()) {
       if (c->pendingDownloads().empty())
         label_->setString(kTips[engine::Random::randInt(0, kTipCount - 1)]);
       label_->setVisible(true);
