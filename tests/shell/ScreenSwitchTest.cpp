@@ -218,4 +218,16 @@ TEST_F(Screens, GuideIsDueUntilTheFirstLoginKeyIsCleared) {
   EXPECT_EQ(SceneManager::getInstance()->getGameScene()->guideLayer, nullptr);
 }
 
+TEST_F(Screens, PlayAfterPlayKeepsTheHolderOnTheNewScene) {
+  SceneManager* m = SceneManager::getInstance();
+  m->setCurrentSceneType(kPlay);
+  settle();
+  m->setCurrentSceneType(kPlay);
+  settle();
+  // The first play scene goes after the second one has published itself; its going must not
+  // clear the holder that now names the second.
+  ASSERT_NE(m->getGameScene(), nullptr);
+  EXPECT_EQ(Singleton<Global>::instance()->gameScene, m->getGameScene());
+}
+
 }  // namespace
