@@ -16,7 +16,8 @@
 
 namespace {
 
-const char* const kGameFlags = "  --scene N          go straight to the play loading of sea scene N\n";
+const std::string kGameFlags = std::string("  --scene N             go straight to the play loading of sea scene N\n") +
+                               Settings::kCommandLineHelp;
 
 bool startGame(const desktop::Options& options, desktop::AppHooks& hooks) {
   static std::unique_ptr<DesktopHostBridge> bridge;
@@ -26,8 +27,10 @@ bool startGame(const desktop::Options& options, desktop::AppHooks& hooks) {
   std::vector<const char*> argv{"seabrisk"};
   int scene = 0;
   for (size_t i = 0; i < options.rest.size(); ++i) {
-    if (options.rest[i] == "--scene" && i + 1 < options.rest.size()) scene = std::atoi(options.rest[++i].c_str());
-    else argv.push_back(options.rest[i].c_str());
+    const std::string& a = options.rest[i];
+    if (a == "--scene" && i + 1 < options.rest.size()) scene = std::atoi(options.rest[++i].c_str());
+    else if (a.rfind("--scene=", 0) == 0) scene = std::atoi(a.c_str() + 8);
+    else argv.push_back(a.c_str());
   }
   Settings::getInstance()->applyCommandLine(static_cast<int>(argv.size()), argv.data());
 
