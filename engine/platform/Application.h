@@ -23,13 +23,4 @@ class Application {
   bool launchResult_ = false;
 };
 
-// A blocking notice to the player on a phone; here it is logged and remembered.
-void messageBox(const char* message, const char* title);
-struct MessageBoxRecord {
-  int count = 0;
-  const char* lastTitle = "";
-  const char* lastMessage = "";
-};
-const MessageBoxRecord& lastMessageBox();
-
 }  // namespace engine

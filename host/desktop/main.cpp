@@ -1,4 +1,48 @@
-// Desktop entry: the engine's example scene until the game's launch is plugged in here.
-#include "Desktop.h"
+// Desktop entry: the desktop host bridge answers the game's device questions, then the game
+// launches the way a phone's surface entry launches it.
+#include <cstdlib>
+#include <memory>
+#include <string>
 
-int main(int argc, char** argv) { return desktop::runDesktop(argc, argv, nullptr); }
+#include "Desktop.h"
+#include "bridge/DesktopHostBridge.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "online/Settings.h"
+#include "shell/GameApp.h"
+#include "shell/Game_Config.h"
+#include "shell/SceneManager.h"
+
+namespace {
+
+const char* const kGameFlags = "  --scene N          go straight to the play loading of sea scene N\n";
+
+bool startGame(const desktop::Options& options, desktop::AppHooks& hooks) {
+  static std::unique_ptr<DesktopHostBridge> bridge;
+  bridge.reset(new DesktopHostBridge(engine::FileUtils::getInstance()->getWritablePath()));
+  HostBridge::setCurrent(bridge.get());
+
+  std::vector<const char*> argv{"seabrisk"};
+  int scene = 0;
+  for (size_t i = 0; i < options.rest.size(); ++i) {
+    if (options.rest[i] == "--scene" && i + 1 < options.rest.size()) scene = std::atoi(options.rest[++i].c_str());
+    else argv.push_back(options.rest[i].c_str());
+  }
+  Settings::getInstance()->applyCommandLine(static_cast<int>(argv.size()), argv.data());
+
+  engine::Size frame = engine::Director::getInstance()->getFrameSize();
+  GameApp::nativeInit(static_cast<int>(frame.width), static_cast<int>(frame.height));
+  GameApp* app = GameApp::sharedApplication();
+  if (!app) return false;
+  hooks.didEnterBackground = [app] { app->applicationDidEnterBackground(); };
+  hooks.willEnterForeground = [app] { app->applicationWillEnterForeground(); };
+  if (scene > 0) {
+    Game_Config::getGameConfig()->sceneId = scene;
+    SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return desktop::runDesktop(argc, argv, startGame, kGameFlags); }

@@ -369,3 +369,26 @@ TEST_F(ActionTest, CopiesRunLikeTheirOriginals) {
   frames(1);
   EXPECT_EQ(r->getParent(), nullptr);
 }
+
+TEST_F(ActionTest, EasingBendsTimeByItsRate) {
+  struct Case {
+    const char* what;
+    std::function<ActionInterval*(ActionInterval*)> wrap;
+    int frame;  // of 25
+    float x;    // of 100
+  } cases[] = {
+      {"ease in 2, half way", [](ActionInterval* a) { return EaseIn::create(a, 2); }, 13, 100 * 0.52f * 0.52f},
+      {"ease out 2, half way", [](ActionInterval* a) { return EaseOut::create(a, 2); }, 13, 100 * std::sqrt(0.52f)},
+      {"ease in 0.5 (the payout label), a fifth", [](ActionInterval* a) { return EaseIn::create(a, 0.5f); }, 5, 100 * std::sqrt(0.2f)},
+      {"ease in-out 2, a quarter", [](ActionInterval* a) { return EaseInOut::create(a, 2); }, 6, 100 * 0.5f * 0.48f * 0.48f},
+  };
+  for (auto& c : cases) {
+    Node* n = node();
+    n->runAction(c.wrap(MoveBy::create(1, Vec2(100, 0))));
+    frames(c.frame);
+    EXPECT_NEAR(n->getPositionX(), c.x, 1e-2) << c.what;
+    frames(25 - c.frame);
+    EXPECT_NEAR(n->getPositionX(), 100, 1e-3) << c.what;
+    n->removeFromParent();
+  }
+}

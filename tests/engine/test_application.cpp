@@ -1,4 +1,4 @@
-// The application object's launch happens once; message boxes are remembered.
+// The application object's launch happens once.
 #include <gtest/gtest.h>
 
 #include "engine/platform/Application.h"
@@ -31,9 +31,4 @@ TEST(ApplicationTest, LaunchRunsOnceAndTheInstanceIsKnown) {
     EXPECT_EQ(app.foreground, 1);
   }
   EXPECT_EQ(Application::getInstance(), nullptr);
-  int before = lastMessageBox().count;
-  messageBox("下载失败", "提示");
-  EXPECT_EQ(lastMessageBox().count, before + 1);
-  EXPECT_STREQ(lastMessageBox().lastMessage, "下载失败");
-  EXPECT_STREQ(lastMessageBox().lastTitle, "提示");
 }

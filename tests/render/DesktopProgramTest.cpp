@@ -75,11 +75,11 @@ TEST_F(DesktopProgram, FlagsAreCheckedBeforeAnythingOpens) {
 
 TEST_F(DesktopProgram, HeadlessRunsWriteTheLastFrameAndRepeatExactly) {
   std::string a = dir + "/a.png", b = dir + "/b.png", data = dir + "/data";
-  auto r1 = run("--headless --frames 20 --seed 7 --data-dir '" + data + "' --screenshot '" + a + "'");
+  auto r1 = run("--example --headless --frames 20 --seed 7 --data-dir '" + data + "' --screenshot '" + a + "'");
   ASSERT_EQ(r1.status, 0) << r1.out;
   EXPECT_NE(r1.out.find("after 20 frames"), std::string::npos) << r1.out;
   EXPECT_TRUE(std::filesystem::is_directory(data));
-  auto r2 = run("--headless --frames=20 --seed=7 --screenshot='" + b + "' --some-game-flag 3");
+  auto r2 = run("--example --headless --frames=20 --seed=7 --screenshot='" + b + "' --some-game-flag 3");
   ASSERT_EQ(r2.status, 0) << r2.out;
   engine::pvrccz::Image img;
   ASSERT_TRUE(engine::decodeImageFile(a, img));
@@ -87,7 +87,7 @@ TEST_F(DesktopProgram, HeadlessRunsWriteTheLastFrameAndRepeatExactly) {
   EXPECT_EQ(img.height, 480);
   // The clock steps by exactly the frame interval, so the same run gives the same pixels.
   EXPECT_EQ(slurp(a), slurp(b));
-  auto r3 = run("--headless --frames 21 --seed 7 --screenshot '" + b + "'");
+  auto r3 = run("--example --headless --frames 21 --seed 7 --screenshot '" + b + "'");
   ASSERT_EQ(r3.status, 0);
   EXPECT_NE(slurp(a), slurp(b));  // one frame later the fish have turned
 }

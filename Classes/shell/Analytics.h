@@ -1,0 +1,28 @@
+// A small local usage log: start, background and foreground, with the app key and the
+// channel. The key is a setting; the log only ever shows a masked form of it.
+#pragma once
+#include <functional>
+#include <string>
+
+class Analytics {
+ public:
+  static Analytics* getInstance();
+
+  void start(const std::string& appKey, const std::string& channel, const std::string& logPath);
+  void onBackground();
+  void onForeground();
+  bool isStarted() const { return started_; }
+
+  static std::string maskKey(const std::string& key);  // first 4 characters, the rest as '*'
+  // Seconds for the log lines; the system time by default.
+  std::function<long long()> now;
+
+ private:
+  Analytics();
+  void write(const std::string& event);
+
+  bool started_ = false;
+  std::string maskedKey_;
+  std::string channel_;
+  std::string logPath_;
+};

@@ -1,0 +1,3 @@
+#include "shell/CommonScene.h"
+
+CommonScene* CommonScene::create() { return engine::createAndInit<CommonScene>(); }

@@ -1,0 +1,71 @@
+#include "shell/Game_Scene.h"
+
+#include "engine/base/NotificationCenter.h"
+#include "engine/platform/UserDefault.h"
+#include "progress/User.h"
+#include "shell/GameStatus.h"
+#include "shell/Global.h"
+#include "shell/Singleton.h"
+
+const char* const Game_Scene::kFirstLoginKey = "UserDefaultKey_FirstLogin";
+
+Game_Scene* Game_Scene::create() { return engine::createAndInit<Game_Scene>(); }
+
+bool Game_Scene::init() {
+  if (!engine::Scene::init()) return false;
+  musicIndex = 0;
+  GameStatus::getInstance()->clean();
+  Singleton<Global>::instance()->gameScene = this;
+  User::sharedUser()->setFireCount(0);
+  buildLayers();
+
+  guideDue_ = engine::UserDefault::getInstance()->getBoolForKey(kFirstLoginKey, true);
+  // When the guide arrives: if (guideDue_) addChild(guideLayer = GameGuideLayer::create(), 0);
+
+  music_.bind(
+      [this](std::function<void(float)> fn, const std::string& key, float delay) {
+        scheduleOnce(std::move(fn), key, delay);
+      },
+      [this](const std::string& key) { unschedule(key); });
+  play_music();
+  scheduleUpdate();
+  return true;
+}
+
+// The stack, bottom to top, all at z-order 0 so that each later layer draws over the
+// earlier ones. Each layer joins with one line as its class lands, for example:
+//   addChild(sceneLayer = Scene_Layer::create(), 0);
+// The frame layer comes from "Frame_Layer.ccbi" with Frame_LayerLoader registered under
+// "Frame_Layer", and keeps the layout reader for its animations.
+void Game_Scene::buildLayers() {
+  // Scene_Layer, Fish_Layer, Bullet_Layer, Net_Layer, Role_Layer, Coin_Layer,
+  // Property_Layer, Frame_Layer, SpecialAnimationLayer, ButtonLayer.
+}
+
+void Game_Scene::update(float) {}
+
+void Game_Scene::play_music() {
+  music_.play_music();
+  musicIndex = music_.currentTrack() < 0 ? 0 : music_.currentTrack();
+}
+
+void Game_Scene::stop_music(float dt) {
+  music_.stop_music(dt);
+  musicIndex = music_.currentTrack() < 0 ? 0 : music_.currentTrack();
+}
+
+void Game_Scene::stopMusicSchedule() { music_.stopMusicSchedule(); }
+
+void Game_Scene::onExit() {
+  engine::NotificationCenter::getInstance()->removeAllObservers(this);
+  unscheduleUpdate();
+  unscheduleAllSelectors();
+  music_.leaveStage();
+  engine::Scene::onExit();
+}
+
+Game_Scene::~Game_Scene() {
+  Global* global = Singleton<Global>::instance();
+  if (global->gameScene == this) global->gameScene = nullptr;
+  // The catch manager joins here (made in the constructor, cleaned before it goes).
+}

@@ -1,0 +1,149 @@
+#include "shell/SceneManager.h"
+
+#include "engine/director/Director.h"
+#include "engine/director/Transition.h"
+#include "engine/node/Layer.h"
+#include "shell/CommonScene.h"
+#include "shell/Game_Scene.h"
+#include "shell/PlaceholderLayer.h"
+
+using engine::Director;
+
+SceneManager* SceneManager::getInstance() {
+  static SceneManager* instance = new SceneManager();  // never released
+  return instance;
+}
+
+const char* SceneManager::captionFor(SceneType type) {
+  switch (type) {
+    case kFirstLoading:
+    case kFirstLoadingFade: return "LoadingLayer (first loading)";
+    case kPartnerLogo: return "VeyraLogo";
+    case kTitleFade:
+    case kTitle:
+    case kTitleBack:
+    case kTitleSpare: return "LoginLayer";
+    case kMap: return "MapLayer";
+    case kPlayLoading: return "LoadingLayer (play loading)";
+    case kSceneSelectBack:
+    case kSceneSelect: return "SceneSelectLayer";
+    default: return "";
+  }
+}
+
+// One line per screen: replace the placeholder with the screen's own create (or its layout
+// read) when the screen's class lands.
+engine::Layer* SceneManager::buildLayer(SceneType type) {
+  switch (type) {
+    case kFirstLoading:
+    case kFirstLoadingFade: return PlaceholderLayer::create(captionFor(type));  // LoadingLayer, mode 0
+    case kPlayLoading: return PlaceholderLayer::create(captionFor(type));       // LoadingLayer, mode 1
+    case kPartnerLogo: return PlaceholderLayer::create(captionFor(type));       // VeyraLogo
+    case kTitleFade:
+    case kTitle:
+    case kTitleBack:
+    case kTitleSpare: return PlaceholderLayer::create(captionFor(type));  // "LoginLayer.ccbi"
+    case kMap: return PlaceholderLayer::create(captionFor(type));         // "MapLayer.ccbi"
+    case kSceneSelectBack:
+    case kSceneSelect: return PlaceholderLayer::create(captionFor(type));  // SceneSelectLayer
+    default: return nullptr;
+  }
+}
+
+void SceneManager::setCurrentSceneType(SceneType type) {
+  isFirstLoading_ = false;
+  currentSceneType_ = type;
+  if (type < kFirstLoading || type > kSceneSelect) return;
+  if (type == kFirstLoading || type == kFirstLoadingFade) isFirstLoading_ = true;
+
+  if (type == kPlay) {
+    Game_Scene* scene = Game_Scene::create();
+    if (!scene) return;  // the running screen stays rather than going black
+    runScene(scene);
+    clearAllLayerPointer();
+    gameScene_ = scene;
+    currentScene_ = scene;
+    return;
+  }
+
+  engine::Layer* layer = buildLayer(type);
+  if (!layer) return;
+  if (type == kFirstLoadingFade)
+    showWithFade(layer, 1.5f);
+  else if (type == kTitleFade)
+    showWithFade(layer, 2.5f);
+  else
+    runLayer(layer);
+
+  clearAllLayerPointer();
+  switch (type) {
+    case kFirstLoading:
+    case kFirstLoadingFade:
+    case kPlayLoading: loadingLayer_ = layer; break;
+    case kTitleFade:
+    case kTitle:
+    case kTitleBack:
+    case kTitleSpare: loginLayer_ = layer; break;
+    case kMap: mapLayer_ = layer; break;
+    case kSceneSelectBack:
+    case kSceneSelect: sceneSelectLayer_ = layer; break;
+    default: break;  // the partner logo keeps no pointer
+  }
+  currentScene_ = layer;
+}
+
+void SceneManager::clearAllLayerPointer() {
+  loadingLayer_ = nullptr;
+  loginLayer_ = nullptr;
+  mapLayer_ = nullptr;
+  gameScene_ = nullptr;
+  sceneSelectLayer_ = nullptr;
+}
+
+engine::Scene* SceneManager::wrap(engine::Node* layer) {
+  CommonScene* scene = CommonScene::create();
+  if (scene && layer) scene->addChild(layer);
+  return scene;
+}
+
+void SceneManager::runLayer(engine::Node* layer) { runScene(wrap(layer)); }
+
+void SceneManager::runScene(engine::Scene* scene) {
+  if (!scene) return;
+  Director* d = Director::getInstance();
+  if (d->getRunningScene())
+    d->replaceScene(scene);
+  else
+    d->runWithScene(scene);
+}
+
+void SceneManager::runSceneByTransition(engine::Scene* transition) {
+  if (transition) Director::getInstance()->replaceScene(transition);
+}
+
+void SceneManager::showWithFade(engine::Node* layer, float seconds) {
+  engine::Scene* scene = wrap(layer);
+  // A fade needs a scene to fade from; the very first screen just appears.
+  if (!Director::getInstance()->getRunningScene()) {
+    runScene(scene);
+    return;
+  }
+  runSceneByTransition(engine::TransitionFade::create(seconds, scene));
+}
+
+void SceneManager::pushLayer(engine::Node* layer) {
+  engine::Scene* scene = wrap(layer);
+  if (!scene) return;
+  scene->setTag(layer->getTag());
+  Director::getInstance()->pushScene(scene);
+}
+
+void SceneManager::pushSceneByTransition(engine::Scene* transition) {
+  if (transition) Director::getInstance()->pushScene(transition);
+}
+
+void SceneManager::popScene() {
+  if (Director::getInstance()->getRunningScene()) Director::getInstance()->popScene();
+}
+
+void SceneManager::popToRootScene() { Director::getInstance()->popToRootScene(); }

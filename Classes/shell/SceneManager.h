@@ -1,0 +1,76 @@
+// The screen switcher: every change of screen is one setCurrentSceneType by the screen that
+// ends. There is no scene stack; a switch replaces the running scene.
+#pragma once
+#include "engine/base/Ref.h"
+
+namespace engine {
+class Layer;
+class Node;
+class Scene;
+}  // namespace engine
+class Game_Scene;
+
+enum SceneType : int {
+  kSceneTypeNone = 0,
+  kFirstLoading = 1,
+  kPartnerLogo = 2,
+  kFirstLoadingFade = 3,
+  kTitleFade = 4,
+  kTitle = 5,
+  kMap = 6,
+  kTitleBack = 7,
+  kPlayLoading = 8,
+  kPlay = 9,
+  kSceneSelectBack = 10,
+  kTitleSpare = 11,
+  kSceneSelect = 12,
+};
+
+class SceneManager : public engine::Ref {
+ public:
+  static SceneManager* getInstance();
+
+  // The screens' own classes narrow these types as they arrive; until then a screen is the
+  // placeholder layer the switcher builds for it.
+  virtual engine::Layer* getLoadingLayer() const { return loadingLayer_; }
+  virtual void setLoadingLayer(engine::Layer* l) { loadingLayer_ = l; }
+  virtual engine::Layer* getLoginLayer() const { return loginLayer_; }
+  virtual void setLoginLayer(engine::Layer* l) { loginLayer_ = l; }
+  virtual engine::Layer* getMapLayer() const { return mapLayer_; }
+  virtual void setMapLayer(engine::Layer* l) { mapLayer_ = l; }
+  virtual engine::Layer* getSceneSelectLayer() const { return sceneSelectLayer_; }
+  virtual void setSceneSelectLayer(engine::Layer* l) { sceneSelectLayer_ = l; }
+  virtual Game_Scene* getGameScene() const { return gameScene_; }
+  virtual void setGameScene(Game_Scene* s) { gameScene_ = s; }
+  virtual bool getIsFirstLoading() const { return isFirstLoading_; }
+  virtual void setIsFirstLoading(bool v) { isFirstLoading_ = v; }
+  virtual SceneType getCurrentSceneType() const { return currentSceneType_; }
+  virtual void setCurrentSceneType(SceneType type);
+  virtual engine::Node* getCurrentScene() const { return currentScene_; }
+
+  void clearAllLayerPointer();
+  engine::Scene* wrap(engine::Node* layer);
+  void runLayer(engine::Node* layer);
+  void runScene(engine::Scene* scene);
+  void runSceneByTransition(engine::Scene* transition);
+  void pushLayer(engine::Node* layer);
+  void pushSceneByTransition(engine::Scene* transition);
+  void popScene();
+  void popToRootScene();
+
+  static const char* captionFor(SceneType type);  // what a placeholder screen shows
+
+ private:
+  SceneManager() = default;
+  engine::Layer* buildLayer(SceneType type);
+  void showWithFade(engine::Node* layer, float seconds);
+
+  engine::Layer* loadingLayer_ = nullptr;
+  engine::Layer* loginLayer_ = nullptr;
+  engine::Layer* mapLayer_ = nullptr;
+  engine::Layer* sceneSelectLayer_ = nullptr;
+  Game_Scene* gameScene_ = nullptr;
+  bool isFirstLoading_ = false;
+  SceneType currentSceneType_ = kSceneTypeNone;
+  engine::Node* currentScene_ = nullptr;
+};
