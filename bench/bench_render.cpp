@@ -21,6 +21,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/sprite/Texture2D.h"
+#include "engine/text/LabelTTF.h"
+#include "engine/text/TextRasterizer.h"
 
 using namespace engine;
 
@@ -193,8 +195,51 @@ void BM_Sprites500_Raw(benchmark::State& state) { run(state, 0); }
 void BM_Sprites500_Renderer(benchmark::State& state) { run(state, 1); }
 void BM_Sprites500_Nodes(benchmark::State& state) { run(state, 2); }
 
+// A frame of 100 labels of which one changes its text: only that one is rasterised again.
+void BM_Labels100_OneChanges(benchmark::State& state) {
+  int which = int(state.range(0));
+  std::string err;
+  auto r = makeRenderer(which, err);
+  if (!r) {
+    state.SkipWithError(("no renderer: " + err).c_str());
+    return;
+  }
+  r->setDesignSize(Size(800, 480));
+  Director* director = Director::getInstance();
+  ManualClock clock;
+  director->reset();
+  director->setRenderer(r.get());
+  director->setClock(&clock);
+  Scene* scene = Scene::create();
+  std::vector<LabelTTF*> labels;
+  for (int i = 0; i < 100; ++i) {
+    LabelTTF* l = LabelTTF::create("金币 " + std::to_string(1000 + i), "Helvetica", 18);
+    l->setPosition(60 + (i % 10) * 75.f, 30 + (i / 10) * 45.f);
+    scene->addChild(l);
+    labels.push_back(l);
+  }
+  director->runWithScene(scene);
+  director->startAnimation();
+  director->mainLoop();
+  uint64_t rastersBefore = TextRasterizer::renderCount();
+  int frame = 0;
+  for (auto _ : state) {
+    labels[frame % 100]->setString("金币 " + std::to_string(20000 + frame));
+    clock.advance(1.0 / 60);
+    director->mainLoop();
+    ++frame;
+  }
+  std::vector<uint8_t> one(4);
+  SDL_Rect px1{0, 0, 1, 1};
+  SDL_RenderReadPixels(r->sdl(), &px1, SDL_PIXELFORMAT_RGBA32, one.data(), 4);
+  state.counters["rasterised/frame"] = frame ? double(TextRasterizer::renderCount() - rastersBefore) / frame : 0;
+  director->reset();
+  AutoreleasePool::current().drain();
+}
+
 }  // namespace
 
+BENCHMARK(BM_Labels100_OneChanges)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sprites500_Raw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sprites500_Renderer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sprites500_Nodes)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -59,6 +59,8 @@ class Renderer {
   // Texture storage. The handle is stored in the texture; backends without pixels keep none.
   virtual bool uploadTexture(Texture2D* tex, const uint8_t* rgba, int w, int h, bool renderTarget) = 0;
   virtual void destroyTexture(Texture2D* tex) = 0;
+  // Nearest (aliased) or linear sampling for one texture; linear is the default.
+  virtual void setTextureNearest(Texture2D* tex, bool nearest) { (void)tex, (void)nearest; }
 
   // RGBA8 pixels of the last presented frame (top row first); false when there are none.
   virtual bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) = 0;

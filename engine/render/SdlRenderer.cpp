@@ -25,6 +25,8 @@ SDL_BlendMode sdlBlend(BlendMode b) {
   return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+bool g_forcedOffscreen = false;  // we, not the user, chose the offscreen video driver
+
 bool ensureVideo(std::string* error) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return setError(error, "video init");
@@ -44,6 +46,12 @@ SdlRenderer::SdlRenderer(Kind kind, SDL_Window* win, SDL_Renderer* ren, SDL_Surf
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createWindow(const std::string& title, int w, int h,
                                                        bool resizable, std::string* error) {
+  if (g_forcedOffscreen) {
+    // An earlier offscreen GL renderer switched the video driver; a window needs the real one.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    g_forcedOffscreen = false;
+  }
   if (!ensureVideo(error)) return nullptr;
   Uint32 flags = SDL_WINDOW_SHOWN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
   SDL_Window* win = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -76,6 +84,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreenGL(int w, int h, std::s
   if (current && std::strcmp(current, "offscreen") != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   // The offscreen driver gives a real GL context with no display at all.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  g_forcedOffscreen = true;
   if (!ensureVideo(error)) return nullptr;
   SDL_Window* win = SDL_CreateWindow("seabrisk", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!win) return setError(error, "create offscreen window"), nullptr;
@@ -431,6 +440,13 @@ void SdlRenderer::destroyTexture(Texture2D* tex) {
   tex->owner = nullptr;
   lastKey_ = nullptr;
   lastEntry_ = nullptr;
+}
+
+void SdlRenderer::setTextureNearest(Texture2D* tex, bool nearest) {
+  const TexEntry* e = tex ? lookup(tex) : nullptr;
+  if (!e) return;
+  if (batchTex_ == tex) flush();
+  SDL_SetTextureScaleMode(e->sdl, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
 bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& w, int& h) {

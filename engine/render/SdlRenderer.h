@@ -49,6 +49,7 @@ class SdlRenderer : public Renderer {
   void popTarget() override;
   bool uploadTexture(Texture2D* tex, const uint8_t* rgba, int w, int h, bool renderTarget) override;
   void destroyTexture(Texture2D* tex) override;
+  void setTextureNearest(Texture2D* tex, bool nearest) override;
   bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) override;
 
   // Window and GL frames vanish on present; with this on, endFrame keeps a copy for readPixels.

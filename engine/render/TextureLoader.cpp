@@ -77,6 +77,14 @@ void installDrawingHooks() {
   });
 }
 
+void setAliasTexParameters(Texture2D* tex) {
+  if (tex && tex->owner) tex->owner->setTextureNearest(tex, true);
+}
+
+void setAntiAliasTexParameters(Texture2D* tex) {
+  if (tex && tex->owner) tex->owner->setTextureNearest(tex, false);
+}
+
 bool savePng(const std::string& path, const uint8_t* rgba, int w, int h) {
   if (!rgba || w <= 0 || h <= 0) return false;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), w, h, 32, w * 4,

@@ -27,6 +27,10 @@ Texture2D* loadTextureFile(const std::string& fullPath);
 // transition. Idempotent; sprites made from files call it themselves.
 void installDrawingHooks();
 
+// Sampling of a texture by the renderer that holds it: aliased (nearest) or antialiased (linear).
+void setAliasTexParameters(Texture2D* tex);
+void setAntiAliasTexParameters(Texture2D* tex);
+
 bool savePng(const std::string& path, const uint8_t* rgba, int w, int h);
 // The last presented frame of a renderer as a PNG; false when it keeps no pixels.
 bool saveScreenshot(Renderer* renderer, const std::string& path);

@@ -11,11 +11,13 @@
 #include "online/Settings.h"
 #include "shell/GameApp.h"
 #include "shell/Game_Config.h"
+#include "shell/LoadingLayer.h"
 #include "shell/SceneManager.h"
 
 namespace {
 
-const char* const kGameFlags = "  --scene N          go straight to the play loading of sea scene N\n";
+const std::string kGameFlags = std::string("  --scene N             go straight to the play loading of sea scene N\n") +
+                               Settings::kCommandLineHelp;
 
 bool startGame(const desktop::Options& options, desktop::AppHooks& hooks) {
   static std::unique_ptr<DesktopHostBridge> bridge;
@@ -25,8 +27,10 @@ bool startGame(const desktop::Options& options, desktop::AppHooks& hooks) {
   std::vector<const char*> argv{"seabrisk"};
   int scene = 0;
   for (size_t i = 0; i < options.rest.size(); ++i) {
-    if (options.rest[i] == "--scene" && i + 1 < options.rest.size()) scene = std::atoi(options.rest[++i].c_str());
-    else argv.push_back(options.rest[i].c_str());
+    const std::string& a = options.rest[i];
+    if (a == "--scene" && i + 1 < options.rest.size()) scene = std::atoi(options.rest[++i].c_str());
+    else if (a.rfind("--scene=", 0) == 0) scene = std::atoi(a.c_str() + 8);
+    else argv.push_back(a.c_str());
   }
   Settings::getInstance()->applyCommandLine(static_cast<int>(argv.size()), argv.data());
 
@@ -36,10 +40,9 @@ bool startGame(const desktop::Options& options, desktop::AppHooks& hooks) {
   if (!app) return false;
   hooks.didEnterBackground = [app] { app->applicationDidEnterBackground(); };
   hooks.willEnterForeground = [app] { app->applicationWillEnterForeground(); };
-  if (scene > 0) {
-    Game_Config::getGameConfig()->sceneId = scene;
-    SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
-  }
+  // The first loading still reads the tables and the player record; it then goes to the play
+  // loading of this scene instead of the title screen.
+  if (scene > 0) LoadingLayer::setDeveloperScene(scene);
   return true;
 }
 

@@ -100,6 +100,17 @@ TEST_F(PathFiles, GroupsLineUpsAndSwatches) {
   EXPECT_TRUE(sawRate50);
 }
 
+TEST_F(PathFiles, LongLinesAreReadWhole) {
+  std::string pad(1200, ' ');
+  res.write("path/tracktask.dat", "track/task/5.txt\n");
+  res.write("path/track/task/5.txt", "22" + pad + "\n(" + pad + "550, 330, 45, 0)\n");
+  PathMgr m;
+  m.Init();
+  ASSERT_EQ(m.GetTrack(5).size(), 1u);
+  EXPECT_FLOAT_EQ(m.GetTrack(5)[0].point.x, 400.f);
+  EXPECT_EQ(m.pathsByKind[2][22], (std::vector<int>{5}));
+}
+
 TEST_F(PathFiles, InitTwiceGivesTheSameTables) {
   PathMgr m;
   m.Init();

@@ -315,3 +315,32 @@ TEST(NullRenderer, CountsWhatItIsGivenAndKeepsNoPixels) {
   int w, h;
   EXPECT_FALSE(n.readPixels(px, w, h));
 }
+
+// The software renderer always samples nearest, so sampling is seen on offscreen GL.
+TEST(SdlOffscreenGl, AliasedTexturesStaySharpWhenStretched) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "Mesa's GL driver keeps allocations to exit; leak checks run on the software path";
+#endif
+  std::string err;
+  auto r = SdlRenderer::createOffscreenGL(200, 50, &err);
+  if (!r) GTEST_SKIP() << "no offscreen GL here: " << err;
+  r->setDesignSize(Size(200, 50));
+  r->setKeepFrames(true);
+  std::vector<uint8_t> px = {255, 0, 0, 255, 0, 0, 255, 255};  // red | blue
+  RefPtr<Texture2D> t = Texture2D::create("rb", 2, 1);
+  ASSERT_TRUE(r->uploadTexture(t.get(), px.data(), 2, 1, false));
+  auto middle = [&] {
+    r->beginFrame(kBlack);
+    Quad q = rectQuad(0, 0, 200, 50, kWhite);
+    r->drawQuads(t.get(), &q, 1, BlendMode::Normal);
+    r->endFrame();
+    Frame f = grab(*r);
+    return f.atPixel(90, 25);  // just left of the middle
+  };
+  Color4B linear = middle();
+  EXPECT_GT(linear.b, 40);  // blended with the blue texel
+  r->setTextureNearest(t.get(), true);
+  EXPECT_TRUE(near(middle(), kRed));
+  t.reset();
+  AutoreleasePool::current().drain();
+}

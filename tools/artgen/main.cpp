@@ -3,6 +3,7 @@
 //   artgen --list                print the manifest (files, and sheets with their frames)
 //   artgen --contact FILE        contact sheet of the fish, cannons and seas
 //   artgen --seas FILE           all thirty backgrounds on one page
+//   artgen --ui DIR FILE         every menu and play picture in DIR on one page
 //   artgen --mock DIR FILE N     a still of a play screen of scene N from the files in DIR
 #include <sys/stat.h>
 
@@ -302,6 +303,57 @@ static int writeSeaSheet(const std::string& path) {
   return out ? 0 : 1;
 }
 
+// Every menu and play picture (not fish, not seas) tiled on one page, read back from DIR.
+static int writeUiSheet(const Registry& reg, const std::string& dir, const std::string& path) {
+  std::vector<std::string> names;
+  for (auto& s : reg.sheets)
+    if (s.looseFrames)
+      for (auto& f : s.frames) names.push_back(f.name);
+  const int W = 2000, maxSide = 240, pad = 6;
+  struct Item { cairo_surface_t* s; double k; int w, h; };
+  std::vector<Item> items;
+  for (auto& n : names) {
+    cairo_surface_t* s = loadPng(dir, n);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(s);
+      continue;
+    }
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    double k = std::min(1.0, double(maxSide) / std::max(w, h));
+    items.push_back({s, k, int(w * k), int(h * k)});
+  }
+  // lay out in shelves
+  std::vector<std::pair<int, int>> pos(items.size());
+  int x = pad, y = pad, shelf = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (x + items[i].w + pad > W) {
+      x = pad;
+      y += shelf + pad;
+      shelf = 0;
+    }
+    pos[i] = {x, y};
+    x += items[i].w + pad;
+    shelf = std::max(shelf, items[i].h);
+  }
+  Canvas page(W, y + shelf + pad);
+  cairo_t* cr = page.cr();
+  setRGB(cr, hex(0x2A5A8A));
+  cairo_paint(cr);
+  for (size_t i = 0; i < items.size(); ++i) {
+    cairo_save(cr);
+    cairo_translate(cr, pos[i].first, pos[i].second);
+    cairo_scale(cr, items[i].k, items[i].k);
+    cairo_set_source_surface(cr, items[i].s, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(items[i].s);
+  }
+  std::string png = encodePng(page.surface());
+  std::ofstream out(path, std::ios::binary);
+  out.write(png.data(), std::streamsize(png.size()));
+  return out ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   // captions must not depend on the machine's font setup
   setenv("FONTCONFIG_FILE", ARTGEN_FONTS_CONF, 0);
@@ -322,6 +374,8 @@ int main(int argc, char** argv) {
   }
   Registry reg = buildRegistry();
   if (!checkUnique(reg)) return 1;
+  for (int i = 1; i + 2 < argc; ++i)
+    if (!strcmp(argv[i], "--ui")) return writeUiSheet(reg, argv[i + 1], argv[i + 2]);
   if (list) {
     std::map<std::string, std::vector<std::string>> lines;
     std::set<std::string> plain;

@@ -215,13 +215,13 @@ void registerMenus(Registry& r) {
   pub.frames.push_back({"label_eff.png", [] { return caption("低特效模式", 22); }});
   pub.frames.push_back({"AboutLabel.png", [] { return banner(220, 50, "关于", kBlue); }});
   pub.frames.push_back({"kefuLabel.png", [] { return banner(220, 50, "客服", kBlue); }});
-  const char* kefu[4] = {"客服电话", "客服QQ", "客服邮箱", "官方网站"};
-  for (int i = 1; i <= 4; ++i)
-    for (int j = 1; j <= 3; ++j)
-      pub.frames.push_back({fmt("kefuLabel_%d_%d.png", i, j), [i, j, kefu] {
-        RGB col = j == 1 ? RGB{1, 1, 1} : (j == 2 ? hex(0xFFE070) : hex(0xA0E8FF));
-        return caption(kefu[i - 1], 20, col, col, hex(0x3A1A00));
-      }});
+  // customer service rows: QQ, WeChat, e-mail, phone; label, button, hint
+  const char* kefu[4] = {"客服QQ：", "客服微信：", "客服邮箱：", "客服电话："};
+  for (int i = 1; i <= 4; ++i) {
+    pub.frames.push_back({fmt("kefuLabel_%d_1.png", i), [i, kefu] { return caption(kefu[i - 1], 22, {1, 1, 1}, hex(0xFFE070), hex(0x5A2A00)); }});
+    pub.frames.push_back({fmt("kefuLabel_%d_2.png", i), [i] { return captionButton(100, 42, i == 4 ? "拨打" : "复制", i == 4 ? kGreen : kBlue, State::Normal, 20); }});
+    pub.frames.push_back({fmt("kefuLabel_%d_3.png", i), [i] { return caption(i == 4 ? "点击拨打客服电话" : "点击复制到剪贴板", 16, hex(0xFFFFFF), hex(0xD8F0FF), hex(0x0A2A5A)); }});
+  }
   pub.frames.push_back({"pro_bar.png", [] { return plainIcon(30, 30, [](cairo_t* cr) {
     cairo_arc(cr, 15, 15, 12, 0, 2 * M_PI); setRGB(cr, hex(0xFFF0C0)); cairo_fill_preserve(cr);
     setRGB(cr, hex(0x7A4A00)); cairo_set_line_width(cr, 2.5); cairo_stroke(cr); }); }});

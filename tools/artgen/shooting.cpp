@@ -455,10 +455,16 @@ CanvasPtr taskPicture(int which, double t) {
   return c;
 }
 
-CanvasPtr ringDecoration(const std::string& text, RGB col, double t) {
+// mirrored: the fish layer flips decorations horizontally, so their captions are drawn
+// mirror-wise to read right on screen
+CanvasPtr ringDecoration(const std::string& text, RGB col, double t, bool mirrored = true) {
   int D = 220;
   auto c = std::make_unique<Canvas>(D, D);
   cairo_t* cr = c->cr();
+  if (mirrored) {
+    cairo_translate(cr, D, 0);
+    cairo_scale(cr, -1, 1);
+  }
   double cx = D / 2.0, r = 92 + 6 * std::sin(t * 2 * M_PI);
   cairo_arc(cr, cx, cx, r, 0, 2 * M_PI);
   setRGB(cr, col, 0.85);
@@ -473,13 +479,15 @@ CanvasPtr ringDecoration(const std::string& text, RGB col, double t) {
   st.fill2 = lighten(col, 0.3);
   st.outline = darken(col, 0.6);
   st.outlineWidth = 2.5;
-  // caption repeated around the ring, upright at the top and bottom
+  // the caption on a plate at the top of the ring and again at the bottom, both upright
+  double tw, th;
+  textSize(text, st, &tw, &th);
   for (int k = 0; k < 2; ++k) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cx);
-    cairo_rotate(cr, k * M_PI);
-    drawText(cr, text, 0, -r, st);
-    cairo_restore(cr);
+    double y = k == 0 ? cx - r : cx + r;
+    roundRect(cr, cx - tw / 2 - 8, y - th / 2 - 1, tw + 16, th + 2, th / 2);
+    setRGB(cr, darken(col, 0.55), 0.85);
+    cairo_fill(cr);
+    drawText(cr, text, cx, y, st);
   }
   for (int k = 0; k < 6; ++k) {
     double a = k * M_PI / 3 + M_PI / 6 + t;
@@ -762,7 +770,7 @@ void registerShooting(Registry& r) {
     r.file(anim + ".plist", [anim, names] { return animationPlist(anim, 0.1, names); });
   }
   SheetSpec& t1 = r.sheet("task_1_icon.plist", "task_1_icon.png");
-  t1.frames.push_back({"task_group_icon.png", [] { return ringDecoration("一网打尽", hex(0xF0B020), 0); }});
+  t1.frames.push_back({"task_group_icon.png", [] { return ringDecoration("一网打尽", hex(0xF0B020), 0, false); }});
   SheetSpec& t7 = r.sheet("task_7_icon.plist", "task_7_icon.png");
   t7.frames.push_back({"task_pearl_icon.png", [] { return taskPicture(7, 0.25); }});
   SheetSpec& t4 = r.sheet("task_anim_4.plist", "task_anim_4.png");
