@@ -1,0 +1,96 @@
+// Whole-game scenarios, headless, in a temporary data directory: each start of the game is its
+// own process (the player record is one per process), as on a phone.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "bridge/DesktopHostBridge.h"
+#include "bridge/HostBridge.h"
+#include "engine/base/Clock.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "progress/User.h"
+#include "shell/GameApp.h"
+#include "shell/LoadingLayer.h"
+#include "shell/SceneManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Boots the game in a child process over dataDir and runs `body` there; returns its exit code.
+int inFreshProcess(const std::string& dataDir, const std::function<int(engine::ManualClock&)>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    auto* fu = engine::FileUtils::getInstance();
+    fu->setResourceRoot(fs::path(SEABRISK_RESOURCES_DIR).parent_path().string());
+    fu->setWritablePath(dataDir);
+    static DesktopHostBridge bridge(fu->getWritablePath());
+    HostBridge::setCurrent(&bridge);
+    static engine::ManualClock clock;
+    engine::Director::getInstance()->setClock(&clock);
+    engine::Clock::setCurrent(&clock);
+    GameApp::nativeInit(800, 480);
+    _exit(body(clock));  // no exit handlers: as if the process were killed
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+int frames(engine::ManualClock& clock, int n) {
+  engine::Director::getInstance()->runFrames(clock, n);
+  return 0;
+}
+
+TEST(Scenario, ARestartKeepsTheGold) {
+  char tmpl[] = "/tmp/seabrisk-restart-XXXXXX";
+  std::string dir = std::string(mkdtemp(tmpl)) + "/";
+
+  // First start: through the first loading (which makes the record), win some gold, play on
+  // for four seconds of game time so the 3-second save runs, then die without any shutdown.
+  int first = inFreshProcess(dir, [](engine::ManualClock& clock) {
+    frames(clock, 30);
+    if (SceneManager::getInstance()->getCurrentSceneType() != kTitleFade) return 2;
+    User* u = User::sharedUser();
+    if (u->getGold() != 200) return 3;
+    u->addGold(1234, false);
+    u->reducePearl(8);
+    frames(clock, 100);
+    return 0;
+  });
+  ASSERT_EQ(first, 0);
+  ASSERT_TRUE(fs::exists(dir + "cundang.plist"));
+
+  int second = inFreshProcess(dir, [](engine::ManualClock& clock) {
+    frames(clock, 30);
+    User* u = User::sharedUser();
+    if (u->getGold() != 1434) return 4;
+    if (u->getPearl() != 42) return 5;
+    return 0;
+  });
+  EXPECT_EQ(second, 0) << "4: gold lost, 5: pearls lost";
+  fs::remove_all(dir);
+}
+
+TEST(Scenario, DeveloperSceneGoesThroughBothLoadingsToPlay) {
+  char tmpl[] = "/tmp/seabrisk-scene-XXXXXX";
+  std::string dir = std::string(mkdtemp(tmpl)) + "/";
+  int code = inFreshProcess(dir, [](engine::ManualClock& clock) {
+    LoadingLayer::setDeveloperScene(1);
+    frames(clock, 23);
+    if (SceneManager::getInstance()->getCurrentSceneType() != kPlayLoading) return 2;
+    frames(clock, 60);
+    if (SceneManager::getInstance()->getCurrentSceneType() != kPlay) return 3;
+    if (User::sharedUser()->getMinCannonLevel() < 1) return 4;
+    return 0;
+  });
+  EXPECT_EQ(code, 0) << "2: no play loading after the first; 3: no play; 4: no scene minimum";
+  fs::remove_all(dir);
+}
+
+}  // namespace
