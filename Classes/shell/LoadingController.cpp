@@ -261,6 +261,7 @@ std::string LoadingController::escapeForUrl(const std::string& name) {
 
 #include "bridge/PlatformSupport.h"
 #include "data/BaoZouReader.h"
+#include "data/FishReader.h"
 #include "data/Lock_Reader.h"
 #include "data/PathMgr.h"
 #include "data/Scene_Reader.h"
@@ -269,11 +270,15 @@ std::string LoadingController::escapeForUrl(const std::string& name) {
 #include "online/Settings.h"
 #include "online/WebRequestHelper.h"
 #include "progress/User.h"
+#include "shell/Game_Config.h"
+#include "shell/SceneManager.h"
 #include "sound/FishDyingSoundReader.h"
 
 LoadingHooks LoadingController::defaultHooks() {
   LoadingHooks h;
-  h.isPlayLoading = [] { return false; };
+  h.isPlayLoading = [] {
+    return SceneManager::getInstance()->getCurrentSceneType() == kPlayLoading;
+  };
   h.requestVersion = [] { ClientVersionManager::getInstance()->requestClientVersion(); };
   h.readTables = [] {
     Lock_Reader::getInstance()->read();
@@ -292,9 +297,27 @@ LoadingHooks LoadingController::defaultHooks() {
     GetPathMgr()->Init();
     return true;
   };
-  h.readSceneTables = [] {};
-  h.sceneFishResources = [] { return std::vector<FishResourceNames>(); };
-  h.sceneBackgrounds = [] { return std::vector<int>(); };
+  h.readSceneTables = [] {
+    const int sceneId = Game_Config::getGameConfig()->sceneId;
+    GetFishReader()->Init(sceneId);
+    // A scene the lock table has no row for plays from the ladder's lowest multiplier.
+    const Lock_Reader* lock = Lock_Reader::getInstance();
+    int minimum = lock->cannonInfos.empty() ? 1 : lock->cannonInfos.begin()->second.beishu;
+    if (const LockSceneInfo* row = lock->getSceneInfo(sceneId - 1)) minimum = row->minBeishu;
+    User::sharedUser()->setMinCannonLevel(minimum);
+  };
+  h.sceneFishResources = [] {
+    std::vector<FishResourceNames> out;
+    FishReader* reader = GetFishReader();
+    reader->Init(Game_Config::getGameConfig()->sceneId);
+    for (const auto& kv : reader->fishMap) out.push_back({kv.second.plistName, kv.second.animName});
+    return out;
+  };
+  h.sceneBackgrounds = [] {
+    const SceneInfo* info =
+        Scene_Reader::getInstance()->getSceneInfo(Game_Config::getGameConfig()->sceneId - 1);
+    return info ? info->backgrounds : std::vector<int>();
+  };
   h.isFileInDisk = [](const std::string& name) {
     return TextureManager::getInstance()->isFileInDisk(name);
   };

@@ -5,6 +5,7 @@
 #include "engine/node/Layer.h"
 #include "shell/CommonScene.h"
 #include "shell/Game_Scene.h"
+#include "shell/LoadingLayer.h"
 #include "shell/PlaceholderLayer.h"
 
 using engine::Director;
@@ -36,8 +37,12 @@ const char* SceneManager::captionFor(SceneType type) {
 engine::Layer* SceneManager::buildLayer(SceneType type) {
   switch (type) {
     case kFirstLoading:
-    case kFirstLoadingFade: return PlaceholderLayer::create(captionFor(type));  // LoadingLayer, mode 0
-    case kPlayLoading: return PlaceholderLayer::create(captionFor(type));       // LoadingLayer, mode 1
+    case kFirstLoadingFade: return LoadingLayer::create();  // mode 0: the first loading
+    case kPlayLoading: {
+      LoadingLayer* loading = LoadingLayer::create();
+      if (loading) loading->loadingMode = 1;
+      return loading;
+    }
     case kPartnerLogo: return PlaceholderLayer::create(captionFor(type));       // VeyraLogo
     case kTitleFade:
     case kTitle:

@@ -2,12 +2,12 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 
 namespace engine {
 
@@ -33,9 +33,10 @@ bool writeBytes(const char* data, size_t size, const std::string& fullPath) {
   fs::path target(fullPath);
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  // unique temp name beside the target so the rename stays on one file system
-  static std::mt19937_64 rng(std::random_device{}());
-  std::string tmp = fullPath + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(rng() % 1000000007ULL);
+  // unique temp name beside the target so the rename stays on one file system; downloads
+  // write from the network thread while the frame thread saves
+  static std::atomic<uint64_t> serial{0};
+  std::string tmp = fullPath + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(serial.fetch_add(1));
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) return false;
   bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;

@@ -1,5 +1,7 @@
 #include "engine/text/FontLookup.h"
 
+#include "engine/platform/FileUtils.h"
+
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -103,8 +105,11 @@ FontFace FontLookup::resolve(const std::string& fontName) {
 
   FontFace face;
   bool bold = isBoldName(fontName);
+  std::string asResource = endsWithFontExt(fontName) ? FileUtils::getInstance()->fullPathForFilename(fontName) : "";
   if (endsWithFontExt(fontName) && fileExists(fontName)) {
     face.file = fontName;
+  } else if (fileExists(asResource)) {
+    face.file = asResource;  // a font shipped in the game's resources
   } else {
     bool found = false;
     if (!isSystemAlias(fontName)) {

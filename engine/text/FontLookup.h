@@ -21,7 +21,8 @@ class FontLookup {
   // The families tried, in order, when a name is not a real installed family.
   static const std::vector<std::string>& cjkFallbacks();
 
-  // A font file path (absolute, or relative and existing) is used as it is; "Helvetica",
+  // A font file path (existing, or a resource name found on the search paths) is used as it
+  // is; "Helvetica",
   // "Helvetica-Bold" and names no installed family matches go to the CJK fallbacks.
   // Results are cached per name. An empty file means no usable font at all.
   static FontFace resolve(const std::string& fontName);

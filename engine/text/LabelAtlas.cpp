@@ -1,6 +1,7 @@
 #include "engine/text/LabelAtlas.h"
 
 #include "engine/sprite/Texture2D.h"
+#include "engine/render/TextureLoader.h"
 #include "engine/ui/TextureUtil.h"
 #include "engine/ui/QuadUtil.h"
 
@@ -21,6 +22,7 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
 
 bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
                                 int itemHeight, int startCharMap) {
+  installDrawingHooks();  // the cache decodes files only once the loader is in
   Texture2D* tex = TextureCache::getInstance()->addImage(charMapFile);
   return initWithString(text, tex, itemWidth, itemHeight, startCharMap);
 }

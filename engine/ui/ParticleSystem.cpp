@@ -10,6 +10,7 @@
 #include "engine/base/Plist.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/Texture2D.h"
+#include "engine/render/TextureLoader.h"
 #include "engine/ui/TextureUtil.h"
 
 namespace engine {
@@ -40,6 +41,7 @@ Texture2D* textureFromImageBytes(const std::vector<unsigned char>& bytes) {
 }  // namespace
 
 Texture2D* particleTextureFor(const std::string& plistFullPath, const ParticleConfig& c) {
+  installDrawingHooks();  // the cache decodes files only once the loader is in
   TextureCache* cache = TextureCache::getInstance();
   std::string key = "particle:" + plistFullPath;
   if (Texture2D* t = cache->textureForKey(key)) return t;
@@ -144,6 +146,7 @@ void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
 }
 
 ParticleBatchNode* ParticleBatchNode::create(const std::string& imageFile, int capacity) {
+  installDrawingHooks();
   return createWithTexture(TextureCache::getInstance()->addImage(imageFile), capacity);
 }
 

@@ -11,6 +11,7 @@
 #include "online/Settings.h"
 #include "shell/GameApp.h"
 #include "shell/Game_Config.h"
+#include "shell/LoadingLayer.h"
 #include "shell/SceneManager.h"
 
 namespace {
@@ -39,10 +40,9 @@ bool startGame(const desktop::Options& options, desktop::AppHooks& hooks) {
   if (!app) return false;
   hooks.didEnterBackground = [app] { app->applicationDidEnterBackground(); };
   hooks.willEnterForeground = [app] { app->applicationWillEnterForeground(); };
-  if (scene > 0) {
-    Game_Config::getGameConfig()->sceneId = scene;
-    SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
-  }
+  // The first loading still reads the tables and the player record; it then goes to the play
+  // loading of this scene instead of the title screen.
+  if (scene > 0) LoadingLayer::setDeveloperScene(scene);
   return true;
 }
 

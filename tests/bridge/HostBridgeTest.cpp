@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "bridge/DesktopHostBridge.h"
+#include "bridge/HostCallbacks.h"
 #include "bridge/MyCCDevice.h"
 #include "bridge/PlatformSupport.h"
 
@@ -114,6 +115,21 @@ TEST(NoHost, CallsAnswerNothing) {
   PlatformSupport::closeGonggao();
   MyCCDevice::sharedDevice()->OpenUrlByBrowserView("https://example.test");
   EXPECT_EQ(HostBridge::current(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostCallbacksTest, HudCallReachesTheIndicatorOnceInstalled) {
+  HostCallbacks::isShowHud(true);  // nothing installed: accepted, nothing happens
+  std::vector<bool> shown;
+  HostCallbacks::setHudHandler([&shown](bool v) { shown.push_back(v); });
+  HostCallbacks::isShowHud(true);
+  HostCallbacks::isShowHud(false);
+  HostCallbacks::setHudHandler(nullptr);
+  HostCallbacks::isShowHud(true);
+  EXPECT_EQ(shown, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "EngineFixture.h"
 #include "engine/base/Plist.h"
@@ -147,6 +148,25 @@ TEST_F(FileUtilsTest, WritesAtomicallyAndMakesFolders) {
   EXPECT_TRUE(fu->renameFile(target, dir.file("moved.bin")));
   EXPECT_TRUE(fu->removeFile(dir.file("moved.bin")));
   EXPECT_FALSE(fu->isFileExist(dir.file("moved.bin")));
+}
+
+TEST_F(FileUtilsTest, WritersOnTwoThreadsNeverMixTheirBytes) {
+  // the network thread stores downloads while the frame thread saves
+  std::string target = dir.file("shared.bin");
+  std::string a(64 * 1024, 'a'), b(64 * 1024, 'b');
+  auto writer = [&](const std::string& payload, int* ok) {
+    for (int i = 0; i < 40; ++i) *ok += fu->writeStringToFile(payload, target) ? 1 : 0;
+  };
+  int okA = 0, okB = 0;
+  std::thread ta(writer, std::cref(a), &okA), tb(writer, std::cref(b), &okB);
+  ta.join();
+  tb.join();
+  EXPECT_EQ(okA + okB, 80);
+  std::string got = fu->getStringFromFile(target);
+  EXPECT_TRUE(got == a || got == b) << "a torn file of " << got.size() << " bytes";
+  size_t files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) files += e.is_regular_file();
+  EXPECT_EQ(files, 1u);
 }
 
 TEST_F(FileUtilsTest, WritableDirectoryFollowsOverrideThenXdg) {

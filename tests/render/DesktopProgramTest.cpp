@@ -58,6 +58,7 @@ TEST_F(DesktopProgram, FlagsAreCheckedBeforeAnythingOpens) {
   struct Case { std::string args; int status; const char* says; };
   const Case cases[] = {
       {"--help", 0, "--screenshot FILE"},
+      {"--help", 0, "--scene N"},  // the game's own flags are listed beside the host's
       {"--frames", 2, "--frames needs"},
       {"--frames -3", 2, "--frames needs"},
       {"--frames 12x", 2, "--frames needs"},
@@ -79,7 +80,7 @@ TEST_F(DesktopProgram, HeadlessRunsWriteTheLastFrameAndRepeatExactly) {
   ASSERT_EQ(r1.status, 0) << r1.out;
   EXPECT_NE(r1.out.find("after 20 frames"), std::string::npos) << r1.out;
   EXPECT_TRUE(std::filesystem::is_directory(data));
-  auto r2 = run("--example --headless --frames=20 --seed=7 --screenshot='" + b + "' --some-game-flag 3");
+  auto r2 = run("--example --headless --frames=20 --seed=7 --data-dir='" + data + "' --screenshot='" + b + "'");
   ASSERT_EQ(r2.status, 0) << r2.out;
   engine::pvrccz::Image img;
   ASSERT_TRUE(engine::decodeImageFile(a, img));
@@ -87,15 +88,16 @@ TEST_F(DesktopProgram, HeadlessRunsWriteTheLastFrameAndRepeatExactly) {
   EXPECT_EQ(img.height, 480);
   // The clock steps by exactly the frame interval, so the same run gives the same pixels.
   EXPECT_EQ(slurp(a), slurp(b));
-  auto r3 = run("--example --headless --frames 21 --seed 7 --screenshot '" + b + "'");
+  auto r3 = run("--example --headless --frames 21 --seed 7 --data-dir '" + data + "' --screenshot '" + b + "'");
   ASSERT_EQ(r3.status, 0);
   EXPECT_NE(slurp(a), slurp(b));  // one frame later the fish have turned
 }
 
 TEST_F(DesktopProgram, OffscreenGlGivesTheSamePictureWithinTolerance) {
   std::string soft = dir + "/soft.png", gl = dir + "/gl.png";
-  ASSERT_EQ(run("--headless --frames 10 --screenshot '" + soft + "'").status, 0);
-  auto r = run("--headless=gl --frames 10 --screenshot '" + gl + "'", "ASAN_OPTIONS=detect_leaks=0");
+  ASSERT_EQ(run("--example --headless --frames 10 --data-dir '" + dir + "' --screenshot '" + soft + "'").status, 0);
+  auto r = run("--example --headless=gl --frames 10 --data-dir '" + dir + "' --screenshot '" + gl + "'",
+               "ASAN_OPTIONS=detect_leaks=0");
   ASSERT_EQ(r.status, 0) << r.out;
   engine::pvrccz::Image a, b;
   ASSERT_TRUE(engine::decodeImageFile(soft, a));
@@ -112,7 +114,7 @@ TEST_F(DesktopProgram, OffscreenGlGivesTheSamePictureWithinTolerance) {
 
 TEST_F(DesktopProgram, AWindowRunUnderTheDummyDriverStillQuitsAfterItsFrames) {
   std::string shot = dir + "/w.png";
-  auto r = run("--frames 3 --screenshot '" + shot + "'");
+  auto r = run("--example --frames 3 --data-dir '" + dir + "' --screenshot '" + shot + "'");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(std::filesystem::exists(shot));
 }

@@ -14,6 +14,7 @@
 #include "shell/Game_Scene.h"
 #include "shell/Global.h"
 #include "shell/PlaceholderLayer.h"
+#include "shell/LoadingLayer.h"
 #include "shell/SceneManager.h"
 #include "shell/Singleton.h"
 
@@ -67,14 +68,14 @@ struct TypeCase {
 
 TEST_F(Screens, EveryTypeBuildsItsScreenAndKeepsOnlyItsPointer) {
   const TypeCase cases[] = {
-      {kFirstLoading, kLoading, true, 0, "LoadingLayer (first loading)"},
+      {kFirstLoading, kLoading, true, 0, nullptr},
       {kPartnerLogo, kNone, false, 0, "VeyraLogo"},
-      {kFirstLoadingFade, kLoading, true, 1.5f, "LoadingLayer (first loading)"},
+      {kFirstLoadingFade, kLoading, true, 1.5f, nullptr},
       {kTitleFade, kLogin, false, 2.5f, "LoginLayer"},
       {kTitle, kLogin, false, 0, "LoginLayer"},
       {kMap, kMapP, false, 0, "MapLayer"},
       {kTitleBack, kLogin, false, 0, "LoginLayer"},
-      {kPlayLoading, kLoading, false, 0, "LoadingLayer (play loading)"},
+      {kPlayLoading, kLoading, false, 0, nullptr},
       {kPlay, kGame, false, 0, nullptr},
       {kSceneSelectBack, kSelect, false, 0, "SceneSelectLayer"},
       {kTitleSpare, kLogin, false, 0, "LoginLayer"},
@@ -103,6 +104,11 @@ TEST_F(Screens, EveryTypeBuildsItsScreenAndKeepsOnlyItsPointer) {
     }
     settle(c.fade);
     EXPECT_EQ(onScreen(), current);
+    if (c.pointer == kLoading) {
+      auto* loading = dynamic_cast<LoadingLayer*>(current);
+      ASSERT_NE(loading, nullptr);
+      EXPECT_EQ(loading->loadingMode, c.type == kPlayLoading ? 1 : 0);
+    }
     if (c.caption) {
       auto* placeholder = dynamic_cast<PlaceholderLayer*>(current);
       ASSERT_NE(placeholder, nullptr);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/text/FontLookup.h"
 #include "engine/text/TextRasterizer.h"
 
@@ -51,11 +52,20 @@ TEST(FontLookup, FindFamilyRefusesTheSubstituteFontconfigOffers) {
   EXPECT_TRUE(FontLookup::findFamily("WenQuanYi Micro Hei", false, f));
 }
 
-TEST(FontLookup, AFontFilePathIsUsedAsItIs) {
+TEST(FontLookup, AFontFileIsUsedAsItIsOrFoundOnTheSearchPaths) {
   FontFace dj = FontLookup::resolve("DejaVu Sans");
   ASSERT_FALSE(dj.file.empty());
   FontFace byPath = FontLookup::resolve(dj.file);
   EXPECT_EQ(byPath.file, dj.file);
+  // A resource name: the file's folder as a search path.
+  std::string dir = dj.file.substr(0, dj.file.rfind('/'));
+  std::string name = dj.file.substr(dir.size() + 1);
+  auto* fu = FileUtils::getInstance();
+  std::vector<std::string> saved = fu->getSearchPaths();
+  fu->addSearchPath(dir, true);
+  EXPECT_EQ(FontLookup::resolve(name).file, dj.file);
+  fu->setSearchPaths(saved);
+  EXPECT_EQ(FontLookup::resolve("missing-font-file.ttf").family, "WenQuanYi Micro Hei");
 }
 
 TEST(TextRasterizer, ChineseTextHasInkAndTheLineHeight) {

@@ -19,6 +19,11 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextureUtil.h"
+#include "engine/base/Plist.h"
+#include "engine/platform/FileUtils.h"
+
+#include <fstream>
+#include <zlib.h>
 
 using namespace engine;
 
@@ -209,4 +214,93 @@ TEST_F(WidgetRenderTest, AFinishedSystemRemovesItselfFromItsBatch) {
   frames(60);
   EXPECT_EQ(keep->getParent(), batch);
   EXPECT_EQ(keep->getParticleCount(), 0);
+}
+
+namespace {
+
+std::string base64(const std::vector<unsigned char>& d) {
+  static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < d.size(); i += 3) {
+    uint32_t v = d[i] << 16 | (i + 1 < d.size() ? d[i + 1] << 8 : 0) | (i + 2 < d.size() ? d[i + 2] : 0);
+    out += abc[(v >> 18) & 63];
+    out += abc[(v >> 12) & 63];
+    out += i + 1 < d.size() ? abc[(v >> 6) & 63] : '=';
+    out += i + 2 < d.size() ? abc[v & 63] : '=';
+  }
+  return out;
+}
+
+std::vector<unsigned char> gzip(const std::vector<unsigned char>& in) {
+  z_stream zs{};
+  deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  std::vector<unsigned char> out(in.size() + 1024);
+  zs.next_in = const_cast<Bytef*>(in.data());
+  zs.avail_in = static_cast<uInt>(in.size());
+  zs.next_out = out.data();
+  zs.avail_out = static_cast<uInt>(out.size());
+  deflate(&zs, Z_FINISH);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(WidgetRenderTest, ParticleFilesGiveTheirTextureFromBesideThemOrEmbedded) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("particles_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::vector<uint8_t> red(6 * 6 * 4);
+  for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+  ASSERT_TRUE(savePng((dir / "spark.png").string(), red.data(), 6, 6));
+  std::ifstream in(dir / "spark.png", std::ios::binary);
+  std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  ValueMap base{{"maxParticles", Value(40)}, {"particleLifespan", Value(1.0)}, {"speed", Value(40)},
+                {"startParticleSize", Value(20)}, {"finishParticleSize", Value(20)},
+                {"blendFuncSource", Value(770)}, {"blendFuncDestination", Value(1)}};
+  ValueMap beside = base;
+  beside["textureFileName"] = Value("spark.png");
+  ValueMap embedded = base;
+  embedded["textureFileName"] = Value("not_shipped.png");
+  embedded["textureImageData"] = Value(base64(gzip(png)));
+  ASSERT_TRUE(writePlistFile(Value(beside), (dir / "beside.plist").string()));
+  ASSERT_TRUE(writePlistFile(Value(embedded), (dir / "embedded.plist").string()));
+
+  for (const char* name : {"beside.plist", "embedded.plist"}) {
+    ParticleSystem* ps = ParticleSystem::create((dir / name).string());
+    ASSERT_NE(ps, nullptr) << name;
+    ASSERT_NE(ps->getTexture(), nullptr) << name;
+    EXPECT_EQ(ps->getTexture()->getPixelsWide(), 6) << name;
+    EXPECT_EQ(ps->getBlendMode(), BlendMode::Additive) << name;
+    EXPECT_EQ(ps->getTotalParticles(), 40) << name;
+  }
+  EXPECT_EQ(ParticleSystem::create((dir / "missing.plist").string()), nullptr);
+
+  // The embedded picture draws: red sparks over black.
+  ParticleSystem* ps = ParticleSystem::create((dir / "embedded.plist").string());
+  ps->setPosition(Vec2(400, 240));
+  scene->addChild(ps);
+  frames(20);
+  capture();
+  int redPx = 0;
+  for (int y = 220; y < 320; ++y)
+    for (int x = 370; x < 430; ++x) redPx += at(x, y).r > 150 && at(x, y).g < 60;
+  EXPECT_GT(redPx, 50);
+  fs::remove_all(dir);
+}
+
+TEST_F(WidgetRenderTest, TheGamesParticleFilesReadWithTheirPictures) {
+  auto* fu = FileUtils::getInstance();
+  std::vector<std::string> saved = fu->getSearchPaths();
+  fu->addSearchPath(SEABRISK_RESOURCES_DIR, true);
+  for (const char* name : {"goldfly.plist", "HitFishStar.plist", "ParticleButtle.plist"}) {
+    if (!fu->isFileExist(name)) continue;  // content not generated in this build
+    ParticleSystem* ps = ParticleSystem::create(name);
+    ASSERT_NE(ps, nullptr) << name;
+    EXPECT_NE(ps->getTexture(), nullptr) << name;
+    EXPECT_GT(ps->getTotalParticles(), 0) << name;
+  }
+  fu->setSearchPaths(saved);
 }

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
+#include "engine/actions/Action.h"
 #include "engine/actions/Animate.h"
-#include "engine/actions/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
@@ -17,7 +18,6 @@
 #include "shell/Game_Config.h"
 #include "shell/LoadingController.h"
 #include "shell/SceneManager.h"
-#include "sound/SoundManager.h"
 
 namespace {
 int gDeveloperScene = 0;
@@ -120,9 +120,12 @@ bool LoadingLayer::init() {
   }
 
   label_ = engine::LabelTTF::create(kDownloadMessage, "Helvetica", 20);
-  label_->setPosition(W / 2, barY - 32);
-  label_->setVisible(false);
-  addChild(label_);
+  if (label_) {
+    label_->enableOutline(engine::Color4B(10, 40, 80, 220), 2);  // legible over the bright sand
+    label_->setPosition(W / 2, barY - 32);
+    label_->setVisible(false);
+    addChild(label_);
+  }
 
   loadingMode = 0;
   return true;
@@ -149,7 +152,7 @@ void LoadingLayer::update(float) {
   LoadingController* c = LoadingController::getInstance();
   if (!c->loadingPicResource()) {
     changeProgress(c->getLoadingProcess());
-    if (!label_->isVisible() && c->isDownloadListMade()) {
+    if (label_ && !label_->isVisible() && c->isDownloadListMade()) {
       if (c->pendingDownloads().empty())
         label_->setString(kTips[engine::Random::randInt(0, kTipCount - 1)]);
       label_->setVisible(true);
@@ -166,11 +169,10 @@ void LoadingLayer::finish() {
   LoadingController* c = LoadingController::getInstance();
   if (loadingMode == 0) {
     auto* ud = engine::UserDefault::getInstance();
-    SoundManager::sharedManager()->setEffectsVolume(
-        ud->getFloatForKey("UserDefaultKey_SoundEffectVolume", 0.5f));
-    SoundManager::sharedManager()->setBackgroundMusicVolume(
-        ud->getFloatForKey("UserDefaultKey_BackgroundMusicVolume", 0.5f));
-    Game_Config::getGameConfig()->setLowDevice(ud->getBoolForKey("IsLowDevice", false));
+    auto* audio = engine::AudioEngine::getInstance();
+    audio->setEffectsVolume(ud->getFloatForKey("UserDefaultKey_SoundEffectVolume", 0.5f));
+    audio->setBackgroundMusicVolume(ud->getFloatForKey("UserDefaultKey_BackgroundMusicVolume", 0.5f));
+    Game_Config::getGameConfig()->setIsLowDevice(ud->getBoolForKey("IsLowDevice", false));
     if (gDeveloperScene > 0) {
       Game_Config::getGameConfig()->sceneId = gDeveloperScene;
       gDeveloperScene = 0;  // once: the road after that play is the normal one
