@@ -355,16 +355,38 @@ void SdlRenderer::pushTarget(Texture2D* target, const Color4B* clear) {
   sx_ = sy_ = 1;
   flipY_ = false;
   applyClip();
-  if (clear && e) {
-    SDL_SetRenderDrawColor(renderer_, clear->r, clear->g, clear->b, clear->a);
+  if (!e) return;
+  // Straight-alpha drawing blends correctly only into premultiplied pixels, so a target holds
+  // premultiplied colour while it is bound and straight colour again once it is released.
+  if (clear) {
+    SDL_SetRenderDrawColor(renderer_, uint8_t(clear->r * clear->a / 255), uint8_t(clear->g * clear->a / 255),
+                           uint8_t(clear->b * clear->a / 255), clear->a);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderClear(renderer_);
+  } else {
+    convertTarget(*e, true);
   }
+}
+
+void SdlRenderer::convertTarget(const TexEntry& e, bool premultiply) {
+  std::vector<uint8_t> px(size_t(e.w) * e.h * 4);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), e.w * 4) != 0) return;
+  for (size_t i = 0; i < px.size(); i += 4) {
+    unsigned a = px[i + 3];
+    if (a == 255) continue;
+    for (int c = 0; c < 3; ++c) {
+      unsigned v = premultiply ? (px[i + c] * a + 127) / 255 : (a ? (px[i + c] * 255u + a / 2) / a : 0);
+      px[i + c] = uint8_t(v > 255 ? 255 : v);
+    }
+  }
+  SDL_UpdateTexture(e.sdl, nullptr, px.data(), e.w * 4);
 }
 
 void SdlRenderer::popTarget() {
   if (targets_.size() <= 1) return;
   flush();
+  if (const TexEntry* done = targets_.back().target ? lookup(targets_.back().target) : nullptr)
+    convertTarget(*done, false);
   targets_.pop_back();
   const TargetFrame& f = targets_.back();
   const TexEntry* e = f.target ? lookup(f.target) : nullptr;

@@ -79,6 +79,7 @@ class SdlRenderer : public Renderer {
   // Starts or continues a batch for this texture and blend; returns the entry (null: untextured).
   const TexEntry* batchFor(Texture2D* tex, BlendMode blend);
   const TexEntry* reload(Texture2D* tex);
+  void convertTarget(const TexEntry& e, bool premultiply);  // on the bound target
   void toPixels(const Vec2& p, float& x, float& y) const;
 
   Kind kind_;
