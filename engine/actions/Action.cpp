@@ -61,13 +61,13 @@ RepeatForever::~RepeatForever() {
 }
 
 void RepeatForever::startWithTarget(Node* target) {
-  Action::startWithTarget(target);
+  ActionInterval::startWithTarget(target);
   inner_->startWithTarget(target);
 }
 
 void RepeatForever::stop() {
   inner_->stop();
-  Action::stop();
+  ActionInterval::stop();
 }
 
 void RepeatForever::step(float dt) {

@@ -73,8 +73,9 @@ class ActionInstant : public FiniteTimeAction {
   bool done_ = false;
 };
 
-// Runs an interval action again and again until stopped.
-class RepeatForever : public Action {
+// Runs an interval action again and again until stopped. It counts as an interval action so
+// that a speed wrapper can hold it (a fish's swimming animation), but it never ends.
+class RepeatForever : public ActionInterval {
  public:
   static RepeatForever* create(ActionInterval* action);
   bool init(ActionInterval* action);

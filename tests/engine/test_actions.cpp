@@ -315,7 +315,8 @@ TEST_F(ActionTest, CopiesRunLikeTheirOriginals) {
   FrameNode* shadow = createAndInit<FrameNode>();
   scene->addChild(fish);
   fish->addChild(shadow, -1, 1800);
-  Speed* swim = Speed::create(Animate::create(waveAnimation()), 1);
+  // run forever inside a speed wrapper, as fish swim
+  Speed* swim = Speed::create(RepeatForever::create(Animate::create(waveAnimation())), 1);
   swim->setTag(1901);
   fish->runAction(swim);
   Action* copy = swim->clone();
@@ -324,6 +325,12 @@ TEST_F(ActionTest, CopiesRunLikeTheirOriginals) {
   shadow->runAction(copy);
   frames(7);
   EXPECT_EQ(fish->history, shadow->history);
+  swim->setSpeed(6.5f);
+  static_cast<Speed*>(copy)->setSpeed(6.5f);
+  frames(200);  // far past one run of the animation: still going
+  EXPECT_EQ(fish->numberOfRunningActions(), 1u);
+  EXPECT_EQ(fish->history, shadow->history);
+  EXPECT_GT(fish->history.size(), 100u);
   // every kind of action copies into one that ends on the same frame
   struct Case {
     const char* what;
