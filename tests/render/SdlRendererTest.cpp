@@ -306,10 +306,16 @@ TEST_F(SdlSoftware, BadInputDrawsNothingAndNeverReadsOutside) {
   int bad[6] = {0, 1, 2, 0, 7, -3};  // the second triangle points past the vertices
   r->drawTriangles(nullptr, v, 3, bad, 6, BlendMode::Normal);
   r->popTarget();  // nothing bound
+  TexKey stranger;   // a target this renderer never made: what is drawn into it goes nowhere
+  r->pushTarget(key(stranger), nullptr);
+  Quad lost = rectQuad(300, 200, 500, 400, kBlue);
+  r->drawQuads(nullptr, &lost, 1, BlendMode::Normal);
+  r->popTarget();
   r->endFrame();
   Frame f = grab(*r);
   EXPECT_TRUE(near(f.at(20, 20), kRed));
   EXPECT_TRUE(near(f.at(400, 300), kBlack));
+  EXPECT_TRUE(near(f.at(400, 180), kBlack));  // where the stranger target's quad would have gone
   EXPECT_EQ(r->textureCount(), 0u);
 }
 
