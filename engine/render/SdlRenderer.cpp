@@ -205,7 +205,7 @@ const SdlRenderer::TexEntry* SdlRenderer::reload(Texture2D* tex) {
 }
 
 void SdlRenderer::drawQuads(Texture2D* tex, const Quad* quads, int count, BlendMode blend) {
-  if (count <= 0 || !quads) return;
+  if (count <= 0 || !quads || (!targets_.empty() && targets_.back().discard)) return;
   const TexEntry* e = batchFor(tex, blend);
   if (tex && !e) return;  // never uploaded here (or already destroyed): nothing to sample
   verts_.reserve(verts_.size() + size_t(count) * 4);
@@ -241,6 +241,7 @@ void SdlRenderer::drawQuads(Texture2D* tex, const Quad* quads, int count, BlendM
 void SdlRenderer::drawTriangles(Texture2D* tex, const V2F_C4B_T2F* verts, int vertCount,
                                 const int* indices, int indexCount, BlendMode blend) {
   if (!verts || vertCount <= 0 || !indices || indexCount < 3) return;
+  if (!targets_.empty() && targets_.back().discard) return;
   const TexEntry* e = batchFor(tex, blend);
   if (tex && !e) return;
   int base = int(verts_.size());
@@ -348,6 +349,7 @@ void SdlRenderer::pushTarget(Texture2D* target, const Color4B* clear) {
   f.target = target;
   f.pxW = e ? float(e->w) : 0;
   f.pxH = e ? float(e->h) : 0;
+  f.discard = !e;  // never uploaded here: its drawing must not land on the screen
   targets_.push_back(f);
   SDL_SetRenderTarget(renderer_, e ? e->sdl : nullptr);
   // Target pixels are stored bottom row first, as a GL framebuffer keeps them, so a sprite
@@ -355,16 +357,38 @@ void SdlRenderer::pushTarget(Texture2D* target, const Color4B* clear) {
   sx_ = sy_ = 1;
   flipY_ = false;
   applyClip();
-  if (clear && e) {
-    SDL_SetRenderDrawColor(renderer_, clear->r, clear->g, clear->b, clear->a);
+  if (!e) return;
+  // Straight-alpha drawing blends correctly only into premultiplied pixels, so a target holds
+  // premultiplied colour while it is bound and straight colour again once it is released.
+  if (clear) {
+    SDL_SetRenderDrawColor(renderer_, uint8_t(clear->r * clear->a / 255), uint8_t(clear->g * clear->a / 255),
+                           uint8_t(clear->b * clear->a / 255), clear->a);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderClear(renderer_);
+  } else {
+    convertTarget(*e, true);
   }
+}
+
+void SdlRenderer::convertTarget(const TexEntry& e, bool premultiply) {
+  std::vector<uint8_t> px(size_t(e.w) * e.h * 4);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), e.w * 4) != 0) return;
+  for (size_t i = 0; i < px.size(); i += 4) {
+    unsigned a = px[i + 3];
+    if (a == 255) continue;
+    for (int c = 0; c < 3; ++c) {
+      unsigned v = premultiply ? (px[i + c] * a + 127) / 255 : (a ? (px[i + c] * 255u + a / 2) / a : 0);
+      px[i + c] = uint8_t(v > 255 ? 255 : v);
+    }
+  }
+  SDL_UpdateTexture(e.sdl, nullptr, px.data(), e.w * 4);
 }
 
 void SdlRenderer::popTarget() {
   if (targets_.size() <= 1) return;
   flush();
+  if (const TexEntry* done = targets_.back().target ? lookup(targets_.back().target) : nullptr)
+    convertTarget(*done, false);
   targets_.pop_back();
   const TargetFrame& f = targets_.back();
   const TexEntry* e = f.target ? lookup(f.target) : nullptr;

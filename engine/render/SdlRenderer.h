@@ -69,6 +69,7 @@ class SdlRenderer : public Renderer {
   struct TargetFrame {
     Texture2D* target = nullptr;  // null: the screen
     float pxW = 0, pxH = 0;              // pixel size of this target
+    bool discard = false;                // a target we hold no pixels for: draw nothing
     std::vector<ClipState> clips;
   };
 
@@ -79,6 +80,7 @@ class SdlRenderer : public Renderer {
   // Starts or continues a batch for this texture and blend; returns the entry (null: untextured).
   const TexEntry* batchFor(Texture2D* tex, BlendMode blend);
   const TexEntry* reload(Texture2D* tex);
+  void convertTarget(const TexEntry& e, bool premultiply);  // on the bound target
   void toPixels(const Vec2& p, float& x, float& y) const;
 
   Kind kind_;

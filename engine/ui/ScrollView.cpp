@@ -33,6 +33,9 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
   setViewSize(viewSize);
   setContainer(container);
   setTouchPriority(kDefaultTouchPriority);
+  // Touches pass on after the view has seen them, so the buttons on its cells (asked after
+  // it) still get their taps while the view scrolls.
+  setSwallowsTouches(false);
   setTouchEnabled(true);
   return true;
 }

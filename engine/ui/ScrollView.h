@@ -2,7 +2,7 @@
 // vertically or both. Drawing is clipped to the view through the renderer's clip stack.
 // Released drags keep gliding and slow down; with bounce on, a drag may pull past the ends
 // and the container springs back when let go; with bounce off it stops at the ends.
-// The view takes touches that begin inside it, at its own priority.
+// The view takes touches that begin inside it, at its own priority, without swallowing them.
 #pragma once
 #include <string>
 

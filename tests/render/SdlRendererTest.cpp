@@ -258,6 +258,36 @@ TEST_F(SdlSoftware, RenderTargetHoldsBottomRowFirstAndDrawsBack) {
   EXPECT_TRUE(near(f.at(360, 110), kBlack));
 }
 
+TEST_F(SdlSoftware, RenderTargetEdgesKeepTheirBrightness) {
+  // Half-transparent white baked into a transparent target must look the same as drawn directly.
+  TexKey t;
+  ASSERT_TRUE(r->uploadTexture(key(t), nullptr, 64, 64, true));
+  Color4B clear(0, 0, 0, 0);
+  r->beginFrame(kBlack);
+  r->pushTarget(key(t), &clear);
+  Quad half = rectQuad(0, 0, 64, 64, Color4B(255, 255, 255, 128));
+  r->drawQuads(nullptr, &half, 1, BlendMode::Normal);
+  r->popTarget();
+  Quad white = rectQuad(400, 0, 800, 480, kWhite);
+  r->drawQuads(nullptr, &white, 1, BlendMode::Normal);
+  Quad onBlack = rectQuad(100, 100, 164, 164, kWhite), onWhite = rectQuad(500, 100, 564, 164, kWhite);
+  r->drawQuads(key(t), &onBlack, 1, BlendMode::Normal);
+  r->drawQuads(key(t), &onWhite, 1, BlendMode::Normal);
+  // Drawing into it again without a clear keeps what it holds.
+  r->pushTarget(key(t), nullptr);
+  Quad corner = rectQuad(0, 0, 16, 16, kRed);
+  r->drawQuads(nullptr, &corner, 1, BlendMode::Normal);
+  r->popTarget();
+  Quad again = rectQuad(200, 100, 264, 164, kWhite);
+  r->drawQuads(key(t), &again, 1, BlendMode::Normal);
+  r->endFrame();
+  Frame f = grab(*r);
+  EXPECT_TRUE(near(f.at(130, 130), Color4B(128, 128, 128, 255), 3));
+  EXPECT_TRUE(near(f.at(530, 130), kWhite, 3));
+  EXPECT_TRUE(near(f.at(230, 110), Color4B(128, 128, 128, 255), 4));  // the half white survived
+  EXPECT_TRUE(near(f.at(205, 160), kRed, 3));  // the red corner was added (stored bottom row first)
+}
+
 TEST_F(SdlSoftware, BadInputDrawsNothingAndNeverReadsOutside) {
   TexKey gone, never;
   std::vector<uint8_t> white(16 * 16 * 4, 255);
@@ -276,10 +306,16 @@ TEST_F(SdlSoftware, BadInputDrawsNothingAndNeverReadsOutside) {
   int bad[6] = {0, 1, 2, 0, 7, -3};  // the second triangle points past the vertices
   r->drawTriangles(nullptr, v, 3, bad, 6, BlendMode::Normal);
   r->popTarget();  // nothing bound
+  TexKey stranger;   // a target this renderer never made: what is drawn into it goes nowhere
+  r->pushTarget(key(stranger), nullptr);
+  Quad lost = rectQuad(300, 200, 500, 400, kBlue);
+  r->drawQuads(nullptr, &lost, 1, BlendMode::Normal);
+  r->popTarget();
   r->endFrame();
   Frame f = grab(*r);
   EXPECT_TRUE(near(f.at(20, 20), kRed));
   EXPECT_TRUE(near(f.at(400, 300), kBlack));
+  EXPECT_TRUE(near(f.at(400, 180), kBlack));  // where the stranger target's quad would have gone
   EXPECT_EQ(r->textureCount(), 0u);
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "WidgetFixture.h"
+#include "engine/ui/Menu.h"
 #include "engine/ui/TableView.h"
 
 using namespace engine;
@@ -93,6 +94,24 @@ TEST_F(ScrollViewTest, AnimatedOffsetsArriveAfterTheirDuration) {
   EXPECT_NEAR(view->getContentOffset().x, -250, 10);
   frames(40);
   EXPECT_EQ(view->getContentOffset(), Vec2(-100, 0));
+}
+
+TEST_F(ScrollViewTest, ButtonsOnTheContentStillGetTheTouchesTheViewSees) {
+  // A menu on the container, asked after the view (priority 1, not swallowing either).
+  int pressed = 0;
+  MenuItem* item = MenuItem::create([&](Ref*) { ++pressed; });
+  item->setContentSize(Size(80, 80));
+  item->setPosition(Vec2(100, 50));
+  Menu* menu = Menu::create({item});
+  menu->setPosition(Vec2(0, 0));
+  menu->setTouchPriority(1);
+  menu->setSwallowsTouches(false);
+  view->getContainer()->addChild(menu);
+  frames(1);
+  tap({200, 150});  // the item's centre: view origin (100, 100) + (100, 50)
+  EXPECT_EQ(pressed, 1);
+  drag({200, 150}, {120, 150}, 8);
+  EXPECT_LT(view->getContentOffset().x, -50);  // the view scrolled under the same finger
 }
 
 TEST_F(ScrollViewTest, TheDelegateHearsEveryMove) {

@@ -222,22 +222,60 @@ void pillar(cairo_t* cr, double x, double y, double h, RGB c) {
 }
 
 void pagoda(cairo_t* cr, double x, double y, double s, RGB roof, RGB wall) {
+  RGB gold = hex(0xFFD040);
   for (int k = 0; k < 3; ++k) {
-    double w = (120 - k * 28) * s, hy = y - k * 52 * s;
-    cairo_rectangle(cr, x - w * 0.35, hy - 40 * s, w * 0.7, 40 * s);
+    double w = (130 - k * 30) * s, hy = y - k * 56 * s, wh = 40 * s;
+    // wall with red columns and lit windows
+    cairo_rectangle(cr, x - w * 0.36, hy - wh, w * 0.72, wh);
     setRGB(cr, wall);
-    cairo_fill(cr);
-    cairo_new_path(cr);
-    cairo_move_to(cr, x - w * 0.7, hy - 34 * s);
-    cairo_curve_to(cr, x - w * 0.45, hy - 44 * s, x - w * 0.2, hy - 56 * s, x, hy - 62 * s);
-    cairo_curve_to(cr, x + w * 0.2, hy - 56 * s, x + w * 0.45, hy - 44 * s, x + w * 0.7, hy - 34 * s);
-    cairo_close_path(cr);
-    setRGB(cr, roof);
     cairo_fill_preserve(cr);
-    setRGB(cr, darken(roof, 0.55));
-    cairo_set_line_width(cr, 2);
+    setRGB(cr, darken(wall, 0.5));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    int cols = 4 - k;
+    for (int c = 0; c <= cols; ++c) {
+      double cx = x - w * 0.36 + w * 0.72 * c / cols;
+      cairo_rectangle(cr, cx - 2.5 * s, hy - wh, 5 * s, wh);
+      setRGB(cr, hex(0xC02A1A));
+      cairo_fill(cr);
+    }
+    for (int c = 0; c < cols; ++c) {
+      double cx = x - w * 0.36 + w * 0.72 * (c + 0.5) / cols;
+      roundRect(cr, cx - 5 * s, hy - wh * 0.75, 10 * s, wh * 0.5, 4 * s);
+      setRGB(cr, hex(0xFFE8A0), 0.9);
+      cairo_fill(cr);
+    }
+    // eaves curving up at the tips, edged in gold
+    double ey = hy - wh;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x - w * 0.72, ey - 14 * s);
+    cairo_curve_to(cr, x - w * 0.55, ey - 2 * s, x - w * 0.45, ey + 2 * s, x - w * 0.38, ey + 2 * s);
+    cairo_line_to(cr, x + w * 0.38, ey + 2 * s);
+    cairo_curve_to(cr, x + w * 0.45, ey + 2 * s, x + w * 0.55, ey - 2 * s, x + w * 0.72, ey - 14 * s);
+    cairo_curve_to(cr, x + w * 0.45, ey - 10 * s, x + w * 0.25, ey - 22 * s, x, ey - 30 * s);
+    cairo_curve_to(cr, x - w * 0.25, ey - 22 * s, x - w * 0.45, ey - 10 * s, x - w * 0.72, ey - 14 * s);
+    cairo_close_path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, ey - 30 * s, 0, ey + 2 * s);
+    addStop(g, 0, lighten(roof, 0.25));
+    addStop(g, 1, darken(roof, 0.2));
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    setRGB(cr, gold);
+    cairo_set_line_width(cr, 2.5 * s);
     cairo_stroke(cr);
   }
+  // a pearl finial on top
+  double ty = y - 2 * 56 * s - 40 * s - 30 * s;
+  cairo_move_to(cr, x, ty);
+  cairo_line_to(cr, x, ty - 16 * s);
+  setRGB(cr, gold);
+  cairo_set_line_width(cr, 3 * s);
+  cairo_stroke(cr);
+  radialGlow(cr, x, ty - 20 * s, 16 * s, hex(0xFFF4C0), 0.9);
+  cairo_arc(cr, x, ty - 20 * s, 6 * s, 0, 2 * M_PI);
+  setRGB(cr, hex(0xFFFFFF));
+  cairo_fill(cr);
 }
 
 void anemone(cairo_t* cr, Rng& rng, double x, double y, double s, RGB c) {
@@ -436,6 +474,9 @@ CanvasPtr seaPicture(int scene, int variant) {
       for (int i = 0; i < 5; ++i) coral(cr, rng, rng.range(0, 800), floorY + 12, rng.range(0.9, 1.4), d2);
       break;
   }
+  // water haze over the scenery keeps it behind the fish
+  setRGB(cr, mix(bot, top, 0.5), 0.2);
+  cairo_paint(cr);
   // the floor itself
   hills(cr, rng, floorY, 16, 4, fl, fd);
   // pebbles, shells and starfish on the floor

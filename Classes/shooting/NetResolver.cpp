@@ -1,0 +1,91 @@
+#include "shooting/NetResolver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fish/Fish.h"
+#include "progress/User.h"
+#include "shell/GameStatus.h"
+#include "shooting/Bullet.h"
+#include "shooting/BulletController.h"
+#include "shooting/CatchSea.h"
+#include "shooting/FishController.h"
+#include "shooting/Win_Lost_Manager.h"
+
+bool NetResolver::touches(const CatchSea& sea, const Fish& f, engine::Vec2 p, float r) {
+  engine::Vec2 c = sea.position(f);
+  engine::Size s = sea.contentSize(f);
+  float rad = sea.rotation(f) * 3.14159265358979f / 180.0f;
+  return BulletController::compute_collision_r(c.x, c.y, s.width * kBoxScale, s.height * kBoxScale,
+                                               rad, p.x, p.y, r);
+}
+
+bool NetResolver::lockedOut(const Fish& f) {
+  GameStatus* st = GameStatus::getInstance();
+  return st->getIsLockFish() && st->getFishId() != GameStatus::kNoFish &&
+         static_cast<uint32_t>(f.id) != st->getFishId();
+}
+
+std::vector<int> NetResolver::resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p,
+                                      Bullet& b) {
+  wlm.setSea(&sea);
+  std::vector<Fish*> net;
+  Fish* shell = nullptr;
+  for (const auto& kv : sea.liveFish()) {
+    Fish* f = kv.second;
+    if (!f || lockedOut(*f) || !touches(sea, *f, p, kNetRadius)) continue;
+    net.push_back(f);
+    sea.setColorRed(*f);
+    if (f->getFishTaskType() == 7) shell = f;
+  }
+  const int n = static_cast<int>(net.size());
+  User* user = User::sharedUser();
+  if (shell) {
+    user->addPersonalPearlWarehouseGlobal(static_cast<float>((b.multiplier / n) * 0.9 * 0.5));
+    sea.setPearlLabel(*shell, static_cast<int>(user->getPersonalPearlWarehouseGlobal()));
+  }
+
+  std::vector<Fish*> killed;
+  auto kill = [&](Fish* f) {
+    if (f->isDying) return;
+    f->isDying = true;
+    killed.push_back(f);
+  };
+  // Kills every live fish that passes the filter; the bomb's own targets need no decision.
+  auto killWhere = [&](auto&& pick) {
+    for (const auto& kv : sea.liveFish())
+      if (kv.second && !kv.second->isDying && pick(*kv.second)) kill(kv.second);
+  };
+
+  for (Fish* f : net) {
+    if (f->isDying) continue;
+    if (!wlm.fishDied(f, n, &b)) continue;
+    kill(f);
+    const int type = f->getFishTaskType();
+    bool stop = true;
+    if (type == 0) {
+      engine::Vec2 c = sea.position(*f);
+      engine::Rect reach(c.x - kBombSquare / 2, c.y - kBombSquare / 2, kBombSquare, kBombSquare);
+      killWhere([&](const Fish& o) { return sea.boundingBox(o).intersectsRect(reach); });
+    } else if (type == 5) {
+      killWhere([](const Fish&) { return true; });
+    } else if (type == 1 || type == 3 || type == 10) {
+      killWhere([&](const Fish& o) { return o.getFishTaskType() == type; });
+    } else if (type == 4) {
+      int art = f->artNumber & 0xFF;
+      killWhere([&](const Fish& o) { return o.artNumber == art; });
+    } else {
+      if (type == 7 && shell) kill(shell);
+      stop = false;
+    }
+    if (stop) break;
+  }
+
+  std::vector<int> ids;
+  for (Fish* f : killed) {
+    if (!f->isDying) continue;
+    ids.push_back(f->id);
+    sea.killFish(f->id, b);  // may free the record: nothing reads f after this
+  }
+  return ids;
+}

@@ -1,0 +1,27 @@
+// Resolving one net: which fish it holds, which are caught, and what the caught bombs and groups
+// take with them. Sprite-free so the money rules can be checked and simulated on their own.
+#pragma once
+#include <vector>
+
+#include "engine/base/Types.h"
+
+class Bullet;
+class CatchSea;
+class Fish;
+class Win_Lost_Manager;
+
+class NetResolver {
+ public:
+  static constexpr float kNetRadius = 65.0f;
+  static constexpr float kBoxScale = 0.7f;      // a fish is hit inside 70 % of its picture
+  static constexpr float kBombSquare = 300.0f;  // area bomb reach
+
+  // True when a circle at p of radius r touches the fish's box.
+  static bool touches(const CatchSea& sea, const Fish& f, engine::Vec2 p, float r);
+  // Skips other fish while the lock-fish skill holds a fish.
+  static bool lockedOut(const Fish& f);
+
+  // Gathers the net at p, feeds the pearl warehouse, decides, and hands each killed fish to the
+  // sea. Returns the ids killed, in the order they were reported.
+  static std::vector<int> resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b);
+};
