@@ -288,6 +288,26 @@ TEST_F(SdlSoftware, RenderTargetEdgesKeepTheirBrightness) {
   EXPECT_TRUE(near(f.at(205, 160), kRed, 3));  // the red corner was added (stored bottom row first)
 }
 
+TEST_F(SdlSoftware, AdditiveIntoATransparentTargetStillShows) {
+  // An outline baked by drawing a black label additively: in a target it must leave coverage.
+  TexKey t;
+  ASSERT_TRUE(r->uploadTexture(key(t), nullptr, 32, 32, true));
+  Color4B clear(0, 0, 0, 0);
+  r->beginFrame(kWhite);
+  r->pushTarget(key(t), &clear);
+  Quad outline = rectQuad(0, 0, 32, 32, Color4B(0, 0, 0, 255));
+  r->drawQuads(nullptr, &outline, 1, BlendMode::Additive);
+  r->popTarget();
+  Quad shown = rectQuad(100, 100, 132, 132, kWhite);
+  r->drawQuads(key(t), &shown, 1, BlendMode::Normal);
+  Quad direct = rectQuad(200, 100, 232, 132, Color4B(0, 0, 255, 128));
+  r->drawQuads(nullptr, &direct, 1, BlendMode::Additive);  // on screen additive stays additive
+  r->endFrame();
+  Frame f = grab(*r);
+  EXPECT_TRUE(near(f.at(116, 116), kBlack));
+  EXPECT_TRUE(near(f.at(216, 116), kWhite));
+}
+
 TEST_F(SdlSoftware, BadInputDrawsNothingAndNeverReadsOutside) {
   TexKey gone, never;
   std::vector<uint8_t> white(16 * 16 * 4, 255);
