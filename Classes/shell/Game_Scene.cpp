@@ -4,6 +4,7 @@
 #include "engine/platform/UserDefault.h"
 #include "fish/Fish_Layer.h"
 #include "fish/Scene_Layer.h"
+#include "progress/Frame_Layer.h"
 #include "progress/User.h"
 #include "shell/GameStatus.h"
 #include "shell/Global.h"
@@ -42,8 +43,9 @@ bool Game_Scene::init() {
 void Game_Scene::buildLayers() {
   if ((sceneLayer = Scene_Layer::create())) addChild(sceneLayer, 0);
   if ((fishLayer = Fish_Layer::create())) addChild(fishLayer, 0);
-  // Bullet_Layer, Net_Layer, Role_Layer, Coin_Layer,
-  // Property_Layer, Frame_Layer, SpecialAnimationLayer, ButtonLayer.
+  // Bullet_Layer, Net_Layer, Role_Layer, Coin_Layer, Property_Layer join here.
+  if ((frameLayer = Frame_Layer::createFromLayout())) addChild(frameLayer, 0);
+  // SpecialAnimationLayer, ButtonLayer.
 }
 
 void Game_Scene::update(float) {}
