@@ -288,6 +288,26 @@ TEST_F(SdlSoftware, RenderTargetEdgesKeepTheirBrightness) {
   EXPECT_TRUE(near(f.at(205, 160), kRed, 3));  // the red corner was added (stored bottom row first)
 }
 
+TEST_F(SdlSoftware, AdditiveIntoATransparentTargetStillShows) {
+  // An outline baked by drawing a black label additively: in a target it must leave coverage.
+  TexKey t;
+  ASSERT_TRUE(r->uploadTexture(key(t), nullptr, 32, 32, true));
+  Color4B clear(0, 0, 0, 0);
+  r->beginFrame(kWhite);
+  r->pushTarget(key(t), &clear);
+  Quad outline = rectQuad(0, 0, 32, 32, Color4B(0, 0, 0, 255));
+  r->drawQuads(nullptr, &outline, 1, BlendMode::Additive);
+  r->popTarget();
+  Quad shown = rectQuad(100, 100, 132, 132, kWhite);
+  r->drawQuads(key(t), &shown, 1, BlendMode::Normal);
+  Quad direct = rectQuad(200, 100, 232, 132, Color4B(0, 0, 255, 128));
+  r->drawQuads(nullptr, &direct, 1, BlendMode::Additive);  // on screen additive stays additive
+  r->endFrame();
+  Frame f = grab(*r);
+  EXPECT_TRUE(near(f.at(116, 116), kBlack));
+  EXPECT_TRUE(near(f.at(216, 116), kWhite));
+}
+
 TEST_F(SdlSoftware, BadInputDrawsNothingAndNeverReadsOutside) {
   TexKey gone, never;
   std::vector<uint8_t> white(16 * 16 * 4, 255);
@@ -306,10 +326,16 @@ TEST_F(SdlSoftware, BadInputDrawsNothingAndNeverReadsOutside) {
   int bad[6] = {0, 1, 2, 0, 7, -3};  // the second triangle points past the vertices
   r->drawTriangles(nullptr, v, 3, bad, 6, BlendMode::Normal);
   r->popTarget();  // nothing bound
+  TexKey stranger;   // a target this renderer never made: what is drawn into it goes nowhere
+  r->pushTarget(key(stranger), nullptr);
+  Quad lost = rectQuad(300, 200, 500, 400, kBlue);
+  r->drawQuads(nullptr, &lost, 1, BlendMode::Normal);
+  r->popTarget();
   r->endFrame();
   Frame f = grab(*r);
   EXPECT_TRUE(near(f.at(20, 20), kRed));
   EXPECT_TRUE(near(f.at(400, 300), kBlack));
+  EXPECT_TRUE(near(f.at(400, 180), kBlack));  // where the stranger target's quad would have gone
   EXPECT_EQ(r->textureCount(), 0u);
 }
 
