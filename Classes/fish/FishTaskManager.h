@@ -22,6 +22,7 @@ class FishTaskManager {
 
   // The spawner whose cycle time holds task fish back during line-ups (set by the fish layer).
   void setBirdFactory(const Bird_Factory* factory) { birdFactory = factory; }
+  const Bird_Factory* getBirdFactory() const { return birdFactory; }
   // The boss announcement: art number, tip kind, fixed, high and low value texts, duration.
   using BossTipFn = std::function<void(int, int, const std::string&, const std::string&,
                                        const std::string&, float)>;

@@ -2,6 +2,8 @@
 
 #include "engine/base/NotificationCenter.h"
 #include "engine/platform/UserDefault.h"
+#include "fish/Fish_Layer.h"
+#include "fish/Scene_Layer.h"
 #include "progress/User.h"
 #include "shell/GameStatus.h"
 #include "shell/Global.h"
@@ -38,7 +40,9 @@ bool Game_Scene::init() {
 // The frame layer comes from "Frame_Layer.ccbi" with Frame_LayerLoader registered under
 // "Frame_Layer", and keeps the layout reader for its animations.
 void Game_Scene::buildLayers() {
-  // Scene_Layer, Fish_Layer, Bullet_Layer, Net_Layer, Role_Layer, Coin_Layer,
+  if ((sceneLayer = Scene_Layer::create())) addChild(sceneLayer, 0);
+  if ((fishLayer = Fish_Layer::create())) addChild(fishLayer, 0);
+  // Bullet_Layer, Net_Layer, Role_Layer, Coin_Layer,
   // Property_Layer, Frame_Layer, SpecialAnimationLayer, ButtonLayer.
 }
 

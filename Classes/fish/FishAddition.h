@@ -1,0 +1,19 @@
+// The decoration that marks group fish (a turning ring) and same-kind bombs (a looping
+// flash). It follows its fish; the fish's move places it every step.
+#pragma once
+#include "engine/render/Sprite.h"
+#include "fish/Fish.h"
+
+class FishAddition : public engine::Sprite {
+ public:
+  // Types 1 and 3 turn a full circle every 20 s; type 4 loops its nine bomb frames.
+  // Null for a type without a picture or when the picture is missing.
+  static FishAddition* createWithFishAdditionType(FishTaskType type);
+  bool initWithFishAdditionType(FishTaskType type);
+
+  virtual FishTaskType getFishAdditionType() const { return additionType_; }
+  virtual void setFishAdditionType(FishTaskType t) { additionType_ = t; }
+
+ private:
+  FishTaskType additionType_ = -1;
+};

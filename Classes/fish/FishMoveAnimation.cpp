@@ -1,0 +1,84 @@
+#include "fish/FishMoveAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fish/FishAddition.h"
+#include "fish/FishSprite.h"
+
+FishMoveAnimation* FishMoveAnimation::createAnimation(float duration, const std::vector<Move_Point>& points,
+                                                      const engine::Vec2& offset) {
+  auto* a = new FishMoveAnimation();
+  if (!a->initWithTrack(duration, points, offset)) {
+    delete a;
+    return nullptr;
+  }
+  a->autorelease();
+  return a;
+}
+
+bool FishMoveAnimation::initWithTrack(float duration, const std::vector<Move_Point>& points,
+                                      const engine::Vec2& offset) {
+  track_ = points;
+  bool shift = offset.x != 0 || offset.y != 0;
+  std::vector<engine::Vec2> positions;
+  positions.reserve(points.size());
+  headings_.clear();
+  headings_.reserve(points.size());
+  for (Move_Point& mp : track_) {
+    if (shift) mp.point = mp.point + offset;
+    positions.push_back(mp.point);
+    headings_.push_back(mp.angle);
+  }
+  return CardinalSplineTo::init(duration, positions, 0);
+}
+
+FishMoveAnimation* FishMoveAnimation::clone() const {
+  // The track is stored shifted already.
+  return createAnimation(duration_, track_, engine::Vec2());
+}
+
+float FishMoveAnimation::seamTurn(float a, float b) {
+  if ((a > 0 && a < 90 && b > 270 && b < 360) || (a > 90 && a < 180 && b > a + 180 && b < 360))
+    return -((360 - b) + a);
+  if ((a > 180 && a < 270 && b > 0 && b < a - 180) || (a > 270 && a < 360 && b > 0 && b < 90))
+    return (360 - a) + b;
+  return 0;
+}
+
+void FishMoveAnimation::update(float t) {
+  if (!target_ || points_.empty()) return;
+  const int n = static_cast<int>(points_.size());
+  int p;
+  float u;
+  if (t == 1.0f) {
+    p = n - 1;
+    u = 1;
+  } else {
+    p = static_cast<int>(std::floor(t / deltaT_));
+    u = (t - static_cast<float>(p) * deltaT_) / deltaT_;
+  }
+  p = std::max(0, std::min(p, n - 1));
+  const int q = std::min(p + 1, n - 1);
+
+  const engine::Vec2& a = points_[static_cast<size_t>(p)];
+  const engine::Vec2& b = points_[static_cast<size_t>(q)];
+  engine::Vec2 pos(a.x + (b.x - a.x) * u, a.y + (b.y - a.y) * u);
+  pos = correctForOutsideMoves(pos);
+  updatePosition(pos);
+
+  float rotation = 0;
+  if (t >= 0 && t <= 1) {
+    float ha = headings_[static_cast<size_t>(p)];
+    float hb = headings_[static_cast<size_t>(q)];
+    rotation = ha + seamTurn(ha, hb) * u + 180.0f;
+    target_->setRotation(rotation);
+  }
+
+  if (auto* fish = dynamic_cast<FishSprite*>(target_)) {
+    if (FishAddition* add = fish->getFishAddition()) {
+      add->setPosition(pos);
+      if (add->getFishAdditionType() == 4) add->setRotation(rotation);
+    }
+  }
+}

@@ -1,0 +1,31 @@
+// A fish's motion along its track: straight from point to point, every segment the same time
+// (the points are samples 25 ms apart), turning to each point's heading. Moves made on the
+// sprite from outside while it swims are kept, as the spline move keeps them.
+#pragma once
+#include <vector>
+
+#include "data/PathMgr.h"
+#include "engine/actions/CardinalSpline.h"
+
+class FishMoveAnimation : public engine::CardinalSplineTo {
+ public:
+  static constexpr float kSecondsPerPoint = 0.025f;
+
+  // Null when there are no points.
+  static FishMoveAnimation* createAnimation(float duration, const std::vector<Move_Point>& points,
+                                            const engine::Vec2& offset);
+  bool initWithTrack(float duration, const std::vector<Move_Point>& points, const engine::Vec2& offset);
+
+  void update(float t) override;
+  FishMoveAnimation* clone() const override;
+
+  // The turn from heading a to heading b over one segment: non-zero only across the 0/360 seam.
+  static float seamTurn(float a, float b);
+
+  const std::vector<Move_Point>& getTrack() const { return track_; }
+  const std::vector<float>& getHeadings() const { return headings_; }
+
+ private:
+  std::vector<Move_Point> track_;  // already shifted by the offset
+  std::vector<float> headings_;
+};

@@ -1,0 +1,102 @@
+#include "fish/FishSprite.h"
+
+#include <vector>
+
+#include "data/PathMgr.h"
+#include "engine/actions/ActionInterval.h"
+#include "fish/Fish.h"
+#include "fish/FishAddition.h"
+#include "fish/FishMoveAnimation.h"
+#include "fish/Fish_Layer.h"
+#include "shell/GameStatus.h"
+#include "shell/Game_Scene.h"
+#include "shell/Global.h"
+#include "shell/Singleton.h"
+
+FishSprite* FishSprite::create(const std::string& frameName) {
+  auto* s = new FishSprite();
+  if (!s->initWithFishFrame(frameName)) {
+    delete s;
+    return nullptr;
+  }
+  s->autorelease();
+  return s;
+}
+
+bool FishSprite::initWithFishFrame(const std::string& frameName) {
+  if (!initWithSpriteFrameName(frameName)) return false;
+  setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  savedSpeed = 1.0f;
+  isFlashing = false;
+  lockMarker = engine::Sprite::createWithSpriteFrameName("lockonfish.png");
+  if (lockMarker) {
+    lockMarker->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    lockMarker->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+    lockMarker->setVisible(false);
+    addChild(lockMarker, 1);
+  }
+  return true;
+}
+
+void FishSprite::setFishAddition(FishAddition* a) { addition_ = a; }
+
+bool FishSprite::runFishMoveAnimation(float startTime, const Fish* fish, engine::FiniteTimeAction* endAction) {
+  if (!fish) return false;
+  std::vector<Move_Point> track = GetPathMgr()->GetTrack(fish->trackId);
+  if (track.empty()) return false;
+
+  float duration = static_cast<float>(track.size()) * FishMoveAnimation::kSecondsPerPoint;
+  FishMoveAnimation* move = FishMoveAnimation::createAnimation(duration, track, fish->offset);
+  if (!move) return false;
+
+  std::vector<engine::FiniteTimeAction*> steps;
+  if (fish->delay > 0) steps.push_back(engine::DelayTime::create(fish->delay));
+  steps.push_back(move);
+  if (endAction) steps.push_back(endAction);
+  engine::Sequence* seq = engine::Sequence::create(steps);
+  if (!seq) return false;
+  seq->setTag(kTagMoveSequence);
+  engine::Speed* speed = engine::Speed::create(seq, 1.0f);
+  speed->setTag(kTagMoveSpeed);
+  runAction(speed);
+  if (startTime > 0) speed->advance(startTime);
+  return true;
+}
+
+void FishSprite::stopFishMoveAnimation() {
+  auto* speed = dynamic_cast<engine::Speed*>(getActionByTag(kTagMoveSpeed));
+  if (!speed) return;
+  savedSpeed = speed->getSpeed();
+  speed->setSpeed(0);
+}
+
+void FishSprite::restartFishmoveAnimation() {
+  if (auto* speed = dynamic_cast<engine::Speed*>(getActionByTag(kTagMoveSpeed))) speed->setSpeed(savedSpeed);
+}
+
+void FishSprite::setColorRed() {
+  if (isFlashing) return;
+  isFlashing = true;
+  setColor(engine::Color3B(251, 47, 58));
+  scheduleOnce(
+      [this](float) {
+        setColor(engine::Color3B(255, 255, 255));
+        isFlashing = false;
+      },
+      "fish_color_back", kFlashSeconds);
+}
+
+void FishSprite::touchUpInside() {
+  GameStatus* status = GameStatus::getInstance();
+  if (!status->getIsLockFish()) return;
+  if (lockMarker && !lockMarker->isVisible()) {
+    Game_Scene* scene = Singleton<Global>::instance()->gameScene;
+    if (scene && scene->fishLayer) {
+      auto it = scene->fishLayer->liveFish.find(status->getFishId());
+      if (it != scene->fishLayer->liveFish.end() && it->second->sprite && it->second->sprite->lockMarker)
+        it->second->sprite->lockMarker->setVisible(false);
+    }
+    lockMarker->setVisible(true);
+  }
+  status->setFishId(fishId_);
+}

@@ -1,0 +1,523 @@
+#include "fish/Fish_Layer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+#include "data/FishReader.h"
+#include "data/PathMgr.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/actions/Animate.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/base/Plist.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/sprite/Animation.h"
+#include "engine/sprite/SpriteFrame.h"
+#include "engine/text/LabelTTF.h"
+#include "fish/FishAddition.h"
+#include "fish/FishSprite.h"
+#include "fish/FishTaskManager.h"
+#include "fish/MathUtils.h"
+#include "progress/User.h"
+#include "shell/GameStatus.h"
+#include "shell/Game_Config.h"
+#include "shell/Game_Scene.h"
+#include "shell/Global.h"
+#include "shell/Singleton.h"
+#include "sound/SoundManager.h"
+
+// ---------------------------------------------------------------------------------------
+// Calls into the sibling layers of the play scene. Each goes through the scene's member and
+// does nothing while that layer is absent; the layer's own call joins here when it lands.
+namespace sibling {
+
+Game_Scene* scene() { return Singleton<Global>::instance()->gameScene; }
+
+void roleUpdateView() {
+  Game_Scene* s = scene();
+  if (!s || !s->roleLayer) return;
+  // s->roleLayer->update_view();
+}
+
+void roleStartNengliangpao() {
+  Game_Scene* s = scene();
+  if (!s || !s->roleLayer) return;
+  // s->roleLayer->startNengliangpao();
+}
+
+void roleShowAddGoldAnimation(int value, int multiplier) {
+  Game_Scene* s = scene();
+  if (!s || !s->roleLayer) return;
+  (void)value;
+  (void)multiplier;
+  // s->roleLayer->showAddGoldAnimation(value, multiplier);
+}
+
+void coinAddPriceLabel(const engine::Vec2& at, Fish* g, int payout) {
+  Game_Scene* s = scene();
+  if (!s || !s->coinLayer) return;
+  (void)at;
+  (void)g;
+  (void)payout;
+  // s->coinLayer->add_fish_dead_priceLabel(at, g, payout);
+}
+
+void coinDeadWithPearl(Fish* g) {
+  Game_Scene* s = scene();
+  if (!s || !s->coinLayer) return;
+  (void)g;
+  // s->coinLayer->fish_deadWithPearl(g);
+}
+
+void specialCheckAnimation(Fish* g, const engine::Vec2& at) {
+  Game_Scene* s = scene();
+  if (!s || !s->specialAnimationLayer) return;
+  (void)g;
+  (void)at;
+  // s->specialAnimationLayer->checkIfNeedPlaySpecialAnimation(g, at);
+}
+
+void frameUpdateMissionProgress() {
+  Game_Scene* s = scene();
+  if (!s || !s->frameLayer) return;
+  // s->frameLayer->updateMissionProgress();
+}
+
+void frameShowFishShowTip(int art, int tipKind, const std::string& fixed, const std::string& high,
+                          const std::string& low, float duration) {
+  Game_Scene* s = scene();
+  if (!s || !s->frameLayer) return;
+  (void)art;
+  (void)tipKind;
+  (void)fixed;
+  (void)high;
+  (void)low;
+  (void)duration;
+  // s->frameLayer->showFishShowTip(art, tipKind, fixed, high, low, duration);
+}
+
+}  // namespace sibling
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+// A frame animation played on and on, in a form a speed wrapper can hold.
+class SwimLoop : public engine::ActionInterval {
+ public:
+  static SwimLoop* create(engine::Animation* animation) {
+    auto* loop = new SwimLoop();
+    loop->forever_ = engine::RepeatForever::create(engine::Animate::create(animation));
+    if (!loop->forever_) {
+      delete loop;
+      return nullptr;
+    }
+    loop->initWithDuration(1e9f);
+    loop->autorelease();
+    return loop;
+  }
+  bool isDone() const override { return false; }
+  void startWithTarget(engine::Node* target) override {
+    ActionInterval::startWithTarget(target);
+    forever_->startWithTarget(target);
+  }
+  void stop() override {
+    forever_->stop();
+    ActionInterval::stop();
+  }
+  void step(float dt) override {
+    elapsed_ += dt;
+    forever_->step(dt);
+  }
+  SwimLoop* clone() const override {
+    auto* inner = static_cast<engine::Animate*>(forever_->getInnerAction());
+    return create(inner->getAnimation());
+  }
+
+ private:
+  engine::RefPtr<engine::RepeatForever> forever_;
+};
+
+struct AnimSpec {
+  float delay = 0;
+  std::vector<std::string> frames;
+};
+
+// The property lists are read once a process; only what was found is kept, so a file that
+// arrives later (a download) is read then.
+bool readAnimSpec(const std::string& file, const std::string& key, AnimSpec* out) {
+  static std::unordered_map<std::string, AnimSpec> cache;
+  auto it = cache.find(file);
+  if (it != cache.end()) {
+    *out = it->second;
+    return true;
+  }
+  auto* fu = engine::FileUtils::getInstance();
+  std::string full = fu->fullPathForFilename(file);
+  if (full.empty() || !fu->isFileExist(full)) return false;
+  engine::ValueMap root = engine::readPlistFile(full);
+  const engine::Value& anims = engine::valueAt(root, "animations");
+  if (anims.getType() != engine::Value::Type::MAP) return false;
+  const engine::Value& entry = engine::valueAt(anims.asValueMap(), key);
+  if (entry.getType() != engine::Value::Type::MAP) return false;
+  const engine::Value& delay = engine::valueAt(entry.asValueMap(), "delay");
+  const engine::Value& frames = engine::valueAt(entry.asValueMap(), "frames");
+  if (delay.isNull() || frames.getType() != engine::Value::Type::VECTOR) return false;
+  AnimSpec spec;
+  spec.delay = delay.asFloat();
+  for (const engine::Value& v : frames.asValueVector()) spec.frames.push_back(v.asString());
+  cache[file] = spec;
+  *out = spec;
+  return true;
+}
+
+engine::Animation* animationOf(const std::vector<std::string>& names, float delay) {
+  auto* cache = engine::SpriteFrameCache::getInstance();
+  std::vector<engine::SpriteFrame*> frames;
+  frames.reserve(names.size());
+  for (const std::string& n : names)
+    if (engine::SpriteFrame* f = cache->spriteFrameByName(n)) frames.push_back(f);
+  return engine::Animation::createWithSpriteFrames(frames, delay);
+}
+
+// The same frames at twice the pace, three times over.
+engine::FiniteTimeAction* deathOf(engine::Animation* swim) {
+  std::vector<engine::SpriteFrame*> frames;
+  for (engine::AnimationFrame* f : swim->getFrames()) frames.push_back(f->getSpriteFrame());
+  engine::Animation* fast = engine::Animation::createWithSpriteFrames(frames, swim->getDelayPerUnit() / 2);
+  return engine::Repeat::create(engine::Animate::create(fast), 3);
+}
+
+int specialRow(FishTaskType type) {
+  switch (type) {
+    case 0: return 50;
+    case 2: return 52;
+    case 5: return 55;
+    case 7: return 57;
+    default: return -1;
+  }
+}
+
+std::string format(const char* fmt, int n) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, fmt, n);
+  return buf;
+}
+
+}  // namespace
+
+engine::Animation* loadFishAnimation(int artNumber) {
+  AnimSpec spec;
+  if (!readAnimSpec(format("fish_normal_%d.plist", artNumber), format("fish_normal_%d", artNumber), &spec))
+    return nullptr;
+  std::vector<std::string> names;
+  for (int i = 1; i <= static_cast<int>(spec.frames.size()); ++i) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d_%02d.png", artNumber, i);
+    names.push_back(buf);
+  }
+  return animationOf(names, spec.delay);
+}
+
+engine::Animation* loadNamedAnimation(const std::string& name) {
+  if (name.empty()) return nullptr;
+  AnimSpec spec;
+  if (!readAnimSpec(name + ".plist", name, &spec)) return nullptr;
+  return animationOf(spec.frames, spec.delay);
+}
+
+Fish_Layer* Fish_Layer::create() { return engine::createAndInit<Fish_Layer>(); }
+
+bool Fish_Layer::init() {
+  if (!engine::Layer::init()) return false;
+  int scene = Game_Config::getGameConfig()->sceneId;
+  birdFactory.initialise(scene);
+
+  FishTaskManager* tasks = FishTaskManager::getInstance();
+  tasks->cleanup();
+  tasks->initFishTask(scene);
+  tasks->setBirdFactory(&birdFactory);
+  tasks->setBossTip(sibling::frameShowFishShowTip);
+
+  engine::NotificationCenter::getInstance()->addObserver(
+      this, [this](engine::Ref*) { yuchaolaile(); }, NOTIFICATION_FISH_COMMING);
+  scheduleUpdate();
+  return true;
+}
+
+void Fish_Layer::onExit() {
+  engine::NotificationCenter::getInstance()->removeAllObservers(this);
+  engine::Layer::onExit();
+}
+
+Fish_Layer::~Fish_Layer() {
+  // Children that outlive the layer must not call back into it.
+  for (engine::Node* c : getChildren()) c->cleanup();
+  FishTaskManager* tasks = FishTaskManager::getInstance();
+  if (tasks->getBirdFactory() == &birdFactory) tasks->setBirdFactory(nullptr);  // its clock goes with us
+  birdFactory.cleanup();
+  for (auto& kv : liveFish) kv.second->release();
+  liveFish.clear();
+  normalQueue.clear();
+  taskQueue.clear();
+}
+
+void Fish_Layer::update(float dt) {
+  GameStatus* status = GameStatus::getInstance();
+  if (birdFactory.getElapsedTime() > Bird_Factory::kLineUpSeconds && !status->getIsLockScreen())
+    FishTaskManager::getInstance()->updateTime(dt);
+  birdFactory.distribute_bird(status->getIsBaozou() ? 3 * dt : dt);
+  createNormalFish();
+  createTaskFish();
+
+  if (!normalQueue.empty()) {
+    Fish f = normalQueue.front();
+    normalQueue.pop_front();
+    net_send_bird(f);
+  }
+  if (status->getIsLockScreen()) return;
+  if (!taskQueue.empty()) {
+    Fish f = taskQueue.front();
+    taskQueue.pop_front();
+    if (f.kind == 255)
+      net_send_special_task(f);
+    else
+      net_send_bird(f);
+  }
+}
+
+void Fish_Layer::createNormalFish() {
+  if (birdFactory.pendingBatches.empty()) return;
+  FishBatch batch = birdFactory.get_bird();
+  if (!birdFactory.getIsLineUp() && batch.size() + liveFish.size() > kMaxLiveFish) return;
+  FishReader* reader = GetFishReader();
+  for (Fish& f : batch) {
+    if (!reader->IsFishExist(f.kind)) continue;
+    FishInfo info = reader->GetFish(f.kind);
+    FishIDManager::getInstance()->setFishID(&f);
+    f.value = info.lifeGoldValue != 0 ? info.lifeGoldValue : MathUtils::randomInt(info.minLifeGold, info.maxLifeGold);
+    normalQueue.push_back(f);
+  }
+}
+
+void Fish_Layer::createTaskFish() {
+  for (Fish& f : FishTaskManager::getInstance()->getTaskFish()) {
+    FishIDManager::getInstance()->setFishID(&f);
+    taskQueue.push_back(f);
+  }
+}
+
+Fish* Fish_Layer::findLiveFish(unsigned int fishId) const {
+  auto it = liveFish.find(fishId);
+  return it == liveFish.end() ? nullptr : it->second;
+}
+
+bool Fish_Layer::sendIntoSea(Fish* g, const std::string& frameName, engine::Animation* swim, bool withAddition) {
+  FishSprite* sprite = FishSprite::create(frameName);
+  if (!sprite) {
+    g->release();
+    return false;
+  }
+  sprite->setFishId(static_cast<unsigned int>(g->id));
+  sprite->setPosition(-1000, -1000);  // off screen until its track places it
+  g->sprite = sprite;
+
+  engine::Sprite* shadow = engine::Sprite::createWithSpriteFrameName(frameName);
+  if (shadow) {
+    shadow->setAnchorPoint(engine::Vec2(0, 0));
+    shadow->setPosition(10, 10);
+    shadow->setColor(engine::Color3B(0, 0, 0));
+    shadow->setOpacity(0);
+    sprite->addChild(shadow, -1, FishSprite::kTagShadow);
+  }
+
+  FishAddition* addition = nullptr;
+  if (withAddition) {
+    FishTaskType t = g->getFishTaskType();
+    if (t == 1 || t == 3 || t == 4) {
+      addition = FishAddition::createWithFishAdditionType(t);
+      if (addition) {
+        addition->setPosition(sprite->getPosition());
+        addChild(addition, t == 4 ? 1 : -1);
+        sprite->setFishAddition(addition);
+      }
+    }
+  }
+
+  engine::RefPtr<FishSprite> keep(sprite);
+  auto* end = engine::CallFunc::create([this, sprite, g] { func_bird_end(sprite, g); });
+  if (!sprite->runFishMoveAnimation(0, g, end)) {
+    if (addition) addition->removeFromParent();
+    sprite->setFishAddition(nullptr);
+    sprite->stopAllActions();
+    g->release();
+    return false;
+  }
+
+  if (swim) {
+    auto* loop = engine::Speed::create(SwimLoop::create(swim), 1.0f);
+    loop->setTag(FishSprite::kTagSwimSpeed);
+    sprite->runAction(loop);
+    if (shadow) shadow->runAction(SwimLoop::create(swim));
+  }
+  sprite->runAction(engine::FadeIn::create(1.2f));
+  if (shadow) shadow->runAction(engine::FadeTo::create(1.2f, 160));
+
+  liveFish[static_cast<unsigned int>(g->id)] = g;
+  sprite->setScale(0.7f);
+  addChild(sprite, 0);
+  return true;
+}
+
+void Fish_Layer::net_send_bird(const Fish& f) {
+  if (liveFish.count(static_cast<unsigned int>(f.id))) return;
+  FishInfo info = GetFishReader()->GetFish(f.kind);
+  Fish* g = new Fish(f);
+  g->sprite = nullptr;
+  g->isDying = false;
+  g->artNumber = std::atoi(info.framePrefix.c_str());
+  sendIntoSea(g, format("%d_01.png", g->artNumber), loadFishAnimation(g->artNumber), true);
+}
+
+void Fish_Layer::net_send_special_task(const Fish& f) {
+  if (liveFish.count(static_cast<unsigned int>(f.id))) return;
+  int row = specialRow(f.getFishTaskType());
+  if (row < 0) return;  // no picture for this task type
+  FishInfo info = GetFishReader()->GetFish(row);
+  std::string base = info.framePrefix.substr(0, info.framePrefix.find(','));
+  std::string frame = base + ".png";
+  if (!engine::SpriteFrameCache::getInstance()->spriteFrameByName(frame)) frame = base + "_01" + ".png";
+
+  Fish* g = new Fish(f);
+  g->sprite = nullptr;
+  g->isDying = false;
+  g->artNumber = std::atoi(info.framePrefix.c_str());
+  if (!sendIntoSea(g, frame, loadNamedAnimation(info.animName), false)) return;
+
+  if (g->getFishTaskType() == 7) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.0f", User::sharedUser()->getPersonalPearlWarehouseGlobal());
+    if (auto* label = engine::LabelTTF::create(text, "Helvetica", 30)) {
+      label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+      const engine::Size& sz = g->sprite->getContentSize();
+      label->setPosition(sz.width - 30, sz.height - 20);
+      g->sprite->addChild(label, 1, kTagPearlLabel);
+    }
+  }
+}
+
+void Fish_Layer::net_speed_up(float factor) {
+  for (auto& kv : liveFish) {
+    FishSprite* s = kv.second->sprite;
+    if (!s) continue;
+    if (auto* swim = dynamic_cast<engine::Speed*>(s->getActionByTag(FishSprite::kTagSwimSpeed))) swim->setSpeed(factor);
+    if (auto* move = dynamic_cast<engine::Speed*>(s->getActionByTag(FishSprite::kTagMoveSpeed))) move->setSpeed(factor);
+  }
+}
+
+void Fish_Layer::yuchaolaile() {
+  net_speed_up(kTideSpeed);
+  FishTaskManager::getInstance()->cleanup();
+  taskQueue.clear();
+}
+
+void Fish_Layer::forgetLiveFish(Fish* g) {
+  auto it = liveFish.find(static_cast<unsigned int>(g->id));
+  if (it != liveFish.end() && it->second == g) liveFish.erase(it);
+  g->release();
+}
+
+void Fish_Layer::func_bird_end(FishSprite* sprite, Fish* g) {
+  engine::RefPtr<FishSprite> keep(sprite);
+  if (FishAddition* add = sprite->getFishAddition()) {
+    add->stopAllActions();
+    add->removeFromParent();
+    sprite->setFishAddition(nullptr);
+  }
+  sprite->stopAllActions();
+  sprite->removeFromParent();
+  forgetLiveFish(g);
+}
+
+void Fish_Layer::net_bird_dead(unsigned int fishId, int bulletMultiplier) {
+  Fish* g = findLiveFish(fishId);
+  if (!g) return;
+  GameStatus* status = GameStatus::getInstance();
+  if (status->getFishId() == fishId) status->setFishId(GameStatus::kNoFish);
+
+  const int32_t payout = static_cast<int32_t>(static_cast<int64_t>(g->value) * bulletMultiplier *
+                                              status->getGoldBeishu());
+  User::sharedUser()->addGold(payout, false);
+  sibling::roleUpdateView();
+
+  FishSprite* sprite = g->sprite;
+  engine::RefPtr<FishSprite> keep(sprite);  // an end at once removes it; the steps below still read it
+  engine::Node* shadow = sprite ? sprite->getChildByTag(FishSprite::kTagShadow) : nullptr;
+  if (sprite) sprite->stopAllActions();
+  if (shadow) shadow->stopAllActions();
+
+  if (sprite) {
+    auto* end = engine::CallFunc::create([this, sprite] { func_bird_dead_end(sprite); });
+    if (g->kind != 255) {
+      if (engine::Animation* anim = loadFishAnimation(g->artNumber)) {
+        sprite->runAction(engine::Sequence::create({deathOf(anim), end}));
+        if (shadow) shadow->runAction(deathOf(anim));
+      } else {
+        func_bird_dead_end(sprite);
+      }
+      SoundManager::sharedManager()->playFishDeadEffec(g->artNumber);
+    } else {
+      FishTaskType t = g->getFishTaskType();
+      if (t == 0 || t == 5 || t == 7) {
+        engine::Animation* anim = loadNamedAnimation(GetFishReader()->GetFish(specialRow(t)).animName);
+        if (anim)
+          sprite->runAction(engine::Sequence::create({deathOf(anim), end}));
+        else
+          func_bird_dead_end(sprite);
+      } else if (t == 2) {
+        func_bird_dead_end(sprite);
+        sibling::roleStartNengliangpao();
+      } else {
+        func_bird_dead_end(sprite);
+      }
+    }
+    sibling::specialCheckAnimation(g, sprite->getPosition());
+  }
+
+  Game_Config* config = Game_Config::getGameConfig();
+  if (config->currentMission.missionType != -1 && g->kind == config->currentMission.fishType) {
+    config->missionCatchCount += 1;
+    sibling::frameUpdateMissionProgress();
+  }
+  if (status->getGoldBeishu() == 2) User::sharedUser()->reduceTaskGoldByTaskType(2, static_cast<float>(payout));
+
+  if (g->getFishTaskType() == 7)
+    fish_deadWithPearl(g);
+  else
+    fish_deadAnimEndCall(g, payout, bulletMultiplier);
+}
+
+void Fish_Layer::fish_deadAnimEndCall(Fish* g, int payout, int multiplier) {
+  if (payout > 0) {
+    sibling::roleShowAddGoldAnimation(g->value, multiplier);
+    sibling::coinAddPriceLabel(g->sprite ? g->sprite->getPosition() : engine::Vec2(), g, payout);
+  }
+  forgetLiveFish(g);
+}
+
+void Fish_Layer::fish_deadWithPearl(Fish* g) {
+  sibling::coinDeadWithPearl(g);
+  forgetLiveFish(g);
+}
+
+void Fish_Layer::func_bird_dead_end(FishSprite* sprite) {
+  engine::RefPtr<FishSprite> keep(sprite);
+  if (FishAddition* add = sprite->getFishAddition()) {
+    add->stopAllActions();
+    add->removeFromParent();
+    sprite->setFishAddition(nullptr);
+  }
+  sprite->stopAllActions();
+  sprite->removeFromParent();
+}

@@ -1,0 +1,60 @@
+// The layer that owns every fish of a play: it runs the spawner and the task fish, lets at
+// most one waiting fish of each queue into the sea per frame, keeps the live fish by id for
+// bullets, nets and skills, removes fish at the end of their tracks, carries out deaths and
+// sends the whole sea away at the tide.
+#pragma once
+#include <deque>
+#include <map>
+#include <string>
+
+#include "engine/node/Layer.h"
+#include "fish/Bird_Factory.h"
+#include "fish/Fish.h"
+
+namespace engine {
+class Animation;
+}
+class FishSprite;
+
+// Swimming animations read from their property lists; null when the file or a key is missing.
+engine::Animation* loadFishAnimation(int artNumber);          // "fish_normal_%d.plist"
+engine::Animation* loadNamedAnimation(const std::string& name);  // name + ".plist"
+
+class Fish_Layer : public engine::Layer {
+ public:
+  static constexpr size_t kMaxLiveFish = 99;
+  static constexpr float kTideSpeed = 6.5f;
+  static constexpr int kTagPearlLabel = 2000;
+
+  static Fish_Layer* create();
+  bool init() override;
+  void onExit() override;
+  ~Fish_Layer() override;
+  void update(float dt) override;
+
+  void createNormalFish();
+  void createTaskFish();
+  void net_send_bird(const Fish& f);
+  void net_send_special_task(const Fish& f);
+  void net_speed_up(float factor);
+  void yuchaolaile();
+  void func_bird_end(FishSprite* sprite, Fish* g);
+  // A net killed this fish; the bullet's multiplier sets the payout.
+  void net_bird_dead(unsigned int fishId, int bulletMultiplier);
+  void fish_deadAnimEndCall(Fish* g, int payout, int multiplier);
+  void fish_deadWithPearl(Fish* g);
+  void func_bird_dead_end(FishSprite* sprite);
+
+  // The live fish by id; the layer holds one reference on each record.
+  Fish* findLiveFish(unsigned int fishId) const;
+
+  Bird_Factory birdFactory;
+  std::map<unsigned int, Fish*> liveFish;
+  std::deque<Fish> normalQueue;
+  std::deque<Fish> taskQueue;
+
+ private:
+  // Puts a prepared record into the sea; false (everything dropped) when it cannot swim.
+  bool sendIntoSea(Fish* g, const std::string& frameName, engine::Animation* swim, bool withAddition);
+  void forgetLiveFish(Fish* g);
+};
