@@ -205,7 +205,7 @@ const SdlRenderer::TexEntry* SdlRenderer::reload(Texture2D* tex) {
 }
 
 void SdlRenderer::drawQuads(Texture2D* tex, const Quad* quads, int count, BlendMode blend) {
-  if (count <= 0 || !quads) return;
+  if (count <= 0 || !quads || (!targets_.empty() && targets_.back().discard)) return;
   const TexEntry* e = batchFor(tex, blend);
   if (tex && !e) return;  // never uploaded here (or already destroyed): nothing to sample
   verts_.reserve(verts_.size() + size_t(count) * 4);
@@ -241,6 +241,7 @@ void SdlRenderer::drawQuads(Texture2D* tex, const Quad* quads, int count, BlendM
 void SdlRenderer::drawTriangles(Texture2D* tex, const V2F_C4B_T2F* verts, int vertCount,
                                 const int* indices, int indexCount, BlendMode blend) {
   if (!verts || vertCount <= 0 || !indices || indexCount < 3) return;
+  if (!targets_.empty() && targets_.back().discard) return;
   const TexEntry* e = batchFor(tex, blend);
   if (tex && !e) return;
   int base = int(verts_.size());
@@ -268,6 +269,19 @@ void SdlRenderer::flush() {
   if (!indices_.empty()) {
     SDL_Texture* t = batchEntry_ ? batchEntry_->sdl : nullptr;
     SDL_BlendMode mode = sdlBlend(batchBlend_);
+    bool inTarget = targets_.size() > 1;
+    if (inTarget && batchBlend_ == BlendMode::Additive) {
+      // SDL's additive leaves the destination alpha alone, so light added to a transparent
+      // target would vanish (an outline baked by drawing a label many times additively comes
+      // out empty). In a target additive also adds alpha, where the backend can; where it
+      // cannot (the software renderer) it draws over instead, which keeps such bakes visible.
+      static const SDL_BlendMode kAddWithAlpha = SDL_ComposeCustomBlendMode(
+          SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_SRC_ALPHA,
+          SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+      mode = kAddWithAlpha;
+      int ok = t ? SDL_SetTextureBlendMode(t, mode) : SDL_SetRenderDrawBlendMode(renderer_, mode);
+      if (ok != 0) mode = SDL_BLENDMODE_BLEND;
+    }
     if (t) SDL_SetTextureBlendMode(t, mode);
     else SDL_SetRenderDrawBlendMode(renderer_, mode);
     SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(verts_.data()),
@@ -348,6 +362,7 @@ void SdlRenderer::pushTarget(Texture2D* target, const Color4B* clear) {
   f.target = target;
   f.pxW = e ? float(e->w) : 0;
   f.pxH = e ? float(e->h) : 0;
+  f.discard = !e;  // never uploaded here: its drawing must not land on the screen
   targets_.push_back(f);
   SDL_SetRenderTarget(renderer_, e ? e->sdl : nullptr);
   // Target pixels are stored bottom row first, as a GL framebuffer keeps them, so a sprite

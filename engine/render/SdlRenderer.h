@@ -69,6 +69,7 @@ class SdlRenderer : public Renderer {
   struct TargetFrame {
     Texture2D* target = nullptr;  // null: the screen
     float pxW = 0, pxH = 0;              // pixel size of this target
+    bool discard = false;                // a target we hold no pixels for: draw nothing
     std::vector<ClipState> clips;
   };
 

@@ -149,6 +149,9 @@ MenuItemImage* MenuItemImage::create(const std::string& normal, const std::strin
 void MenuItemImage::setNormalSpriteFrameName(const std::string& name) { setNormalImage(makeSpriteForName(name)); }
 void MenuItemImage::setSelectedSpriteFrameName(const std::string& name) { setSelectedImage(makeSpriteForName(name)); }
 void MenuItemImage::setDisabledSpriteFrameName(const std::string& name) { setDisabledImage(makeSpriteForName(name)); }
+void MenuItemImage::setNormalSpriteFrame(SpriteFrame* f) { setNormalImage(f ? Sprite::createWithSpriteFrame(f) : nullptr); }
+void MenuItemImage::setSelectedSpriteFrame(SpriteFrame* f) { setSelectedImage(f ? Sprite::createWithSpriteFrame(f) : nullptr); }
+void MenuItemImage::setDisabledSpriteFrame(SpriteFrame* f) { setDisabledImage(f ? Sprite::createWithSpriteFrame(f) : nullptr); }
 
 // --- MenuItemLabel
 

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class SpriteFrame;
 using MenuCallback = std::function<void(Ref* sender)>;
 
 class MenuItem : public Node {
@@ -81,6 +82,9 @@ class MenuItemImage : public MenuItemSprite {
   void setNormalSpriteFrameName(const std::string& name);
   void setSelectedSpriteFrameName(const std::string& name);
   void setDisabledSpriteFrameName(const std::string& name);
+  void setNormalSpriteFrame(SpriteFrame* frame);
+  void setSelectedSpriteFrame(SpriteFrame* frame);
+  void setDisabledSpriteFrame(SpriteFrame* frame);
 
  protected:
   MenuItemImage() = default;

@@ -4,6 +4,8 @@
 
 #include "WidgetFixture.h"
 #include "engine/node/Layer.h"
+#include "engine/sprite/SpriteFrame.h"
+#include "engine/sprite/Texture2D.h"
 #include "engine/ui/Menu.h"
 
 using namespace engine;
@@ -161,4 +163,34 @@ TEST_F(MenuTest, AlignsItemsInARowAroundItsOrigin) {
   row->alignItemsVertically(10);
   EXPECT_FLOAT_EQ(a->getPosition().y, 25);
   EXPECT_FLOAT_EQ(b->getPosition().y, -25);
+}
+
+TEST_F(MenuTest, ImageItemsShowTheLookOfTheirState) {
+  auto* cache = SpriteFrameCache::getInstance();
+  for (const char* n : {"btn.png", "btn_sel.png", "btn_off.png", "check.png"})
+    cache->addSpriteFrame(SpriteFrame::createWithTexture(Texture2D::create(n, 60, 30), Rect(0, 0, 60, 30)), n);
+  MenuItemImage* b = MenuItemImage::create("btn.png", "btn_sel.png", "btn_off.png", nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->getContentSize(), Size(60, 30));
+  struct Case { bool enabled, selected; Node* shown; } cases[] = {
+      {true, false, b->getNormalImage()}, {true, true, b->getSelectedImage()}, {false, false, b->getDisabledImage()},
+      {false, true, b->getDisabledImage()}};
+  for (const auto& c : cases) {
+    b->setEnabled(c.enabled);
+    if (c.selected) b->selected(); else b->unselected();
+    for (Node* look : {b->getNormalImage(), b->getSelectedImage(), b->getDisabledImage()})
+      EXPECT_EQ(look->isVisible(), look == c.shown) << c.enabled << c.selected;
+  }
+  b->setEnabled(true);
+  b->unselected();
+  Node* before = b->getNormalImage();
+  b->setNormalSpriteFrame(cache->getSpriteFrameByName("check.png"));
+  EXPECT_NE(b->getNormalImage(), before);
+  EXPECT_TRUE(b->getNormalImage()->isVisible());
+  EXPECT_EQ(b->getChildrenCount(), 3u);  // the old look went
+  // Names that are neither frames nor files give an item without that look.
+  MenuItemImage* bare = MenuItemImage::create("nope.png", "", nullptr);
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->getNormalImage(), nullptr);
+  cache->removeSpriteFrames();
 }
