@@ -27,6 +27,9 @@
 #include "shell/Game_Scene.h"
 #include "shell/Global.h"
 #include "shell/Singleton.h"
+#include "shooting/Coin_Layer.h"
+#include "shooting/Role_Layer.h"
+#include "shooting/SpecialAnimationLayer.h"
 #include "sound/SoundManager.h"
 
 // ---------------------------------------------------------------------------------------
@@ -39,13 +42,13 @@ Game_Scene* scene() { return Singleton<Global>::instance()->gameScene; }
 void roleUpdateView() {
   Game_Scene* s = scene();
   if (!s || !s->roleLayer) return;
-  // s->roleLayer->update_view();
+  s->roleLayer->update_view();
 }
 
 void roleStartNengliangpao() {
   Game_Scene* s = scene();
   if (!s || !s->roleLayer) return;
-  // s->roleLayer->startNengliangpao();
+  s->roleLayer->startNengliangpao();
 }
 
 void roleShowAddGoldAnimation(int value, int multiplier) {
@@ -53,7 +56,7 @@ void roleShowAddGoldAnimation(int value, int multiplier) {
   if (!s || !s->roleLayer) return;
   (void)value;
   (void)multiplier;
-  // s->roleLayer->showAddGoldAnimation(value, multiplier);
+  s->roleLayer->showAddGoldAnimation(value, multiplier);
 }
 
 void coinAddPriceLabel(const engine::Vec2& at, Fish* g, int payout) {
@@ -62,14 +65,14 @@ void coinAddPriceLabel(const engine::Vec2& at, Fish* g, int payout) {
   (void)at;
   (void)g;
   (void)payout;
-  // s->coinLayer->add_fish_dead_priceLabel(at, g, payout);
+  s->coinLayer->add_fish_dead_priceLabel(at, g, payout);
 }
 
 void coinDeadWithPearl(Fish* g) {
   Game_Scene* s = scene();
   if (!s || !s->coinLayer) return;
   (void)g;
-  // s->coinLayer->fish_deadWithPearl(g);
+  s->coinLayer->fish_deadWithPearl(g);
 }
 
 void specialCheckAnimation(Fish* g, const engine::Vec2& at) {
@@ -77,7 +80,7 @@ void specialCheckAnimation(Fish* g, const engine::Vec2& at) {
   if (!s || !s->specialAnimationLayer) return;
   (void)g;
   (void)at;
-  // s->specialAnimationLayer->checkIfNeedPlaySpecialAnimation(g, at);
+  s->specialAnimationLayer->checkIfNeedPlaySpecialAnimation(g, at);
 }
 
 void frameUpdateMissionProgress() {

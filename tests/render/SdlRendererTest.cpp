@@ -400,3 +400,35 @@ TEST(SdlOffscreenGl, AliasedTexturesStaySharpWhenStretched) {
   t.reset();
   AutoreleasePool::current().drain();
 }
+
+TEST(SdlOffscreenGl, AdditiveIntoATargetAddsLightAndCoverage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "Mesa's GL driver keeps allocations to exit; leak checks run on the software path";
+#endif
+  std::string err;
+  auto r = SdlRenderer::createOffscreenGL(200, 50, &err);
+  if (!r) GTEST_SKIP() << "no offscreen GL here: " << err;
+  r->setDesignSize(Size(200, 50));
+  r->setKeepFrames(true);
+  RefPtr<Texture2D> t = Texture2D::create("glow", 32, 32);
+  ASSERT_TRUE(r->uploadTexture(t.get(), nullptr, 32, 32, true));
+  Color4B clear(0, 0, 0, 0);
+  r->beginFrame(kBlack);
+  r->pushTarget(t.get(), &clear);
+  Quad a = rectQuad(0, 0, 32, 32, Color4B(200, 0, 0, 128));
+  Quad b = rectQuad(0, 0, 32, 32, Color4B(0, 200, 0, 128));
+  r->drawQuads(nullptr, &a, 1, BlendMode::Additive);
+  r->drawQuads(nullptr, &b, 1, BlendMode::Additive);
+  r->popTarget();
+  Quad shown = rectQuad(10, 10, 42, 42, kWhite);
+  r->drawQuads(t.get(), &shown, 1, BlendMode::Normal);
+  r->endFrame();
+  Frame f = grab(*r);
+  Color4B c = f.atPixel(26, 24);
+  // Both lights add up (red and green), and the target kept enough coverage to show them.
+  EXPECT_GT(c.r, 40);
+  EXPECT_GT(c.g, 40);
+  EXPECT_LT(c.b, 10);
+  t.reset();
+  AutoreleasePool::current().drain();
+}
