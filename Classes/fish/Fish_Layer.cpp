@@ -313,7 +313,7 @@ void Fish_Layer::createTaskFish() {
 }
 
 Fish* Fish_Layer::findLiveFish(unsigned int fishId) const {
-  auto it = liveFish.find(static_cast<int>(fishId));
+  auto it = liveFish.find(fishId);
   return it == liveFish.end() ? nullptr : it->second;
 }
 
@@ -368,14 +368,14 @@ bool Fish_Layer::sendIntoSea(Fish* g, const std::string& frameName, engine::Anim
   sprite->runAction(engine::FadeIn::create(1.2f));
   if (shadow) shadow->runAction(engine::FadeTo::create(1.2f, 160));
 
-  liveFish[g->id] = g;
+  liveFish[static_cast<unsigned int>(g->id)] = g;
   sprite->setScale(0.7f);
   addChild(sprite, 0);
   return true;
 }
 
 void Fish_Layer::net_send_bird(const Fish& f) {
-  if (liveFish.count(f.id)) return;
+  if (liveFish.count(static_cast<unsigned int>(f.id))) return;
   FishInfo info = GetFishReader()->GetFish(f.kind);
   Fish* g = new Fish(f);
   g->sprite = nullptr;
@@ -385,7 +385,7 @@ void Fish_Layer::net_send_bird(const Fish& f) {
 }
 
 void Fish_Layer::net_send_special_task(const Fish& f) {
-  if (liveFish.count(f.id)) return;
+  if (liveFish.count(static_cast<unsigned int>(f.id))) return;
   int row = specialRow(f.getFishTaskType());
   if (row < 0) return;  // no picture for this task type
   FishInfo info = GetFishReader()->GetFish(row);
@@ -427,7 +427,7 @@ void Fish_Layer::yuchaolaile() {
 }
 
 void Fish_Layer::forgetLiveFish(Fish* g) {
-  auto it = liveFish.find(g->id);
+  auto it = liveFish.find(static_cast<unsigned int>(g->id));
   if (it != liveFish.end() && it->second == g) liveFish.erase(it);
   g->release();
 }
@@ -445,10 +445,10 @@ void Fish_Layer::func_bird_end(FishSprite* sprite, Fish* g) {
 }
 
 void Fish_Layer::net_bird_dead(unsigned int fishId, const Bullet* bullet) {
-  if (bullet) net_bird_dead_by_multiplier(fishId, bullet->multiplier);
+  if (bullet) net_bird_dead(fishId, static_cast<int>(bullet->multiplier));
 }
 
-void Fish_Layer::net_bird_dead_by_multiplier(unsigned int fishId, int bulletMultiplier) {
+void Fish_Layer::net_bird_dead(unsigned int fishId, int bulletMultiplier) {
   Fish* g = findLiveFish(fishId);
   if (!g) return;
   GameStatus* status = GameStatus::getInstance();

@@ -42,7 +42,7 @@ class Fish_Layer : public engine::Layer {
   void func_bird_end(FishSprite* sprite, Fish* g);
   // A net killed this fish; the bullet's multiplier sets the payout.
   void net_bird_dead(unsigned int fishId, const Bullet* bullet);
-  void net_bird_dead_by_multiplier(unsigned int fishId, int bulletMultiplier);
+  void net_bird_dead(unsigned int fishId, int bulletMultiplier);
   void fish_deadAnimEndCall(Fish* g, int payout, int multiplier);
   void fish_deadWithPearl(Fish* g);
   void func_bird_dead_end(FishSprite* sprite);
@@ -51,7 +51,7 @@ class Fish_Layer : public engine::Layer {
   Fish* findLiveFish(unsigned int fishId) const;
 
   Bird_Factory birdFactory;
-  std::map<int, Fish*> liveFish;  // ids run 0 to 2048
+  std::map<unsigned int, Fish*> liveFish;
   std::deque<Fish> normalQueue;
   std::deque<Fish> taskQueue;
 
