@@ -21,6 +21,7 @@
 #include "fish/FishTaskManager.h"
 #include "fish/MathUtils.h"
 #include "progress/User.h"
+#include "shooting/Bullet.h"
 #include "shell/GameStatus.h"
 #include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
@@ -441,6 +442,10 @@ void Fish_Layer::func_bird_end(FishSprite* sprite, Fish* g) {
   sprite->stopAllActions();
   sprite->removeFromParent();
   forgetLiveFish(g);
+}
+
+void Fish_Layer::net_bird_dead(unsigned int fishId, const Bullet* bullet) {
+  if (bullet) net_bird_dead(fishId, static_cast<int>(bullet->multiplier));
 }
 
 void Fish_Layer::net_bird_dead(unsigned int fishId, int bulletMultiplier) {
