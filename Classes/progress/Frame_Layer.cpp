@@ -26,6 +26,11 @@
 #include "progress/LevelUpReward.h"
 #include "progress/User.h"
 #include "shell/Game_Config.h"
+#include "shell/Game_Scene.h"
+#include "shell/Global.h"
+#include "shell/Singleton.h"
+#include "shooting/ButtonLayer.h"
+#include "shooting/Role_Layer.h"
 
 using namespace engine;
 
@@ -596,7 +601,12 @@ void Frame_Layer::showReliefNotice(long long gold, long long nextGold) {
   bg->runAction(Sequence::create({DelayTime::create(3.0f), RemoveSelf::create()}));
 }
 
-// The cannon and skill layers join the scene with the shooting work; until then there is
-// nothing on screen to refresh.
-void Frame_Layer::refreshCannonView() {}
-void Frame_Layer::refreshSkillFreeCount() {}
+void Frame_Layer::refreshCannonView() {
+  Game_Scene* s = Singleton<Global>::instance()->gameScene;
+  if (s && s->roleLayer) s->roleLayer->update_view();
+}
+
+void Frame_Layer::refreshSkillFreeCount() {
+  Game_Scene* s = Singleton<Global>::instance()->gameScene;
+  if (s && s->buttonLayer) s->buttonLayer->updateFreeCount();
+}
