@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "engine/base/Plist.h"
 #include "engine/platform/FileUtils.h"
 #include "progress/EncryptBuf.h"
 #include "progress/User.h"
@@ -49,6 +50,17 @@ void BM_SaveRecord(benchmark::State& state) {
   for (auto _ : state) u.saveFileToDisk();
 }
 BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMicrosecond);
+
+// The frame thread's own share of a save: sealing every value and writing the XML text, without
+// the file system (the atomic write's flush to disk comes on top and depends on the disk).
+void BM_SealAndSerialiseRecord(benchmark::State& state) {
+  TempData tmp;
+  User u;
+  fill(u);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(engine::writePlistToString(engine::Value(u.buildSaveDictionary())));
+}
+BENCHMARK(BM_SealAndSerialiseRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadRecord(benchmark::State& state) {
   TempData tmp;

@@ -92,9 +92,8 @@ void FishSprite::touchUpInside() {
   if (lockMarker && !lockMarker->isVisible()) {
     Game_Scene* scene = Singleton<Global>::instance()->gameScene;
     if (scene && scene->fishLayer) {
-      auto it = scene->fishLayer->liveFish.find(status->getFishId());
-      if (it != scene->fishLayer->liveFish.end() && it->second->sprite && it->second->sprite->lockMarker)
-        it->second->sprite->lockMarker->setVisible(false);
+      Fish* locked = scene->fishLayer->findLiveFish(status->getFishId());
+      if (locked && locked->sprite && locked->sprite->lockMarker) locked->sprite->lockMarker->setVisible(false);
     }
     lockMarker->setVisible(true);
   }

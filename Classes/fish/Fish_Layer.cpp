@@ -21,11 +21,15 @@
 #include "fish/FishTaskManager.h"
 #include "fish/MathUtils.h"
 #include "progress/User.h"
+#include "shooting/Bullet.h"
 #include "shell/GameStatus.h"
 #include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
 #include "shell/Global.h"
 #include "shell/Singleton.h"
+#include "shooting/Coin_Layer.h"
+#include "shooting/Role_Layer.h"
+#include "shooting/SpecialAnimationLayer.h"
 #include "sound/SoundManager.h"
 
 // ---------------------------------------------------------------------------------------
@@ -38,13 +42,13 @@ Game_Scene* scene() { return Singleton<Global>::instance()->gameScene; }
 void roleUpdateView() {
   Game_Scene* s = scene();
   if (!s || !s->roleLayer) return;
-  // s->roleLayer->update_view();
+  s->roleLayer->update_view();
 }
 
 void roleStartNengliangpao() {
   Game_Scene* s = scene();
   if (!s || !s->roleLayer) return;
-  // s->roleLayer->startNengliangpao();
+  s->roleLayer->startNengliangpao();
 }
 
 void roleShowAddGoldAnimation(int value, int multiplier) {
@@ -52,7 +56,7 @@ void roleShowAddGoldAnimation(int value, int multiplier) {
   if (!s || !s->roleLayer) return;
   (void)value;
   (void)multiplier;
-  // s->roleLayer->showAddGoldAnimation(value, multiplier);
+  s->roleLayer->showAddGoldAnimation(value, multiplier);
 }
 
 void coinAddPriceLabel(const engine::Vec2& at, Fish* g, int payout) {
@@ -61,14 +65,14 @@ void coinAddPriceLabel(const engine::Vec2& at, Fish* g, int payout) {
   (void)at;
   (void)g;
   (void)payout;
-  // s->coinLayer->add_fish_dead_priceLabel(at, g, payout);
+  s->coinLayer->add_fish_dead_priceLabel(at, g, payout);
 }
 
 void coinDeadWithPearl(Fish* g) {
   Game_Scene* s = scene();
   if (!s || !s->coinLayer) return;
   (void)g;
-  // s->coinLayer->fish_deadWithPearl(g);
+  s->coinLayer->fish_deadWithPearl(g);
 }
 
 void specialCheckAnimation(Fish* g, const engine::Vec2& at) {
@@ -76,7 +80,7 @@ void specialCheckAnimation(Fish* g, const engine::Vec2& at) {
   if (!s || !s->specialAnimationLayer) return;
   (void)g;
   (void)at;
-  // s->specialAnimationLayer->checkIfNeedPlaySpecialAnimation(g, at);
+  s->specialAnimationLayer->checkIfNeedPlaySpecialAnimation(g, at);
 }
 
 void frameUpdateMissionProgress() {
@@ -438,6 +442,10 @@ void Fish_Layer::func_bird_end(FishSprite* sprite, Fish* g) {
   sprite->stopAllActions();
   sprite->removeFromParent();
   forgetLiveFish(g);
+}
+
+void Fish_Layer::net_bird_dead(unsigned int fishId, const Bullet* bullet) {
+  if (bullet) net_bird_dead(fishId, static_cast<int>(bullet->multiplier));
 }
 
 void Fish_Layer::net_bird_dead(unsigned int fishId, int bulletMultiplier) {

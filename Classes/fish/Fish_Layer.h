@@ -14,6 +14,7 @@
 namespace engine {
 class Animation;
 }
+class Bullet;
 class FishSprite;
 
 // Swimming animations read from their property lists; null when the file or a key is missing.
@@ -40,6 +41,7 @@ class Fish_Layer : public engine::Layer {
   void yuchaolaile();
   void func_bird_end(FishSprite* sprite, Fish* g);
   // A net killed this fish; the bullet's multiplier sets the payout.
+  void net_bird_dead(unsigned int fishId, const Bullet* bullet);
   void net_bird_dead(unsigned int fishId, int bulletMultiplier);
   void fish_deadAnimEndCall(Fish* g, int payout, int multiplier);
   void fish_deadWithPearl(Fish* g);

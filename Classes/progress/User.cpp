@@ -273,6 +273,12 @@ std::string User::saveFilePath() {
 }
 
 void User::saveFileToDisk() {
+  // The engine writer goes through a temporary file renamed over the old one, so a crash in the
+  // middle leaves the previous save whole. A failure is retried by the next period.
+  engine::writePlistFile(engine::Value(buildSaveDictionary()), saveFilePath());
+}
+
+engine::ValueMap User::buildSaveDictionary() const {
   using engine::Value;
   using engine::ValueMap;
   ValueMap dict;
@@ -299,9 +305,7 @@ void User::saveFileToDisk() {
   for (const auto& kv : cannonMap)
     cannons[std::to_string(kv.first)] = Value(EncryptBuf::EncryptNumber(kv.second));
   dict["cannonMapDic"] = Value(std::move(cannons));
-  // The engine writer goes through a temporary file renamed over the old one, so a crash in the
-  // middle leaves the previous save whole. A failure is retried by the next period.
-  engine::writePlistFile(Value(std::move(dict)), saveFilePath());
+  return dict;
 }
 
 bool User::loadFileFromDisk() {

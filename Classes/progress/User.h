@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Value.h"
 #include "progress/MissionEntity.h"
 
 // What the record needs from the rest of the game, in one place so that tests can point it at a
@@ -84,6 +85,8 @@ class User : public engine::Ref {
   std::vector<int> getUnlockSceneIds() const;
 
   void saveFileToDisk();
+  // The file's dictionary, every value sealed (what saveFileToDisk writes).
+  engine::ValueMap buildSaveDictionary() const;
   // False when the file is missing, unreadable or refused (the record is then unchanged).
   bool loadFileFromDisk();
   static std::string saveFilePath();

@@ -4,6 +4,14 @@
 #include "engine/platform/UserDefault.h"
 #include "fish/Fish_Layer.h"
 #include "fish/Scene_Layer.h"
+#include "shooting/ButtonLayer.h"
+#include "shooting/Bullet_Layer.h"
+#include "shooting/Coin_Layer.h"
+#include "shooting/FishController.h"
+#include "shooting/Net_Layer.h"
+#include "shooting/Property_Layer.h"
+#include "shooting/Role_Layer.h"
+#include "shooting/SpecialAnimationLayer.h"
 #include "progress/User.h"
 #include "shell/GameStatus.h"
 #include "shell/Global.h"
@@ -19,6 +27,8 @@ bool Game_Scene::init() {
   GameStatus::getInstance()->clean();
   Singleton<Global>::instance()->gameScene = this;
   User::sharedUser()->setFireCount(0);
+  winLostManager.initialise();
+  FishController::getInstance()->setManager(&winLostManager);
   buildLayers();
 
   guideDue_ = engine::UserDefault::getInstance()->getBoolForKey(kFirstLoginKey, true);
@@ -42,8 +52,14 @@ bool Game_Scene::init() {
 void Game_Scene::buildLayers() {
   if ((sceneLayer = Scene_Layer::create())) addChild(sceneLayer, 0);
   if ((fishLayer = Fish_Layer::create())) addChild(fishLayer, 0);
-  // Bullet_Layer, Net_Layer, Role_Layer, Coin_Layer,
-  // Property_Layer, Frame_Layer, SpecialAnimationLayer, ButtonLayer.
+  addChild(bulletLayer = Bullet_Layer::create(), 0);
+  addChild(netLayer = Net_Layer::create(), 0);
+  addChild(roleLayer = Role_Layer::create(), 0);
+  addChild(coinLayer = Coin_Layer::create(), 0);
+  addChild(propertyLayer = Property_Layer::create(), 0);
+  // Frame_Layer joins here.
+  addChild(specialAnimationLayer = SpecialAnimationLayer::create(), 0);
+  addChild(buttonLayer = ButtonLayer::create(), 0);
 }
 
 void Game_Scene::update(float) {}
@@ -71,5 +87,7 @@ void Game_Scene::onExit() {
 Game_Scene::~Game_Scene() {
   Global* global = Singleton<Global>::instance();
   if (global->gameScene == this) global->gameScene = nullptr;
-  // The catch manager joins here (made in the constructor, cleaned before it goes).
+  if (FishController::getInstance()->manager() == &winLostManager)
+    FishController::getInstance()->setManager(nullptr);
+  winLostManager.clean();
 }

@@ -2,6 +2,7 @@
 // layers reach each other, shows the first-run guide, and runs the music rotation.
 #pragma once
 #include "engine/node/Scene.h"
+#include "shooting/Win_Lost_Manager.h"
 #include "sound/PlayMusicRotation.h"
 
 class Scene_Layer;
@@ -47,6 +48,7 @@ class Game_Scene : public engine::Scene {
   ButtonLayer* buttonLayer = nullptr;
   SpecialAnimationLayer* specialAnimationLayer = nullptr;
   Property_Layer* propertyLayer = nullptr;
+  Win_Lost_Manager winLostManager;  // the catch decision, stateless
 
  private:
   void buildLayers();

@@ -12,7 +12,7 @@ class Bullet;
 class CatchSea {
  public:
   virtual ~CatchSea() = default;
-  virtual const std::map<int, Fish*>& liveFish() const = 0;
+  virtual const std::map<unsigned int, Fish*>& liveFish() const = 0;
   virtual engine::Vec2 position(const Fish& f) const = 0;
   virtual engine::Size contentSize(const Fish& f) const = 0;
   virtual float rotation(const Fish& f) const = 0;  // degrees, clockwise

@@ -269,6 +269,19 @@ void SdlRenderer::flush() {
   if (!indices_.empty()) {
     SDL_Texture* t = batchEntry_ ? batchEntry_->sdl : nullptr;
     SDL_BlendMode mode = sdlBlend(batchBlend_);
+    bool inTarget = targets_.size() > 1;
+    if (inTarget && batchBlend_ == BlendMode::Additive) {
+      // SDL's additive leaves the destination alpha alone, so light added to a transparent
+      // target would vanish (an outline baked by drawing a label many times additively comes
+      // out empty). In a target additive also adds alpha, where the backend can; where it
+      // cannot (the software renderer) it draws over instead, which keeps such bakes visible.
+      static const SDL_BlendMode kAddWithAlpha = SDL_ComposeCustomBlendMode(
+          SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_SRC_ALPHA,
+          SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+      mode = kAddWithAlpha;
+      int ok = t ? SDL_SetTextureBlendMode(t, mode) : SDL_SetRenderDrawBlendMode(renderer_, mode);
+      if (ok != 0) mode = SDL_BLENDMODE_BLEND;
+    }
     if (t) SDL_SetTextureBlendMode(t, mode);
     else SDL_SetRenderDrawBlendMode(renderer_, mode);
     SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(verts_.data()),

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/director/Director.h"
 #include "engine/sprite/Texture2D.h"
 #include "engine/ui/TextureUtil.h"
 #include "engine/ui/QuadUtil.h"
@@ -105,13 +106,20 @@ void LabelTTF::refresh() {
   setContentSize(Size(texW_, texH_));
   if (bmp.empty()) {
     texture_.reset();
+    pixels_.clear();
     return;
   }
   texture_ = createTextureFromRGBA("label:" + text_, bmp.rgba.data(), bmp.width, bmp.height);
+  uploadedTo_ = Director::getInstance()->getRenderer();
+  pixels_ = std::move(bmp.rgba);
 }
 
 void LabelTTF::draw(Renderer* r, const AffineTransform& nodeToWorld) {
   if (!r || !texture_) return;
+  if (uploadedTo_ != r && texture_->owner != r) {
+    r->uploadTexture(texture_.get(), pixels_.data(), static_cast<int>(texW_), static_cast<int>(texH_), false);
+    uploadedTo_ = r;
+  }
   Quad q = makeQuad(nodeToWorld, Rect(0, 0, texW_, texH_), 0, 0, 1, 1,
                     tint(getDisplayedColor(), getDisplayedOpacity()));
   r->drawQuads(texture_.get(), &q, 1, blend_);

@@ -2,7 +2,9 @@
 // white once per change of text or style and tinted by the node's colour at draw time, so
 // setColor and opacity never re-rasterise and setString with the same text does nothing.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/node/Node.h"
@@ -58,6 +60,9 @@ class LabelTTF : public Node {
   bool dirty_ = true;
   int rasterizeCount_ = 0;
   float texW_ = 0, texH_ = 0;
+  // Kept so a label made before a renderer existed (or drawn by another one) can upload late.
+  std::vector<uint8_t> pixels_;
+  Renderer* uploadedTo_ = nullptr;
 };
 
 }  // namespace engine

@@ -84,6 +84,24 @@ size_t utf8Len(unsigned char c) {
 // Lines of wide scripts can break between any two characters; Latin words stay whole.
 bool isWide(const std::string& cp) { return static_cast<unsigned char>(cp[0]) >= 0xE0; }
 
+// Full-width marks that must not begin a line.
+bool isClosingPunct(const std::string& cp) {
+  static const char* marks[] = {"，", "。", "！", "？", "、", "；", "：", "）", "》", "」", "』", "…", "”", "’"};
+  for (const char* m : marks)
+    if (cp == m) return true;
+  return cp == "," || cp == "." || cp == "!" || cp == "?" || cp == ":" || cp == ";" || cp == ")";
+}
+
+// Byte offset of the last UTF-8 character of s (0 for a single character or empty).
+size_t lastCharStart(const std::string& s) {
+  size_t i = s.size();
+  while (i > 0) {
+    --i;
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return i;
+  }
+  return 0;
+}
+
 int textWidth(TTF_Font* f, const std::string& s) {
   if (s.empty()) return 0;
   int w = 0, h = 0;
@@ -109,6 +127,11 @@ void wrapParagraph(TTF_Font* f, const std::string& para, int maxW, std::vector<s
         std::string rest = line.substr(sp + 1);
         out.push_back(line.substr(0, sp));
         line = rest + cp;
+      } else if (isClosingPunct(cp) && lastCharStart(line) > 0) {
+        // A line may not start with a closing mark: the character before it goes along.
+        size_t k = lastCharStart(line);
+        out.push_back(line.substr(0, k));
+        line = line.substr(k) + cp;
       } else {
         out.push_back(line);
         line = (cp == " ") ? std::string() : cp;

@@ -288,6 +288,26 @@ TEST_F(SdlSoftware, RenderTargetEdgesKeepTheirBrightness) {
   EXPECT_TRUE(near(f.at(205, 160), kRed, 3));  // the red corner was added (stored bottom row first)
 }
 
+TEST_F(SdlSoftware, AdditiveIntoATransparentTargetStillShows) {
+  // An outline baked by drawing a black label additively: in a target it must leave coverage.
+  TexKey t;
+  ASSERT_TRUE(r->uploadTexture(key(t), nullptr, 32, 32, true));
+  Color4B clear(0, 0, 0, 0);
+  r->beginFrame(kWhite);
+  r->pushTarget(key(t), &clear);
+  Quad outline = rectQuad(0, 0, 32, 32, Color4B(0, 0, 0, 255));
+  r->drawQuads(nullptr, &outline, 1, BlendMode::Additive);
+  r->popTarget();
+  Quad shown = rectQuad(100, 100, 132, 132, kWhite);
+  r->drawQuads(key(t), &shown, 1, BlendMode::Normal);
+  Quad direct = rectQuad(200, 100, 232, 132, Color4B(0, 0, 255, 128));
+  r->drawQuads(nullptr, &direct, 1, BlendMode::Additive);  // on screen additive stays additive
+  r->endFrame();
+  Frame f = grab(*r);
+  EXPECT_TRUE(near(f.at(116, 116), kBlack));
+  EXPECT_TRUE(near(f.at(216, 116), kWhite));
+}
+
 TEST_F(SdlSoftware, BadInputDrawsNothingAndNeverReadsOutside) {
   TexKey gone, never;
   std::vector<uint8_t> white(16 * 16 * 4, 255);
@@ -377,6 +397,38 @@ TEST(SdlOffscreenGl, AliasedTexturesStaySharpWhenStretched) {
   EXPECT_GT(linear.b, 40);  // blended with the blue texel
   r->setTextureNearest(t.get(), true);
   EXPECT_TRUE(near(middle(), kRed));
+  t.reset();
+  AutoreleasePool::current().drain();
+}
+
+TEST(SdlOffscreenGl, AdditiveIntoATargetAddsLightAndCoverage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "Mesa's GL driver keeps allocations to exit; leak checks run on the software path";
+#endif
+  std::string err;
+  auto r = SdlRenderer::createOffscreenGL(200, 50, &err);
+  if (!r) GTEST_SKIP() << "no offscreen GL here: " << err;
+  r->setDesignSize(Size(200, 50));
+  r->setKeepFrames(true);
+  RefPtr<Texture2D> t = Texture2D::create("glow", 32, 32);
+  ASSERT_TRUE(r->uploadTexture(t.get(), nullptr, 32, 32, true));
+  Color4B clear(0, 0, 0, 0);
+  r->beginFrame(kBlack);
+  r->pushTarget(t.get(), &clear);
+  Quad a = rectQuad(0, 0, 32, 32, Color4B(200, 0, 0, 128));
+  Quad b = rectQuad(0, 0, 32, 32, Color4B(0, 200, 0, 128));
+  r->drawQuads(nullptr, &a, 1, BlendMode::Additive);
+  r->drawQuads(nullptr, &b, 1, BlendMode::Additive);
+  r->popTarget();
+  Quad shown = rectQuad(10, 10, 42, 42, kWhite);
+  r->drawQuads(t.get(), &shown, 1, BlendMode::Normal);
+  r->endFrame();
+  Frame f = grab(*r);
+  Color4B c = f.atPixel(26, 24);
+  // Both lights add up (red and green), and the target kept enough coverage to show them.
+  EXPECT_GT(c.r, 40);
+  EXPECT_GT(c.g, 40);
+  EXPECT_LT(c.b, 10);
   t.reset();
   AutoreleasePool::current().drain();
 }

@@ -30,7 +30,7 @@ class PlainSea : public CatchSea {
     own_.push_back(std::move(f));
     return ref;
   }
-  const std::map<int, Fish*>& liveFish() const override { return fish_; }
+  const std::map<unsigned int, Fish*>& liveFish() const override { return fish_; }
   engine::Vec2 position(const Fish& f) const override { return pos_.at(f.id); }
   engine::Size contentSize(const Fish& f) const override { return size_.at(f.id); }
   float rotation(const Fish&) const override { return 0; }
@@ -49,7 +49,7 @@ class PlainSea : public CatchSea {
   int pearlLabel = -1;
 
  private:
-  std::map<int, Fish*> fish_;
+  std::map<unsigned int, Fish*> fish_;
   std::map<int, engine::Vec2> pos_;
   std::map<int, engine::Size> size_;
   std::vector<std::unique_ptr<Fish>> own_;

@@ -164,6 +164,26 @@ TEST(TextRasterizer, WrapsLatinAtSpacesAndChineseAnywhereWithinTheWidth) {
   EXPECT_GE(b.height, static_cast<int>(lines.size()) * 20);
 }
 
+TEST(TextRasterizer, NoWrappedLineStartsWithAClosingMark) {
+  TextStyle st;
+  st.fontSize = 20;
+  std::string zh = "游戏中捕获鱼会掉落金币。每次提升等级，经获得系统免费赠送的大量金币。";
+  // Every width from a few characters up: whatever the break, no line begins with a mark.
+  for (float w = 70; w <= 400; w += 10) {
+    st.dimensions = Size(w, 0);
+    auto lines = TextRasterizer::layoutLines(zh, st);
+    std::string back;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      back += lines[i];
+      if (i > 0) {
+        EXPECT_NE(lines[i].rfind("，", 0), 0u) << w;
+        EXPECT_NE(lines[i].rfind("。", 0), 0u) << w;
+      }
+    }
+    EXPECT_EQ(back, zh) << w;
+  }
+}
+
 TEST(TextRasterizer, NewlinesStartLinesAndBadUtf8DoesNotHang) {
   TextStyle st;
   auto lines = TextRasterizer::layoutLines("一\n二\n\n三", st);

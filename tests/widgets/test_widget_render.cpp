@@ -189,6 +189,19 @@ TEST_F(WidgetRenderTest, WidgetsDrawWhereTheirTransformsSay) {
   EXPECT_GT(inkIn(Rect(300, 60, 200, 120), glow), 30);
 }
 
+TEST_F(WidgetRenderTest, ALabelMadeBeforeTheRendererStillShows) {
+  Director::getInstance()->setRenderer(nullptr);
+  LabelTTF* early = LabelTTF::create("早", "Helvetica", 40);
+  early->setPosition(Vec2(400, 240));
+  Director::getInstance()->setRenderer(renderer.get());
+  scene->addChild(early);
+  capture();
+  Rect box = early->getBoundingBox();
+  int ink = inkIn(box, [](Color4B c) { return c.r > 200 && c.g > 200; });
+  EXPECT_GT(ink, 40);
+  EXPECT_LT(ink, box.size.width * box.size.height * 0.6f);  // a glyph, not a blank quad
+}
+
 TEST_F(WidgetRenderTest, AFinishedSystemRemovesItselfFromItsBatch) {
   ParticleConfig pc;
   pc.maxParticles = 20;

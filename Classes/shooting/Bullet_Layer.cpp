@@ -1,0 +1,317 @@
+#include "shooting/Bullet_Layer.h"
+
+#include <cmath>
+
+#include "data/Lock_Reader.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/actions/Animate.h"
+#include "engine/base/Clock.h"
+#include "engine/input/Touch.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/Sprite.h"
+#include "engine/sprite/Animation.h"
+#include "engine/sprite/SpriteFrame.h"
+#include "engine/text/LabelTTF.h"
+#include "fish/FishSprite.h"
+#include "fish/Fish_Layer.h"
+#include "progress/User.h"
+#include "shell/GameStatus.h"
+#include "shell/Game_Config.h"
+#include "shell/Game_Scene.h"
+#include "shooting/BowSprite.h"
+#include "shooting/Bullet.h"
+#include "shooting/BulletController.h"
+#include "shooting/ButtonLayer.h"
+#include "shooting/Net_Layer.h"
+#include "shooting/NetResolver.h"
+#include "shooting/Role_Layer.h"
+#include "shooting/ShootArt.h"
+#include "sound/SoundManager.h"
+
+using engine::Vec2;
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+float rad(float deg) { return deg * kPi / 180.0f; }
+}  // namespace
+
+std::function<void(engine::Node*)>& Bullet_Layer::noticeHook() {
+  static std::function<void(engine::Node*)> hook = [](engine::Node* host) {
+    auto* s = engine::LabelTTF::create("金币不足", "Helvetica-Bold", 28);
+    if (!s) return;
+    s->setColor(engine::Color3B(255, 220, 60));
+    engine::Size win = ShootArt::win();
+    s->setPosition(win.width / 2, win.height / 2);
+    host->addChild(s, 500, kTagNotice);
+    s->runAction(engine::Sequence::create({engine::DelayTime::create(2.0f), engine::RemoveSelf::create()}));
+  };
+  return hook;
+}
+
+Bullet_Layer* Bullet_Layer::create() { return engine::createAndInit<Bullet_Layer>(); }
+
+bool Bullet_Layer::init() {
+  if (!engine::Layer::init()) return false;
+  setTouchEnabled(true);
+  batch = engine::SpriteBatchNode::create("Bullet.pvr.ccz", 29);
+  if (batch) addChild(batch);
+  fireTimer.reset(engine::Clock::micros32());
+  engine::Size win = ShootArt::win();
+  target = Vec2(win.width / 2, win.height / 2);
+  return true;
+}
+
+void Bullet_Layer::onEnter() {
+  setTouchPriority(0);
+  setSwallowsTouches(false);
+  engine::Layer::onEnter();
+  scheduleUpdateWithPriority(-100);
+}
+
+void Bullet_Layer::onExit() {
+  unscheduleUpdate();
+  engine::Layer::onExit();
+}
+
+void Bullet_Layer::cleanup() {
+  serial = 0;
+  engine::Layer::cleanup();
+}
+
+Bullet_Layer::~Bullet_Layer() {
+  for (Bullet* b : bullets) delete b;
+}
+
+Role_Layer* Bullet_Layer::role() const {
+  Game_Scene* s = ShootArt::scene();
+  return s ? s->roleLayer : nullptr;
+}
+
+bool Bullet_Layer::onTouchBegan(engine::Touch* t) {
+  // The first-run guide's first step joins here when the guide exists.
+  notice.touchBegan();
+  if (GameStatus::getInstance()->getIsBaozou()) return true;
+  fire(t->getLocation());
+  resetFireTimer();
+  return true;
+}
+
+void Bullet_Layer::update(float) {
+  bullet_collision();
+  if (getTimeLessFireInterval() && GameStatus::getInstance()->getIsAutoFire()) {
+    fire(target);
+    resetFireTimer();
+  }
+}
+
+bool Bullet_Layer::getTimeLessFireInterval() const {
+  return fireTimer.elapsed(engine::Clock::micros32(), Game_Config::getGameConfig()->getMinCannonInterval());
+}
+
+void Bullet_Layer::resetFireTimer() { fireTimer.reset(engine::Clock::micros32()); }
+
+void Bullet_Layer::fire(const Vec2& p) {
+  Role_Layer* r = role();
+  if (!r) return;
+  User* user = User::sharedUser();
+  GameStatus* st = GameStatus::getInstance();
+  const int m = r->getCurrentMultiplier();
+  const bool baozou = st->getIsBaozou();
+  ShotPlan plan = ShotRules::plan(user->getGold(), m, baozou, st->getIsWanpao(),
+                                  Lock_Reader::getInstance()->cannonInfos, user->getMinCannonLevel());
+  if (plan.stepDownTo >= 0) {
+    SoundManager::sharedManager()->playButtonPressed();
+    r->set_cannon(static_cast<uint16_t>(plan.stepDownTo));
+    r->update_view();
+    r->playChangeCannonAnimation();
+  }
+  target = p;
+  float angle = r->bow()->getRotation();
+  Vec2 pivot = r->get_bow_world_position();
+  r->set_bow_angle(angle);
+  SoundManager::sharedManager()->playFire();
+  if (r->getCurrentMultiplier() > user->getMaxCannonLevel() && !st->getIsWanpao()) return;
+  playFireAnimate();
+  if (plan.paid()) {
+    user->reduceGold(plan.cost);
+    r->update_view();
+    if (baozou) {
+      const float volley[ShotRules::kBaozouBullets][2] = {
+          {0, 0}, {25, 82}, {50, 73}, {-25, 82}, {-50, 73}};
+      for (const auto& v : volley) local_fire(pivot, angle, m, v[0], v[1]);
+    } else {
+      local_fire(pivot, angle, m, 0, 0);
+    }
+  } else if (notice.shouldShow(engine::Clock::current().unixSeconds())) {
+    Game_Scene* s = ShootArt::scene();
+    engine::Node* host = s && s->buttonLayer ? static_cast<engine::Node*>(s->buttonLayer) : this;
+    if (!host->getChildByTag(kTagNotice) && noticeHook()) noticeHook()(host);
+  }
+  resetFireTimer();
+}
+
+void Bullet_Layer::playFireAnimate() {
+  Role_Layer* r = role();
+  if (!r) return;
+  GameStatus* st = GameStatus::getInstance();
+  int look = st->getIsBaozou()  ? 5
+             : st->getIsWanpao() ? 4
+                                 : Role_Layer::getNumberByLevel(r->getCurrentMultiplier());
+  auto* cache = engine::SpriteFrameCache::getInstance();
+  std::vector<engine::SpriteFrame*> there, back;
+  for (int i = 1; i <= 2; ++i)
+    if (auto* f = cache->spriteFrameByName(ShootArt::format("pao%d%d.png", look, i))) there.push_back(f);
+  if (there.empty()) return;
+  back.assign(there.rbegin(), there.rend());
+  r->bow()->stopAllActions();
+  r->bow()->runAction(engine::Sequence::create(
+      {engine::Animate::create(engine::Animation::createWithSpriteFrames(there, 0.05f)),
+       engine::Animate::create(engine::Animation::createWithSpriteFrames(back, 0.05f))}));
+}
+
+void Bullet_Layer::local_fire(const Vec2& q, float a, int m, float o, float d) {
+  User* user = User::sharedUser();
+  user->setFireCount(user->getFireCount() + 1);
+  user->addExp(ShotRules::expGain(user->getLevel(), user->getCurrentCannonLevel()));
+  // The frame's level display refreshes here once the frame layer exists.
+  Role_Layer* r = role();
+  Vec2 start;
+  float f = a;
+  if (d == 0) {
+    float h = r ? r->bow()->getContentSize().height : 0;
+    float ay = r ? r->bow()->getAnchorPoint().y : 0;
+    start = q + Vec2(std::sin(rad(a)), std::cos(rad(a))) * (h * (1 - ay));
+  } else {
+    f = a + o;
+    start = q + Vec2(std::sin(rad(f)), std::cos(rad(f))) * d;
+    if (f > 0) f -= 7;
+    if (f < 0) f += 7;
+  }
+  auto* b = new Bullet();
+  b->id = ++serial;
+  b->multiplier = static_cast<uint16_t>(m);
+  b->set_rotation(f);
+  bullets.push_back(b);
+
+  int paoType = r ? r->paoType : Role_Layer::kOrdinary;
+  int look = Role_Layer::getNumberByLevel(r ? r->getCurrentMultiplier() : m);
+  std::string frame;
+  if (paoType == Role_Layer::kWanpao)
+    frame = "bullet_1.png";
+  else if (paoType == Role_Layer::kBaozou)
+    frame = "bullet_3.png";
+  else if (GameStatus::getInstance()->getGoldBeishu() == 2)
+    frame = ShootArt::format("bullet_2_%d.png", look);
+  else
+    frame = ShootArt::format("bullet_0_%d.png", look);
+  engine::Sprite* s = ShootArt::sprite(frame);
+  if (!s) s = engine::Sprite::create();
+  s->setAnchorPoint(Vec2(0.5f, 0.5f));
+  s->setPosition(start);
+  s->setRotation(f);
+  if (batch && ShootArt::hasFrame(frame))
+    batch->addChild(s);
+  else
+    addChild(s, 1);
+  b->sprite = s;
+  flyTo(b, start);
+}
+
+void Bullet_Layer::flyTo(Bullet* b, const Vec2& from) {
+  Vec2 e = getBulletFinalPosition(from, b->sprite->getRotation(), b->sprite);
+  auto* move = engine::MoveTo::create(getLineLong(from, e) / kSpeed, e);
+  move->setTag(kTagMove);
+  b->sprite->runAction(move);
+}
+
+Vec2 Bullet_Layer::getBulletFinalPosition(const Vec2& s, float f, engine::Sprite* sprite) const {
+  return getBulletFinalPosition(s, f, sprite->getContentSize().height, sprite->getPositionY(),
+                                ShootArt::win());
+}
+
+Vec2 Bullet_Layer::getBulletFinalPosition(const Vec2& s, float f, float h, float y,
+                                          const engine::Size& win) {
+  const float W = win.width, H = win.height;
+  if (f == 90) return Vec2(W + h, y);
+  if (f == -90) return Vec2(-h, y);
+  if (f == 0) return Vec2(W / 2, H + h / 2);
+  if (f == 180 || f == -180) return Vec2(W / 2, -h / 2);
+  if ((f > 0 && f < 90) || (f > -90 && f < 0))
+    return Vec2(s.x + std::sin(rad(f)) * (H + h / 2 - s.y) / std::cos(rad(f)), H + h / 2);
+  if (f > 90 && f <= 180) return Vec2(s.x + std::tan(rad(180 - f)) * (s.y + h / 2), -h / 2);
+  if (f < -90 && f > -180) return Vec2(s.x - std::tan(rad(f + 180)) * (s.y + h / 2), -h / 2);
+  return Vec2();
+}
+
+void Bullet_Layer::bullet_collision() {
+  engine::Size win = ShootArt::win();
+  Game_Scene* scene = ShootArt::scene();
+  Fish_Layer* fish = scene ? scene->fishLayer : nullptr;
+  for (size_t i = 0; i < bullets.size();) {
+    Bullet* b = bullets[i];
+    engine::Sprite* s = b->sprite;
+    Vec2 p = s->getPosition();
+    engine::Size sz = s->getContentSize();
+    float w = sz.width, h = sz.height, rot = s->getRotation();
+    if (p.x - w / 2 < 0 || p.x + w / 2 > win.width || p.y > win.height || p.y < 0) {
+      s->stopActionByTag(kTagMove);
+      Vec2 before = p;
+      float na = rot;
+      if (p.x - w / 2 < 0) {
+        na = -rot;
+        p.x = w / 2;
+      } else if (p.x + w / 2 > win.width) {
+        na = -rot;
+        p.x = win.width - w / 2;
+      } else {
+        na = rot > 0 ? 180 - rot : -180 - rot;
+        if (p.y + h / 2 > win.height)
+          p.y = win.height;
+        else if (p.y < 0)
+          p.y = 0;
+        else
+          na = rot;
+      }
+      s->setPosition(p);
+      s->setRotation(na);
+      b->set_rotation(na);
+      Vec2 e = getBulletFinalPosition(before, na, s);
+      auto* move = engine::MoveTo::create(getLineLong(p, e) / kSpeed, e);
+      move->setTag(kTagMove);
+      s->runAction(move);
+    }
+    bool hit = false;
+    if (fish) {
+      for (const auto& kv : fish->liveFish) {
+        Fish* f = kv.second;
+        if (!f || !f->sprite || NetResolver::lockedOut(*f)) continue;
+        FishSprite* fs = f->sprite;
+        engine::Size fsz = fs->getContentSize();
+        if (BulletController::compute_collision_r(
+                fs->getPositionX(), fs->getPositionY(), fsz.width * NetResolver::kBoxScale,
+                fsz.height * NetResolver::kBoxScale, rad(fs->getRotation()), p.x, p.y, h / 2)) {
+          hit = true;
+          break;
+        }
+      }
+    }
+    if (hit) {
+      bullets.erase(bullets.begin() + static_cast<long>(i));
+      open_net(b);
+    } else {
+      ++i;
+    }
+  }
+}
+
+void Bullet_Layer::open_net(Bullet* b) {
+  Game_Scene* scene = ShootArt::scene();
+  if (scene && scene->netLayer) {
+    scene->netLayer->net_open(b->multiplier, b->sprite->getPosition());
+    scene->netLayer->checkcollision(b);
+  }
+  b->sprite->stopAllActions();
+  b->sprite->removeFromParent();
+  delete b;
+}

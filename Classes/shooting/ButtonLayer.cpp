@@ -1,0 +1,369 @@
+#include "shooting/ButtonLayer.h"
+
+#include "data/BaoZouReader.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/actions/Animate.h"
+#include "engine/render/Sprite.h"
+#include "engine/sprite/Animation.h"
+#include "engine/text/LabelTTF.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "fish/FishSprite.h"
+#include "fish/Fish_Layer.h"
+#include "progress/User.h"
+#include "shell/GameStatus.h"
+#include "shell/Game_Config.h"
+#include "shell/Game_Scene.h"
+#include "shell/SceneManager.h"
+#include "shooting/Role_Layer.h"
+#include "shooting/ShootArt.h"
+#include "shooting/SkillButton.h"
+#include "shooting/SkillRules.h"
+#include "sound/SoundManager.h"
+
+using engine::Vec2;
+
+namespace {
+constexpr int kFastInterval = 130, kBaozouInterval = 111, kBaozouLowInterval = 300;
+}
+
+std::function<void(ButtonLayer*)>& ButtonLayer::settingsPanelHook() {
+  static std::function<void(ButtonLayer*)> hook;
+  return hook;
+}
+
+std::function<void(ButtonLayer*)>& ButtonLayer::pearlNoticeHook() {
+  static std::function<void(ButtonLayer*)> hook = [](ButtonLayer* host) {
+    if (host->getChildByTag(kTagPearlNotice)) return;
+    auto* s = engine::LabelTTF::create("珍珠不足", "Helvetica-Bold", 28);
+    if (!s) return;
+    s->setColor(engine::Color3B(255, 220, 60));
+    engine::Size win = ShootArt::win();
+    s->setPosition(win.width / 2, win.height / 2);
+    host->addChild(s, 500, kTagPearlNotice);
+    s->runAction(engine::Sequence::create({engine::DelayTime::create(2.0f), engine::RemoveSelf::create()}));
+  };
+  return hook;
+}
+
+ButtonLayer* ButtonLayer::create() { return engine::createAndInit<ButtonLayer>(); }
+
+bool ButtonLayer::init() {
+  if (!engine::Layer::init()) return false;
+  struct Def {
+    int skill;
+    const char *normal, *pressed, *disabled;
+    float x;
+    int id;
+    SkillButton** slot;
+    void (ButtonLayer::*press)();
+    void (ButtonLayer::*end)();
+  };
+  const Def defs[] = {
+      {BaoZouReader::kAutoFire, "autoFireButton.png", "autoFireButtonPressed.png", "autoFireButtonDisable.png", 315, 3, &autoFireButton,
+       &ButtonLayer::autoFireButtonPressed, &ButtonLayer::autoFireCallback},
+      {BaoZouReader::kFastFire, "fastFireButton.png", "fastFireButtonPressed.png", "fastFireButtonDisable.png", 402, 1, &fastFireButton,
+       &ButtonLayer::fastFireButtonPressed, &ButtonLayer::fastFireCallback},
+      {BaoZouReader::kLockScreen, "lockScreenButton.png", "lockScreenButtonPressed.png", "lockScreenButtonDisable.png", 489, 2, &lockScreenButton,
+       &ButtonLayer::lockScreenButtonPressed, &ButtonLayer::lockScreenCallback},
+      {BaoZouReader::kLockFish, "lockFishButton.png", "lockFishButtonPressed.png", "lockFishButtonDisable.png", 576, 4, &lockFishButton,
+       &ButtonLayer::lockFishButtonPressed, &ButtonLayer::lockFishCallback},
+      {BaoZouReader::kBaozou, "baozouButton.png", "baozouButtonPressed.png", "baozouButtonDisable.png", 663, 5, &baozouButton,
+       &ButtonLayer::baozouButtonPressed, &ButtonLayer::baozouCallback},
+      {BaoZouReader::kWanpao, "10000paoButton.png", "10000paoButtonPressed.png", "10000paoButtonDisable.png", 750, 6, &wanpaoButton,
+       &ButtonLayer::wanpaoButtonPressed, &ButtonLayer::wanpaoCallback},
+  };
+  for (const Def& d : defs) {
+    const Skill* s = BaoZouReader::getInstance()->getSkill(d.skill);
+    if (!s) continue;
+    auto press = d.press;
+    auto end = d.end;
+    SkillButton* b = SkillButton::createSkillButton(
+        static_cast<float>(s->duration), "stencil.png", d.normal, d.pressed, d.disabled, this, [this, end] { (this->*end)(); }, [this, press] { (this->*press)(); });
+    b->buttonId = d.id;
+    b->setScale(0.95f);
+    b->setPosition(d.x, 435);
+    addChild(b, 1);
+    *d.slot = b;
+  }
+  if (baozouButton) {
+    baozouTip = ShootArt::sprite("baozoutip.png");
+    if (baozouTip) {
+      baozouTip->setPosition(30, 28);
+      baozouButton->addChild(baozouTip, 100);
+      baozouTipLabel = engine::LabelTTF::create("", "Helvetica", 15);
+      if (baozouTipLabel) {
+        engine::Size ts = baozouTip->getContentSize();
+        baozouTipLabel->setPosition(ts.width / 2, ts.height / 2 + 1);
+        baozouTip->addChild(baozouTipLabel);
+      }
+    }
+    updateFreeCount();
+  }
+  auto pic = [](const char* n) {
+    engine::Sprite* s = ShootArt::sprite(n);
+    return s ? s : engine::Sprite::create();
+  };
+  auto* back = engine::MenuItemSprite::create(pic("backButton.png"), pic("backButtonPressed.png"),
+                                              [this](engine::Ref*) { backButtonPressed(); });
+  auto* setting = engine::MenuItemSprite::create(pic("inside_setting.png"), pic("inside_setting_press.png"),
+                                                 [this](engine::Ref*) { settingButtonPressed(); });
+  back->setPosition(750, 350);
+  setting->setPosition(750, 40);
+  engine::Menu* menu = engine::Menu::create({back, setting});
+  menu->setPosition(0, 0);
+  addChild(menu, 1);
+  return true;
+}
+
+void ButtonLayer::onEnter() {
+  engine::Layer::onEnter();
+  schedule([this](float) { playButtonFlashLightAnimate(); }, "flash", 3.0f, engine::kRepeatForever, 2.0f);
+}
+
+void ButtonLayer::onExit() {
+  unschedule("flash");
+  engine::Layer::onExit();
+}
+
+static Role_Layer* roleLayer() {
+  Game_Scene* s = ShootArt::scene();
+  return s ? s->roleLayer : nullptr;
+}
+
+bool ButtonLayer::pay(SkillButton* button, int skill) {
+  SkillRules::Pay r = SkillRules::payFor(skill);
+  if (r == SkillRules::Pay::Paid) {
+    if (Role_Layer* role = roleLayer()) role->update_view();
+    return true;
+  }
+  if (r == SkillRules::Pay::Short) showdig();
+  if (button) button->goAhead = false;
+  return false;
+}
+
+void ButtonLayer::showdig() {
+  if (pearlNoticeHook()) pearlNoticeHook()(this);
+}
+
+void ButtonLayer::lockFishButtonPressed() {
+  SoundManager::sharedManager()->playButtonPressed();
+  if (!pay(lockFishButton, BaoZouReader::kLockFish)) return;
+  GameStatus::getInstance()->setIsLockFish(true);
+}
+
+void ButtonLayer::lockFishCallback() {
+  GameStatus* st = GameStatus::getInstance();
+  Game_Scene* s = ShootArt::scene();
+  if (s && s->fishLayer && st->getFishId() != GameStatus::kNoFish)
+    if (Fish* f = s->fishLayer->findLiveFish(st->getFishId()))
+      if (f->sprite && f->sprite->lockMarker) f->sprite->lockMarker->setVisible(false);
+  st->setIsLockFish(false);
+  st->setFishId(GameStatus::kNoFish);
+}
+
+void ButtonLayer::autoFireButtonPressed() {
+  SoundManager::sharedManager()->playButtonPressed();
+  if (SkillRules::refusedInBaozou(BaoZouReader::kAutoFire)) {
+    autoFireButton->goAhead = false;
+    return;
+  }
+  if (!pay(autoFireButton, BaoZouReader::kAutoFire)) return;
+  GameStatus::getInstance()->setIsAutoFire(true);
+}
+
+void ButtonLayer::autoFireCallback() {
+  if (GameStatus::getInstance()->getIsBaozou()) return;
+  GameStatus::getInstance()->setIsAutoFire(false);
+}
+
+void ButtonLayer::fastFireButtonPressed() {
+  SoundManager::sharedManager()->playButtonPressed();
+  if (SkillRules::refusedInBaozou(BaoZouReader::kFastFire)) {
+    fastFireButton->goAhead = false;
+    return;
+  }
+  if (!pay(fastFireButton, BaoZouReader::kFastFire)) return;
+  GameStatus::getInstance()->setIsFastFire(true);
+  Game_Config::getGameConfig()->setMinCannonInterval(kFastInterval);
+}
+
+void ButtonLayer::fastFireCallback() {
+  if (GameStatus::getInstance()->getIsBaozou()) return;
+  GameStatus::getInstance()->setIsFastFire(false);
+  Game_Config::getGameConfig()->setMinCannonInterval(Game_Config::kDefaultCannonInterval);
+}
+
+void ButtonLayer::lockScreenButtonPressed() {
+  SoundManager::sharedManager()->playButtonPressed();
+  if (!pay(lockScreenButton, BaoZouReader::kLockScreen)) return;
+  const Skill* s = BaoZouReader::getInstance()->getSkill(BaoZouReader::kLockScreen);
+  int d = s ? s->duration : 0;
+  if (d <= 0) return;
+  // A freeze still fading out keeps the price and freezes nothing.
+  if (lockScreenOverlay) {
+    lockScreenButton->goAhead = false;
+    return;
+  }
+  playLockScreenAnimate();
+  Game_Scene* scene = ShootArt::scene();
+  if (scene && scene->fishLayer) {
+    for (const auto& kv : scene->fishLayer->liveFish) {
+      FishSprite* fs = kv.second ? kv.second->sprite : nullptr;
+      if (!fs) continue;
+      fs->stopFishMoveAnimation();
+      fs->runAction(engine::Sequence::create(
+          {engine::DelayTime::create(static_cast<float>(d)),
+           engine::CallFunc::create([fs] { fs->restartFishmoveAnimation(); })}));
+    }
+  }
+  GameStatus::getInstance()->setIsLockScreen(true);
+}
+
+void ButtonLayer::playLockScreenAnimate() {
+  engine::Size win = ShootArt::win();
+  lockScreenOverlay = ShootArt::sprite("LockScreen_0.png");
+  if (!lockScreenOverlay) lockScreenOverlay = engine::Sprite::create();
+  lockScreenOverlay->setScale(2);
+  lockScreenOverlay->setPosition(win.width / 2, win.height / 2);
+  addChild(lockScreenOverlay, 0);
+  if (engine::Animation* a = ShootArt::frames("LockScreen_%d.png", 0, 3, 0.1f))
+    lockScreenOverlay->runAction(engine::Animate::create(a));
+}
+
+void ButtonLayer::lockScreenCallback() {
+  GameStatus::getInstance()->setIsLockScreen(false);
+  stopLockScreenAnimate();
+}
+
+void ButtonLayer::stopLockScreenAnimate() {
+  if (!lockScreenOverlay) return;
+  lockScreenOverlay->stopAllActions();
+  lockScreenOverlay->runAction(engine::Sequence::create(
+      {engine::FadeOut::create(0.5f), engine::CallFunc::create([this] {
+         if (lockScreenOverlay) lockScreenOverlay->removeFromParent();
+         lockScreenOverlay = nullptr;
+       })}));
+}
+
+void ButtonLayer::setBaozouLockedButtons(bool on) {
+  for (SkillButton* b : {autoFireButton, fastFireButton, wanpaoButton, lockScreenButton, lockFishButton})
+    if (b) b->setEnable(on);
+}
+
+void ButtonLayer::baozouButtonPressed() {
+  SoundManager::sharedManager()->playButtonPressed();
+  bool free = false;
+  User* user = User::sharedUser();
+  if (user->getFreeBaozouCount() < 1 && !BaoZouReader::getInstance()->getSkill(BaoZouReader::kBaozou)) {
+    baozouButton->goAhead = false;
+    return;
+  }
+  if (user->getFreeBaozouCount() < 1) {
+    const Skill* s = BaoZouReader::getInstance()->getSkill(BaoZouReader::kBaozou);
+    if (user->getPearl() < s->price) {
+      showdig();
+      baozouButton->goAhead = false;
+      return;
+    }
+  }
+  for (SkillButton* b : {autoFireButton, fastFireButton, lockFishButton, lockScreenButton})
+    if (b) b->finish();
+  if (SkillRules::payForBaozou(free) != SkillRules::Pay::Paid) {
+    baozouButton->goAhead = false;
+    return;
+  }
+  if (free) updateFreeCount();
+  GameStatus* st = GameStatus::getInstance();
+  st->setIsBaozou(true);
+  st->setIsAutoFire(true);
+  st->setIsFastFire(true);
+  Role_Layer* role = roleLayer();
+  if (role && !free) role->update_view();
+  if (role) role->set_paoType(Role_Layer::kBaozou);
+  Game_Config* cfg = Game_Config::getGameConfig();
+  cfg->setMinCannonInterval(cfg->getIsLowDevice() ? kBaozouLowInterval : kBaozouInterval);
+  setBaozouLockedButtons(false);
+  if (Game_Scene* s = ShootArt::scene()) {
+    if (s->fishLayer) s->fishLayer->net_speed_up(2);
+    s->stopMusicSchedule();
+  }
+  SoundManager::sharedManager()->playBaozou();
+}
+
+void ButtonLayer::baozouCallback() {
+  GameStatus* st = GameStatus::getInstance();
+  st->setIsBaozou(false);
+  st->setIsAutoFire(false);
+  st->setIsFastFire(false);
+  Game_Config::getGameConfig()->setMinCannonInterval(Game_Config::kDefaultCannonInterval);
+  if (Role_Layer* role = roleLayer()) role->set_paoType(Role_Layer::kOrdinary);
+  setBaozouLockedButtons(true);
+  if (Game_Scene* s = ShootArt::scene()) {
+    if (s->fishLayer) s->fishLayer->net_speed_up(1);
+    s->stop_music(0);
+    s->play_music();
+  }
+}
+
+void ButtonLayer::wanpaoButtonPressed() {
+  SoundManager::sharedManager()->playButtonPressed();
+  if (!pay(wanpaoButton, BaoZouReader::kWanpao)) return;
+  GameStatus::getInstance()->setIsWanpao(true);
+  Role_Layer* role = roleLayer();
+  if (role) {
+    role->update_view();
+    role->set_paoType(Role_Layer::kWanpao);
+    role->setLevelButtonsEnabled(false);
+  }
+  if (baozouButton) baozouButton->setEnable(false);
+}
+
+void ButtonLayer::wanpaoCallback() {
+  GameStatus::getInstance()->setIsWanpao(false);
+  if (baozouButton) baozouButton->setEnable(true);
+  if (Role_Layer* role = roleLayer()) {
+    role->setLevelButtonsEnabled(true);
+    uint16_t back = role->preMultiplier;
+    role->paoType = Role_Layer::kOrdinary;
+    role->set_cannon(back);
+  }
+}
+
+void ButtonLayer::updateFreeCount() {
+  if (!baozouTip || !baozouTipLabel) return;
+  int n = User::sharedUser()->getFreeBaozouCount();
+  if (n >= 1) {
+    baozouTipLabel->setString(std::to_string(n));
+    baozouTipLabel->setFontSize(n < 100 ? 16 : 12);
+    baozouTip->setVisible(true);
+  } else {
+    baozouTip->setVisible(false);
+  }
+}
+
+void ButtonLayer::playButtonFlashLightAnimate() {
+  flashCounter = flashCounter % 6 + 1;
+  SkillButton* order[6] = {autoFireButton, fastFireButton, lockScreenButton,
+                           lockFishButton, baozouButton, wanpaoButton};
+  SkillButton* b = order[flashCounter - 1];
+  if (!b) return;
+  engine::Animation* a = ShootArt::frames("BottomButtonAnimation%d.png", 1, 11, 0.1f);
+  engine::Sprite* s = a ? ShootArt::sprite("BottomButtonAnimation1.png") : nullptr;
+  if (!s) return;
+  s->setScale(0.85f);
+  s->setPosition(5, 7);  // the button node sits on its centre
+  b->addChild(s, 3);
+  s->runAction(engine::Sequence::create({engine::Animate::create(a), engine::RemoveSelf::create()}));
+}
+
+void ButtonLayer::settingButtonPressed() {
+  SoundManager::sharedManager()->playButtonPressed();
+  if (settingsPanelHook()) settingsPanelHook()(this);
+}
+
+void ButtonLayer::backButtonPressed() {
+  SoundManager::sharedManager()->playButtonPressed();
+  SceneManager::getInstance()->setCurrentSceneType(static_cast<SceneType>(10));
+}

@@ -1,0 +1,62 @@
+// The row of skill buttons across the top, with the back and settings buttons.
+#pragma once
+#include <functional>
+
+#include "engine/node/Layer.h"
+
+namespace engine {
+class LabelTTF;
+class Sprite;
+}  // namespace engine
+
+class SkillButton;
+
+class ButtonLayer : public engine::Layer {
+ public:
+  static constexpr int kTagPearlNotice = 108;
+  static ButtonLayer* create();
+  bool init() override;
+  void onEnter() override;
+  void onExit() override;
+
+  void lockFishButtonPressed();
+  void autoFireButtonPressed();
+  void fastFireButtonPressed();
+  void lockScreenButtonPressed();
+  void baozouButtonPressed();
+  void wanpaoButtonPressed();
+  void lockFishCallback();
+  void autoFireCallback();
+  void fastFireCallback();
+  void lockScreenCallback();
+  void baozouCallback();
+  void wanpaoCallback();
+
+  void updateFreeCount();
+  void showdig();
+  void playLockScreenAnimate();
+  void stopLockScreenAnimate();
+  void playButtonFlashLightAnimate();
+  void settingButtonPressed();
+  void backButtonPressed();
+
+  // The settings panel opens as a child of this layer once it exists.
+  static std::function<void(ButtonLayer*)>& settingsPanelHook();
+  // The shared not-enough-pearls notice; a placeholder picture until it exists.
+  static std::function<void(ButtonLayer*)>& pearlNoticeHook();
+
+  SkillButton* lockFishButton = nullptr;
+  SkillButton* autoFireButton = nullptr;
+  SkillButton* fastFireButton = nullptr;
+  SkillButton* lockScreenButton = nullptr;
+  SkillButton* baozouButton = nullptr;
+  SkillButton* wanpaoButton = nullptr;
+  engine::Sprite* baozouTip = nullptr;
+  engine::LabelTTF* baozouTipLabel = nullptr;
+  engine::Sprite* lockScreenOverlay = nullptr;
+  int flashCounter = 0;
+
+ private:
+  bool pay(SkillButton* button, int skillNumber);
+  void setBaozouLockedButtons(bool enabled);
+};

@@ -1,0 +1,41 @@
+// The payout shown when a fish dies: its number, coins flying to the counter, praise banners,
+// and the pearl flight of a caught shell.
+#pragma once
+#include <vector>
+
+#include "engine/node/Layer.h"
+
+namespace engine {
+class Sprite;
+class SpriteBatchNode;
+}  // namespace engine
+
+class Fish;
+
+struct CoinDrop {
+  int tag;  // 10, 5, 1 or 100 for the big coin
+  float x;
+};
+
+class Coin_Layer : public engine::Layer {
+ public:
+  static Coin_Layer* create();
+  bool init() override;
+  // The coin row for a fish of value v at x: kinds left to right and their x.
+  static std::vector<CoinDrop> coinRow(int value, float x);
+  static int bannerNumber(int value);  // -1: no banner
+  engine::Vec2 goldCounter() const;
+
+  void add_fish_dead_priceLabel(const engine::Vec2& at, Fish* fish, int payout);
+  void add_fish_dead_coin(const engine::Vec2& at, int value);
+  void fish_deadWithPearl(Fish* fish);
+  void func_pearl_end(engine::Node* pearl);
+  void playGoldFlyAnimation(const engine::Vec2& p);
+
+  engine::SpriteBatchNode* coinBatch = nullptr;
+  engine::Node* particles = nullptr;
+  long long lastBannerTime = 0;
+
+ private:
+  void showBanner(int number);
+};

@@ -1,0 +1,84 @@
+#include "shooting/GoldColumn.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/actions/Animate.h"
+#include "engine/sprite/Animation.h"
+#include "engine/text/LabelTTF.h"
+#include "shell/GameStatus.h"
+#include "shooting/ShootArt.h"
+
+int GoldColumn::coinCount(int value) { return std::clamp(value / 2, 1, kMaxCoins); }
+
+GoldColumn* GoldColumn::createWithPrice(int value, int multiplier) {
+  auto* c = new GoldColumn();
+  if (!c->initWithPrice(value, multiplier)) {
+    delete c;
+    return nullptr;
+  }
+  c->autorelease();
+  return c;
+}
+
+bool GoldColumn::initWithPrice(int v, int m) {
+  bool ok = ShootArt::hasFrame("supercoin_anim_01.png") ? initWithSpriteFrameName("supercoin_anim_01.png")
+                                                          : init();
+  if (!ok) return false;
+  value = v;
+  multiplier = m;
+  coins = coinCount(v);
+  width = getContentSize().width;
+  return true;
+}
+
+void GoldColumn::onEnter() {
+  engine::Sprite::onEnter();
+  if (topCoin) return;
+  topCoin = ShootArt::sprite("supercoin_anim_01.png");
+  if (!topCoin) topCoin = engine::Sprite::create();
+  topCoin->setAnchorPoint(engine::Vec2(0.5f, 0));
+  topCoin->setPosition(width / 2, 0);
+  addChild(topCoin, 1);
+  startOverturnAnim();
+  long long payout = static_cast<long long>(value) * GameStatus::getInstance()->getGoldBeishu() * multiplier;
+  payoutLabel = engine::LabelTTF::create(std::to_string(payout), "Helvetica-Bold", 12);
+  if (payoutLabel) {
+    payoutLabel->setAnchorPoint(engine::Vec2(0.5f, 0));
+    payoutLabel->setPosition(width / 2, topCoin->getPositionY() + 10);
+    addChild(payoutLabel, 2);
+  }
+  schedule([this](float) { addGoldItem(); }, "stack", 0.01f, static_cast<unsigned>(coins));
+}
+
+void GoldColumn::onExit() {
+  unschedule("stack");
+  engine::Sprite::onExit();
+}
+
+void GoldColumn::startOverturnAnim() {
+  if (engine::Animation* a = ShootArt::frames("supercoin_anim_%02d.png", 1, 4, 0.05f))
+    topCoin->runAction(engine::RepeatForever::create(engine::Animate::create(a)));
+}
+
+void GoldColumn::addGoldItem() {
+  for (int k = 0; k < 3 && stacked < coins; ++k) {
+    ++stacked;
+    engine::Sprite* coin = ShootArt::sprite("supercoin_anim_01.png");
+    if (!coin) coin = engine::Sprite::create();
+    coin->setAnchorPoint(engine::Vec2(0.5f, 0));
+    coin->setPosition(width / 2, stacked * kCoinStep);
+    addChild(coin, 0);
+    if (topCoin) topCoin->setPosition(width / 2, stacked * kCoinStep);
+    if (payoutLabel) payoutLabel->setPosition(width / 2, stacked * kCoinStep + 10);
+  }
+  if (stacked >= coins) stopOverturnAnim();
+}
+
+void GoldColumn::stopOverturnAnim() {
+  unschedule("stack");
+  if (topCoin) {
+    topCoin->removeFromParent();
+    topCoin = nullptr;
+  }
+}

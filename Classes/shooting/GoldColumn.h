@@ -1,0 +1,27 @@
+// One column of stacked coins with the catch's payout on top.
+#pragma once
+#include "engine/render/Sprite.h"
+
+namespace engine {
+class LabelTTF;
+}
+
+class GoldColumn : public engine::Sprite {
+ public:
+  static constexpr int kMaxCoins = 62;
+  static constexpr float kCoinStep = 3.0f;
+  static GoldColumn* createWithPrice(int value, int multiplier);
+  static int coinCount(int value);
+  bool initWithPrice(int value, int multiplier);
+  void onEnter() override;
+  void onExit() override;
+  void startOverturnAnim();
+  void addGoldItem();
+  void stopOverturnAnim();
+
+  int value = 0, multiplier = 0;
+  int coins = 1, stacked = 0;
+  float width = 0;
+  engine::Sprite* topCoin = nullptr;
+  engine::LabelTTF* payoutLabel = nullptr;
+};

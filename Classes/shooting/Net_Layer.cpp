@@ -1,0 +1,61 @@
+#include "shooting/Net_Layer.h"
+
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/ParticleSystem.h"
+#include "fish/Fish_Layer.h"
+#include "shell/Game_Scene.h"
+#include "shooting/Bullet.h"
+#include "shooting/FishController.h"
+#include "shooting/FishLayerSea.h"
+#include "shooting/NetResolver.h"
+#include "shooting/Role_Layer.h"
+#include "shooting/ShootArt.h"
+#include "sound/SoundManager.h"
+
+Net_Layer* Net_Layer::create() { return engine::createAndInit<Net_Layer>(); }
+
+bool Net_Layer::init() {
+  if (!engine::Layer::init()) return false;
+  netBatch = engine::SpriteBatchNode::create("net.pvr.ccz", 29);
+  if (netBatch) addChild(netBatch);
+  particles = engine::Node::create();
+  particles->setPosition(0, 0);
+  addChild(particles, 1);
+  return true;
+}
+
+void Net_Layer::net_open(int, const engine::Vec2& p) {
+  Game_Scene* scene = ShootArt::scene();
+  int kind = scene && scene->roleLayer ? scene->roleLayer->paoType : 0;
+  std::string frame = ShootArt::format("net_%d.png", kind);
+  if (engine::Sprite* net = ShootArt::sprite(frame)) {
+    net->setPosition(p);
+    net->setOpacity(204);
+    net->setScale(0.5f);
+    if (netBatch && ShootArt::hasFrame(frame))
+      netBatch->addChild(net);
+    else
+      addChild(net);
+    net->runAction(engine::Sequence::create(
+        {engine::ScaleTo::create(0.15f, 1.0f), engine::ScaleTo::create(0.06f, 0.8f),
+         engine::ScaleTo::create(0.06f, 1.0f), engine::ScaleTo::create(0.06f, 0.8f),
+         engine::ScaleTo::create(0.06f, 1.0f), engine::RemoveSelf::create()}));
+  }
+  if (engine::ParticleSystem* star = engine::ParticleSystem::create("HitFishStar.plist")) {
+    star->setPosition(p);
+    star->setAutoRemoveOnFinish(true);
+    particles->addChild(star);
+  }
+  SoundManager::sharedManager()->playNetEffect();
+}
+
+void Net_Layer::checkcollision(Bullet* b) {
+  Game_Scene* scene = ShootArt::scene();
+  if (!scene || !scene->fishLayer || !b || !b->sprite) return;
+  FishLayerSea sea(scene->fishLayer);
+  Win_Lost_Manager* wlm = FishController::getInstance()->manager();
+  NetResolver::resolve(sea, *wlm, b->sprite->getPosition(), *b);
+  wlm->setSea(nullptr);
+}

@@ -1,0 +1,53 @@
+#include "shooting/ShootArt.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "engine/director/Director.h"
+#include "engine/render/Sprite.h"
+#include "engine/sprite/Animation.h"
+#include "engine/sprite/SpriteFrame.h"
+#include "shell/Game_Scene.h"
+#include "shell/Global.h"
+#include "shell/Singleton.h"
+
+std::string ShootArt::format(const char* pattern, int a) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, pattern, a);
+  return buf;
+}
+
+std::string ShootArt::format(const char* pattern, int a, int b) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, pattern, a, b);
+  return buf;
+}
+
+bool ShootArt::hasFrame(const std::string& name) {
+  return engine::SpriteFrameCache::getInstance()->spriteFrameByName(name) != nullptr;
+}
+
+engine::Animation* ShootArt::frames(const char* pattern, int from, int to, float delay,
+                                    bool restoreFirst) {
+  auto* cache = engine::SpriteFrameCache::getInstance();
+  std::vector<engine::SpriteFrame*> list;
+  for (int i = from; i <= to; ++i)
+    if (auto* f = cache->spriteFrameByName(format(pattern, i))) list.push_back(f);
+  if (list.empty()) return nullptr;
+  engine::Animation* a = engine::Animation::createWithSpriteFrames(list, delay);
+  if (a) a->setRestoreOriginalFrame(restoreFirst);
+  return a;
+}
+
+engine::Sprite* ShootArt::sprite(const std::string& name) {
+  if (hasFrame(name)) return engine::Sprite::createWithSpriteFrameName(name);
+  return engine::Sprite::create(name);
+}
+
+Game_Scene* ShootArt::scene() { return Singleton<Global>::instance()->gameScene; }
+
+engine::Size ShootArt::win() {
+  engine::Size s = engine::Director::getInstance()->getWinSize();
+  if (s.width <= 0 || s.height <= 0) return engine::Size(800, 480);
+  return s;
+}

@@ -1,0 +1,27 @@
+// Small helpers for the shooting layers' pictures and frame animations.
+#pragma once
+#include <string>
+
+#include "engine/base/Types.h"
+
+namespace engine {
+class Animation;
+class Sprite;
+class Node;
+}  // namespace engine
+
+class Game_Scene;
+
+class ShootArt {
+ public:
+  // Frames named by a printf pattern for from..to; missing names are skipped; null when none.
+  static engine::Animation* frames(const char* pattern, int from, int to, float delay,
+                                   bool restoreFirst = false);
+  static bool hasFrame(const std::string& name);
+  // A sprite from the frame cache, else from a file; null when neither has it.
+  static engine::Sprite* sprite(const std::string& name);
+  static std::string format(const char* pattern, int a);
+  static std::string format(const char* pattern, int a, int b);
+  static Game_Scene* scene();
+  static engine::Size win();
+};

@@ -1,0 +1,14 @@
+// Bombs and the screen shake of big fish and bomb fish.
+#pragma once
+#include "engine/node/Layer.h"
+
+class Fish;
+
+class SpecialAnimationLayer : public engine::Layer {
+ public:
+  static SpecialAnimationLayer* create();
+  // Where bombs go off for a fish of this value and task type; empty when none.
+  static std::vector<engine::Vec2> bombPoints(int value, int taskType, const engine::Vec2& at);
+  void checkIfNeedPlaySpecialAnimation(Fish* fish, const engine::Vec2& at);
+  void playBombAnimationAt(const engine::Vec2& p);
+};

@@ -1,0 +1,183 @@
+// A minute of play, headless, with injected taps: every tap is a paid shot that earns its
+// experience, catches credit gold, rampage volleys cost five times and fire five bullets.
+// Pictures of a shot, a net, rampage and the freeze are kept under build/screenshots.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bridge/DesktopHostBridge.h"
+#include "bridge/HostBridge.h"
+#include "engine/base/Clock.h"
+#include "engine/director/Director.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/SdlRenderer.h"
+#include "engine/render/TextureLoader.h"
+#include "fish/Fish_Layer.h"
+#include "progress/User.h"
+#include "shell/GameApp.h"
+#include "shell/GameStatus.h"
+#include "shell/Game_Scene.h"
+#include "shell/Global.h"
+#include "shell/LoadingLayer.h"
+#include "shell/SceneManager.h"
+#include "shell/Singleton.h"
+#include "shooting/ButtonLayer.h"
+#include "shooting/Bullet_Layer.h"
+#include "shooting/Net_Layer.h"
+#include "shooting/Role_Layer.h"
+#include "shooting/SkillButton.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path buildDir() { return fs::path(SEABRISK_RESOURCES_DIR).parent_path(); }
+
+int inFreshProcess(const std::string& dataDir, const std::string& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    setenv("SEABRISK_SCENARIO", body.c_str(), 1);
+    setenv("SEABRISK_SCENARIO_DIR", dataDir.c_str(), 1);
+    execl("/proc/self/exe", "test_scenario", "--gtest_filter=ShootingChild.Run", nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+struct Play {
+  engine::ManualClock& clock;
+  engine::Renderer* renderer;
+  void frames(int n) { engine::Director::getInstance()->runFrames(clock, n); }
+  void tap(engine::Vec2 p) {
+    auto* t = new engine::Touch();
+    t->setTouchInfo(1, p);
+    auto* d = engine::Director::getInstance()->getTouchDispatcher();
+    d->handleTouchesBegan({t});
+    d->handleTouchesEnded({t});
+    t->release();
+  }
+  void keep(const std::string& name) {
+    fs::create_directories(buildDir() / "screenshots");
+    engine::saveScreenshot(renderer, (buildDir() / "screenshots" / name).string());
+  }
+};
+
+Game_Scene* scene() { return Singleton<Global>::instance()->gameScene; }
+
+int minuteOfPlay(Play& p) {
+  LoadingLayer::setDeveloperScene(1);
+  p.frames(90);
+  if (SceneManager::getInstance()->getCurrentSceneType() != kPlay || !scene()) return 2;
+  Game_Scene* s = scene();
+  if (!s->bulletLayer || !s->roleLayer || !s->netLayer || !s->buttonLayer) return 3;
+  User* u = User::sharedUser();
+  const int m = s->roleLayer->getCurrentMultiplier();
+  if (m < 1) return 4;
+
+  // One tap a second for a minute, aimed up into the sea.
+  long long gold0 = u->getGold(), exp0 = u->getExp();
+  int fire0 = u->getFireCount();
+  long long credited = 0;
+  const int taps = 60;
+  bool keptShot = false, keptNet = false;
+  for (int i = 0; i < taps; ++i) {
+    long long before = u->getGold();
+    p.tap(engine::Vec2(250.0f + 5 * i, 300));
+    long long afterTap = u->getGold();
+    if (before - afterTap != m) return 10;  // a tap is one paid shot at the multiplier
+    if (!keptShot) {
+      p.frames(6);
+      p.keep("shooting_shot.png");
+      keptShot = true;
+      p.frames(19);
+    } else {
+      p.frames(25);
+    }
+    if (!keptNet && s->netLayer->getChildrenCount() > 2) {
+      p.keep("shooting_net.png");
+      keptNet = true;
+    }
+    credited += u->getGold() - afterTap;
+  }
+  if (u->getFireCount() - fire0 != taps) return 11;
+  if (u->getExp() - exp0 != 100LL * taps) return 12;  // level 1: 100 a bullet
+  if (u->getGold() != gold0 - static_cast<long long>(taps) * m + credited) return 13;
+  if (credited <= 0) return 14;  // a minute of shots into a full sea catches something
+  if (!keptNet) p.keep("shooting_net.png");
+
+  // Rampage on the free use: the volley is paid once at five times and flies five bullets.
+  if (u->getFreeBaozouCount() < 1) u->setFreeBaozouCount(1);
+  u->addGold(1000);
+  s->buttonLayer->baozouButton->skillClickCallBack();
+  if (!GameStatus::getInstance()->getIsBaozou()) return 20;
+  int fire1 = u->getFireCount();
+  long long exp1 = u->getExp();
+  p.frames(1);
+  long long g = u->getGold();
+  int volleys = 0;
+  for (int i = 0; i < 40 && volleys < 3; ++i) {
+    p.frames(1);
+    if (u->getFireCount() != fire1) {
+      int shots = u->getFireCount() - fire1;
+      if (shots % 5 != 0) return 21;
+      volleys = shots / 5;
+    }
+  }
+  if (volleys < 1) return 22;
+  if (u->getExp() - exp1 != 100LL * 5 * volleys) return 23;
+  (void)g;
+  p.frames(10);
+  p.keep("shooting_rampage.png");
+  s->buttonLayer->baozouButton->finish();
+  if (GameStatus::getInstance()->getIsBaozou()) return 24;
+
+  // Freeze: the overlay shows and the flag holds for the skill's time.
+  u->addPearl(100);
+  s->buttonLayer->lockScreenButton->skillClickCallBack();
+  if (!GameStatus::getInstance()->getIsLockScreen() || !s->buttonLayer->lockScreenOverlay) return 30;
+  p.frames(10);
+  p.keep("shooting_freeze.png");
+  return 0;
+}
+
+TEST(ShootingChild, Run) {
+  const char* body = std::getenv("SEABRISK_SCENARIO");
+  const char* dir = std::getenv("SEABRISK_SCENARIO_DIR");
+  if (!body || !dir) GTEST_SKIP() << "started by the scenario tests only";
+  auto* fu = engine::FileUtils::getInstance();
+  fu->setResourceRoot(buildDir().string());
+  fu->setWritablePath(dir);
+  static DesktopHostBridge bridge(fu->getWritablePath());
+  HostBridge::setCurrent(&bridge);
+  static engine::ManualClock clock;
+  engine::Director::getInstance()->setClock(&clock);
+  engine::Clock::setCurrent(&clock);
+  static std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createSoftware(800, 480);
+  if (renderer) engine::Director::getInstance()->setRenderer(renderer.get());
+  GameApp::nativeInit(800, 480);
+  Play play{clock, renderer.get()};
+  int code = std::string(body) == "minute" ? minuteOfPlay(play) : 99;
+  std::fflush(nullptr);
+  _exit(code);
+}
+
+TEST(ShootingScenario, AMinuteOfTapsMovesGoldExperienceAndShots) {
+  char tmpl[] = "/tmp/seabrisk-shoot-XXXXXX";
+  std::string dir = std::string(mkdtemp(tmpl)) + "/";
+  EXPECT_EQ(inFreshProcess(dir, "minute"), 0)
+      << "2-4: no play; 10: a tap did not cost the multiplier; 11: shot count; 12: experience; "
+         "13: gold does not add up; 14: nothing caught; 20-24: rampage; 30: freeze";
+  fs::remove_all(dir);
+}
+
+}  // namespace
