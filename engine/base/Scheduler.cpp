@@ -33,7 +33,7 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, st
   u->entry = &e;
   u->priority = priority;
   u->system = system;
-  u->fn = std::move(fn);
+  u->fn = std::make_shared<std::function<void(float)>>(std::move(fn));
   u->addedTick = ticking_ ? tick_ : 0;
   e.update = u;
   auto pos = std::upper_bound(updates_.begin(), updates_.end(), priority,
@@ -64,7 +64,7 @@ void Scheduler::schedule(std::function<void(float)> fn, const void* target, cons
   t->target = target;
   t->entry = &e;
   t->key = key;
-  t->fn = std::move(fn);
+  t->fn = std::make_shared<std::function<void(float)>>(std::move(fn));
   t->interval = std::max(0.0f, interval);
   t->delay = std::max(0.0f, delay);
   t->useDelay = delay > 0;
@@ -177,9 +177,9 @@ void Scheduler::runTimer(const std::shared_ptr<Timer>& t, float dt) {
   if (!fire) return;
   t->executed++;
   bool last = t->repeat != kRepeatForever && t->executed > t->repeat;
-  std::function<void(float)> fn = t->fn;  // the callback may unschedule (and so clear) itself
+  auto fn = t->fn;  // the callback may unschedule (and so clear) itself
   if (last) removeTimer(*t->entry, t);
-  if (fn) fn(static_cast<float>(passed));
+  if (fn && *fn) (*fn)(static_cast<float>(passed));
 }
 
 void Scheduler::update(float dt) {
@@ -195,8 +195,8 @@ void Scheduler::update(float dt) {
       if (u->dead || u->addedTick == tick_) continue;
       if ((u->priority == kPriorityLate) != late) continue;
       if (u->entry->paused) continue;
-      std::function<void(float)> fn = u->fn;
-      fn(dt);
+      auto fn = u->fn;
+      if (fn && *fn) (*fn)(dt);
     }
   };
 

@@ -64,13 +64,15 @@ class Scheduler {
     bool system;
     bool dead = false;
     uint64_t addedTick = 0;
-    std::function<void(float)> fn;
+    // Shared so a running call keeps its (possibly mutable) callback alive and unchanged
+    // even when it unschedules itself.
+    std::shared_ptr<std::function<void(float)>> fn;
   };
   struct Timer {
     const void* target;
     TargetEntry* entry;  // valid while not dead
     std::string key;
-    std::function<void(float)> fn;
+    std::shared_ptr<std::function<void(float)>> fn;
     double interval = 0, delay = 0, elapsed = 0;
     unsigned repeat = 0, executed = 0;
     bool useDelay = false;

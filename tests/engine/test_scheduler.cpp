@@ -190,3 +190,12 @@ TEST_F(SchedulerTest, ATimerWhoseNodeIsGoneIsDropped) {
   frames(2);
   EXPECT_EQ(hits, 0);
 }
+
+TEST_F(SchedulerTest, MutableCallbacksKeepTheirStateBetweenCalls) {
+  Node* n = Node::create();
+  scene->addChild(n);
+  std::vector<int> seen;
+  n->schedule([&seen, count = 0](float) mutable { seen.push_back(++count); }, "grow", 0);
+  frames(3);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+}

@@ -1,7 +1,7 @@
 // The spawner's clock: tick timing, the line-up, the queue cap, groups and the tide.
 #include <gtest/gtest.h>
 
-#include "TempResources.h"
+#include "data/TempResources.h"
 #include "data/FishReader.h"
 #include "data/PathMgr.h"
 #include "engine/base/NotificationCenter.h"
