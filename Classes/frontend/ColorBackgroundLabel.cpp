@@ -1,0 +1,25 @@
+#include "frontend/ColorBackgroundLabel.h"
+
+#include <string>
+
+#include "engine/text/LabelAtlas.h"
+
+bool ColorBackgroundLabel::toggle = false;
+
+ColorBackgroundLabel* ColorBackgroundLabel::createWithLabel(int number) {
+  auto* s = new ColorBackgroundLabel();
+  if (!s->init()) {
+    delete s;
+    return nullptr;
+  }
+  s->autorelease();
+  toggle = !toggle;
+  s->red_ = toggle;
+  s->label_ = engine::LabelAtlas::create(std::to_string(number), s->red_ ? kRedMap : kGreenMap, 11, 18, '0');
+  if (s->label_) {
+    s->label_->setAnchorPoint(engine::Vec2(0.5f, 0));
+    s->label_->setPosition(engine::Vec2(0, 0));
+    s->addChild(s->label_);
+  }
+  return s;
+}

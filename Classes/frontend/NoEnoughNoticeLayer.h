@@ -1,0 +1,45 @@
+// The notice shown when the player lacks gold or pearls for what they tried: how to earn more.
+// Read from "NoEnoughNoticeLayer.ccbi"; the opener adds it and then picks the kind.
+#pragma once
+#include <string>
+
+#include "engine/layout/LayoutReader.h"
+#include "engine/node/Layer.h"
+
+namespace engine {
+class LabelTTF;
+class Menu;
+class MenuItemImage;
+class Sprite;
+}  // namespace engine
+
+class NoEnoughNoticeLayer : public engine::Layer,
+                            public engine::LayoutMemberAssigner,
+                            public engine::LayoutSelectorResolver,
+                            public engine::NodeLoaderListener {
+ public:
+  static constexpr const char* kLayoutFile = "NoEnoughNoticeLayer.ccbi";
+
+  static NoEnoughNoticeLayer* create();
+  // Reads the layout with the loader registered under its name; null when it does not load.
+  static NoEnoughNoticeLayer* createFromLayout();
+
+  void showGoldNotice();
+  void showPearlNotice();
+  void shop_closedmx(engine::Ref* sender);
+  bool onTouchBegan(engine::Touch* touch) override;
+
+  bool onAssignLayoutMember(engine::Ref* target, const std::string& memberName, engine::Node* node) override;
+  engine::MenuCallback onResolveLayoutSelector(engine::Ref* target, const std::string& selectorName) override;
+  void onNodeLoaded(engine::Node* node, engine::NodeLoader* loader) override;
+
+  engine::LabelTTF* shop_title1 = nullptr;
+  engine::LabelTTF* shop_title2 = nullptr;
+  engine::Sprite* shop_title = nullptr;
+  engine::Menu* shop_menu = nullptr;
+  engine::MenuItemImage* shop_close = nullptr;
+
+ protected:
+  NoEnoughNoticeLayer() = default;
+  void setTexts(const char* heading, const char* line1, const char* line2);
+};
