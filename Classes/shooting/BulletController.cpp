@@ -8,15 +8,22 @@ BulletController* BulletController::getInstance() {
   return &instance;
 }
 
-bool BulletController::compute_collision_r(float cx, float cy, float rw, float rh, float angle,
-                                           float px, float py, float r) {
+BulletController::Box BulletController::Box::of(float cx, float cy, float rw, float rh,
+                                               float angle) {
+  return Box{cx, cy, rw * 0.5f, rh * 0.5f, std::cos(angle), std::sin(angle)};
+}
+
+bool BulletController::Box::touches(float px, float py, float r) const {
   // Bring the circle centre into the box's own frame, then measure to the nearest box point.
   float dx = px - cx, dy = py - cy;
-  float c = std::cos(angle), s = std::sin(angle);
   float u = dx * c + dy * s;
   float v = -dx * s + dy * c;
-  float cu = std::clamp(u, -rw * 0.5f, rw * 0.5f);
-  float cv = std::clamp(v, -rh * 0.5f, rh * 0.5f);
-  float du = u - cu, dv = v - cv;
+  float du = u - std::clamp(u, -hw, hw);
+  float dv = v - std::clamp(v, -hh, hh);
   return r * r >= du * du + dv * dv;
+}
+
+bool BulletController::compute_collision_r(float cx, float cy, float rw, float rh, float angle,
+                                           float px, float py, float r) {
+  return Box::of(cx, cy, rw, rh, angle).touches(px, py, r);
 }

@@ -9,6 +9,13 @@ class BulletController {
   static bool compute_collision_r(float cx, float cy, float rw, float rh, float angle, float px,
                                   float py, float r);
 
+  // A box with its turn worked out once, for testing many circles against it.
+  struct Box {
+    float cx, cy, hw, hh, c, s;
+    static Box of(float cx, float cy, float rw, float rh, float angle);
+    bool touches(float px, float py, float r) const;
+  };
+
  private:
   BulletController() = default;
 };

@@ -248,6 +248,22 @@ void Bullet_Layer::bullet_collision() {
   engine::Size win = ShootArt::win();
   Game_Scene* scene = ShootArt::scene();
   Fish_Layer* fish = scene ? scene->fishLayer : nullptr;
+  // Each fish's box once a frame, in id order; a net may kill fish, so rebuild after one opens.
+  std::vector<BulletController::Box> boxes;
+  auto gather = [&] {
+    boxes.clear();
+    if (!fish) return;
+    for (const auto& kv : fish->liveFish) {
+      Fish* f = kv.second;
+      if (!f || !f->sprite || NetResolver::lockedOut(*f)) continue;
+      FishSprite* fs = f->sprite;
+      engine::Size fsz = fs->getContentSize();
+      boxes.push_back(BulletController::Box::of(
+          fs->getPositionX(), fs->getPositionY(), fsz.width * NetResolver::kBoxScale,
+          fsz.height * NetResolver::kBoxScale, rad(fs->getRotation())));
+    }
+  };
+  gather();
   for (size_t i = 0; i < bullets.size();) {
     Bullet* b = bullets[i];
     engine::Sprite* s = b->sprite;
@@ -282,23 +298,15 @@ void Bullet_Layer::bullet_collision() {
       s->runAction(move);
     }
     bool hit = false;
-    if (fish) {
-      for (const auto& kv : fish->liveFish) {
-        Fish* f = kv.second;
-        if (!f || !f->sprite || NetResolver::lockedOut(*f)) continue;
-        FishSprite* fs = f->sprite;
-        engine::Size fsz = fs->getContentSize();
-        if (BulletController::compute_collision_r(
-                fs->getPositionX(), fs->getPositionY(), fsz.width * NetResolver::kBoxScale,
-                fsz.height * NetResolver::kBoxScale, rad(fs->getRotation()), p.x, p.y, h / 2)) {
-          hit = true;
-          break;
-        }
+    for (const auto& box : boxes)
+      if (box.touches(p.x, p.y, h / 2)) {
+        hit = true;
+        break;
       }
-    }
     if (hit) {
       bullets.erase(bullets.begin() + static_cast<long>(i));
       open_net(b);
+      gather();
     } else {
       ++i;
     }

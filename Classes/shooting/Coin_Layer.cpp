@@ -186,7 +186,7 @@ void Coin_Layer::showBanner(int number) {
 }
 
 void Coin_Layer::playGoldFlyAnimation(const Vec2& p) {
-  if (engine::ParticleSystem* fly = engine::ParticleSystem::create("goldfly.plist")) {
+  if (engine::ParticleSystem* fly = ShootArt::particle("goldfly.plist")) {
     fly->setPosition(p);
     fly->setAutoRemoveOnFinish(true);
     particles->addChild(fly);

@@ -43,7 +43,7 @@ void Net_Layer::net_open(int, const engine::Vec2& p) {
          engine::ScaleTo::create(0.06f, 1.0f), engine::ScaleTo::create(0.06f, 0.8f),
          engine::ScaleTo::create(0.06f, 1.0f), engine::RemoveSelf::create()}));
   }
-  if (engine::ParticleSystem* star = engine::ParticleSystem::create("HitFishStar.plist")) {
+  if (engine::ParticleSystem* star = ShootArt::particle("HitFishStar.plist")) {
     star->setPosition(p);
     star->setAutoRemoveOnFinish(true);
     particles->addChild(star);

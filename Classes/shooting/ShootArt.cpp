@@ -1,12 +1,15 @@
 #include "shooting/ShootArt.h"
 
 #include <cstdio>
+#include <map>
 #include <vector>
 
 #include "engine/director/Director.h"
 #include "engine/render/Sprite.h"
 #include "engine/sprite/Animation.h"
 #include "engine/sprite/SpriteFrame.h"
+#include "engine/sprite/Texture2D.h"
+#include "engine/ui/ParticleSystem.h"
 #include "shell/Game_Scene.h"
 #include "shell/Global.h"
 #include "shell/Singleton.h"
@@ -50,4 +53,21 @@ engine::Size ShootArt::win() {
   engine::Size s = engine::Director::getInstance()->getWinSize();
   if (s.width <= 0 || s.height <= 0) return engine::Size(800, 480);
   return s;
+}
+
+engine::ParticleSystem* ShootArt::particle(const std::string& plist) {
+  struct Proto {
+    engine::ParticleConfig config;
+    engine::RefPtr<engine::Texture2D> texture;
+  };
+  static std::map<std::string, Proto> protos;  // nets and coins open many a second
+  auto it = protos.find(plist);
+  if (it == protos.end()) {
+    engine::ParticleSystem* first = engine::ParticleSystem::create(plist);
+    if (!first) return nullptr;
+    it = protos.emplace(plist, Proto{first->config(), engine::RefPtr<engine::Texture2D>(first->getTexture())}).first;
+  }
+  engine::ParticleSystem* p = engine::ParticleSystem::createWithConfig(it->second.config, it->second.texture.get());
+  if (p) p->setAutoRemoveOnFinish(true);
+  return p;
 }

@@ -8,6 +8,7 @@ namespace engine {
 class Animation;
 class Sprite;
 class Node;
+class ParticleSystem;
 }  // namespace engine
 
 class Game_Scene;
@@ -22,6 +23,8 @@ class ShootArt {
   static engine::Sprite* sprite(const std::string& name);
   static std::string format(const char* pattern, int a);
   static std::string format(const char* pattern, int a, int b);
+  // A particle effect that removes itself when done; each file is read once per process.
+  static engine::ParticleSystem* particle(const std::string& plist);
   static Game_Scene* scene();
   static engine::Size win();
 };

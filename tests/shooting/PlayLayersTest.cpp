@@ -1,0 +1,279 @@
+// The cannon, bullets and skills inside a real play scene (not running: we call the layers and
+// step their actions ourselves), over the shipped tables and sprite sheets.
+#include <cmath>
+
+#include "ShootingFixture.h"
+#include "data/BaoZouReader.h"
+#include "data/Lock_Reader.h"
+#include "engine/base/Clock.h"
+#include "engine/render/Sprite.h"
+#include "engine/sprite/SpriteFrame.h"
+#include "engine/text/LabelAtlas.h"
+#include "engine/ui/MenuItem.h"
+#include "fish/Fish_Layer.h"
+#include "shell/Game_Config.h"
+#include "shell/Game_Scene.h"
+#include "shooting/BowSprite.h"
+#include "shooting/Bullet.h"
+#include "shooting/Bullet_Layer.h"
+#include "shooting/ButtonLayer.h"
+#include "shooting/Coin_Layer.h"
+#include "shooting/GoldColumn.h"
+#include "shooting/Role_Layer.h"
+#include "shooting/SkillButton.h"
+#include "shooting/SpecialAnimationLayer.h"
+
+using engine::Vec2;
+
+class PlayLayers : public ShootingTest {
+ protected:
+  void SetUp() override {
+    ShootingTest::SetUp();
+    auto* fu = engine::FileUtils::getInstance();
+    oldPaths_ = fu->getSearchPaths();
+    fu->setSearchPaths({std::string(SEABRISK_RESOURCES_DIR) + "/"});
+    engine::Clock::setCurrent(&clock);
+    ASSERT_TRUE(Lock_Reader::getInstance()->read());
+    ASSERT_TRUE(BaoZouReader::getInstance()->read());
+    for (const char* s : {"Bullet.plist", "net.plist", "Paotai_In_Game.plist", "ButtonInGame.plist"})
+      engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(s);
+    Game_Config::getGameConfig()->sceneId = 1;
+    Game_Config::getGameConfig()->setMinCannonInterval(Game_Config::kDefaultCannonInterval);
+    user()->setMinCannonLevel(1);
+    user()->setMaxCannonLevel(100);  // below the top rung: the unlock button still lives
+    scene = Game_Scene::create();
+    ASSERT_TRUE(scene);
+    role = scene->roleLayer;
+    bullets = scene->bulletLayer;
+    buttons = scene->buttonLayer;
+  }
+  void TearDown() override {
+    scene.reset();
+    engine::Clock::setCurrent(nullptr);
+    engine::FileUtils::getInstance()->setSearchPaths(oldPaths_);
+    ShootingTest::TearDown();
+  }
+  bool shows(engine::Sprite* s, const char* frame) {
+    return s->isFrameDisplayed(engine::SpriteFrameCache::getInstance()->spriteFrameByName(frame));
+  }
+  engine::ManualClock clock;
+  engine::RefPtr<Game_Scene> scene;
+  Role_Layer* role = nullptr;
+  Bullet_Layer* bullets = nullptr;
+  ButtonLayer* buttons = nullptr;
+  std::vector<std::string> oldPaths_;
+};
+
+TEST_F(PlayLayers, LadderStepsWrapBetweenSceneMinimumAndTop) {
+  user()->setMinCannonLevel(5);
+  const int top = Lock_Reader::getInstance()->cannonInfos.rbegin()->second.beishu;
+  struct Case {
+    int from, next, previous;
+  };
+  for (Case c : {Case{5, 6, top}, Case{top, 5, 900}, Case{10, 15, 9}}) {
+    EXPECT_EQ(role->getNextCannonType(c.from), c.next) << "up from " << c.from;
+    EXPECT_EQ(role->getPreviousCannonType(c.from), c.previous) << "down from " << c.from;
+  }
+}
+
+TEST_F(PlayLayers, CannonLooksFollowTheMultiplierAndTheLock) {
+  user()->setMaxCannonLevel(10);
+  role->set_cannon(5);
+  EXPECT_TRUE(shows(role->bow(), "pao21.png"));
+  EXPECT_TRUE(role->multiplierLabel->isVisible());
+  EXPECT_FALSE(role->unlockButton->isVisible());
+  role->set_cannon(50);  // above the highest unlocked
+  EXPECT_TRUE(shows(role->bow(), "paolock3.png"));
+  EXPECT_FALSE(role->multiplierLabel->isVisible());
+  EXPECT_TRUE(role->minButton->isVisible() && role->maxButton->isVisible() && role->unlockButton->isVisible());
+  // Once the top rung is unlocked the unlock button never shows again.
+  user()->setMaxCannonLevel(Lock_Reader::getInstance()->cannonInfos.rbegin()->second.beishu);
+  role->set_cannon(5);
+  GameStatus::getInstance()->setIsWanpao(true);
+  role->set_paoType(Role_Layer::kWanpao);
+  EXPECT_TRUE(shows(role->bow(), "pao41.png"));
+  user()->setMaxCannonLevel(10);
+  role->set_cannon(50);
+  EXPECT_FALSE(role->unlockButton->isVisible());
+}
+
+TEST_F(PlayLayers, AimingTurnsTowardThePointAndRampageClampsIt) {
+  Vec2 pivot = role->get_bow_world_position();
+  struct Case {
+    Vec2 d;
+    float angle;
+  };
+  for (Case c : {Case{{0, 100}, 0}, Case{{100, 100}, 45}, Case{{-100, 100}, -45}, Case{{100, -1}, 90},
+                 Case{{-100, -1}, -90}})
+    EXPECT_NEAR(role->getBowWillChangeToRotation(pivot + c.d), c.angle, 1e-3) << c.d.x << "," << c.d.y;
+  role->set_paoType(Role_Layer::kBaozou);
+  role->set_bow_angle(pivot + Vec2(300, 10));
+  EXPECT_FLOAT_EQ(role->bow()->getRotation(), 40);
+}
+
+TEST_F(PlayLayers, BrokePlayerGetsThreeGoldAfterTheCountdown) {
+  setGold(1);
+  role->low0gold();
+  EXPECT_FALSE(role->lowGoldPicture->isVisible()) << "gold 1 starts nothing";
+  setGold(0);
+  for (int tick = 0; tick < 3; ++tick) {  // shows 3, 2, 1
+    role->low0gold();
+    EXPECT_TRUE(role->lowGoldPicture->isVisible()) << "tick " << tick;
+    EXPECT_EQ(user()->getGold(), 0);
+  }
+  role->low0gold();  // 0, then the gold
+  EXPECT_EQ(user()->getGold(), 3);
+  EXPECT_FALSE(role->lowGoldPicture->isVisible());
+  EXPECT_FALSE(role->lowGoldRunning);
+}
+
+TEST_F(PlayLayers, ShotsCostTheirMultiplierAndRampageVolleysFive) {
+  setGold(1000);
+  role->set_cannon(10);
+  bullets->fire(Vec2(400, 300));
+  EXPECT_EQ(user()->getGold(), 990);
+  EXPECT_EQ(bullets->bullets.size(), 1u);
+  EXPECT_EQ(user()->getFireCount(), 1);
+  long long exp = user()->getExp();
+  GameStatus::getInstance()->setIsBaozou(true);
+  bullets->fire(Vec2(400, 300));
+  EXPECT_EQ(user()->getGold(), 940);
+  EXPECT_EQ(bullets->bullets.size(), 6u);
+  EXPECT_EQ(user()->getFireCount(), 6);
+  EXPECT_EQ(user()->getExp() - exp, 5 * ShotRules::expGain(user()->getLevel(), 1));
+  for (size_t i = 1; i < bullets->bullets.size(); ++i) EXPECT_EQ(bullets->bullets[i]->multiplier, 10);
+}
+
+TEST_F(PlayLayers, StepDownAfterAShotAndTheNoticeWhenBroke) {
+  role->set_cannon(100);
+  setGold(150);
+  bullets->fire(Vec2(400, 300));
+  EXPECT_EQ(user()->getGold(), 50);
+  EXPECT_EQ(role->getCurrentMultiplier(), 1) << "the lowest rung within reach wins";
+
+  setGold(0);
+  bullets->notice.touchBegan();
+  bullets->fire(Vec2(400, 300));
+  EXPECT_NE(buttons->getChildByTag(Bullet_Layer::kTagNotice), nullptr);
+  EXPECT_EQ(user()->getFireCount(), 1) << "an unpaid shot flies nothing";
+}
+
+TEST_F(PlayLayers, LockedMultiplierDoesNotFire) {
+  user()->setMaxCannonLevel(10);
+  role->set_cannon(50);
+  setGold(1000);
+  bullets->fire(Vec2(400, 300));
+  EXPECT_EQ(user()->getGold(), 1000);
+  EXPECT_TRUE(bullets->bullets.empty());
+}
+
+TEST_F(PlayLayers, BulletsEndAtTheEdgesAndReboundForever) {
+  const engine::Size win(800, 480);
+  struct End {
+    float angle;
+    Vec2 start, end;
+  };
+  for (End c : {End{0, {400, 0}, {400, 490}}, End{90, {400, 100}, {820, 100}},
+                End{-90, {400, 100}, {-20, 100}}, End{180, {400, 100}, {400, -10}},
+                End{45, {400, 0}, {890, 490}}, End{135, {400, 100}, {510, -10}}}) {
+    Vec2 e = Bullet_Layer::getBulletFinalPosition(c.start, c.angle, 20, c.start.y, win);
+    EXPECT_NEAR(e.x, c.end.x, 0.01) << c.angle;
+    EXPECT_NEAR(e.y, c.end.y, 0.01) << c.angle;
+  }
+  struct Bounce {
+    const char* what;
+    Vec2 at;
+    float angle, after;
+  };
+  setGold(1000);
+  for (Bounce c : {Bounce{"left wall", {-5, 200}, -30, 30}, Bounce{"right wall", {805, 200}, 30, -30},
+                   Bounce{"top", {400, 481}, 30, 150}, Bounce{"bottom", {400, -1}, 150, 30}}) {
+    SCOPED_TRACE(c.what);
+    bullets->fire(Vec2(400, 300));
+    Bullet* b = bullets->bullets.back();
+    b->sprite->setPosition(c.at);
+    b->sprite->setRotation(c.angle);
+    bullets->bullet_collision();
+    EXPECT_NEAR(b->sprite->getRotation(), c.after, 1e-3);
+    Vec2 p = b->sprite->getPosition();
+    EXPECT_TRUE(p.x >= 0 && p.x <= 800 && p.y >= 0 && p.y <= 480) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(bullets->bullets.size(), 4u) << "no fish, no net: bullets never expire";
+}
+
+TEST_F(PlayLayers, SkillsPayRefuseAndEndAsTheyShould) {
+  setPearl(100);
+  // Auto fire runs; rampage (on its free use) ends it at once and then keeps its own auto fire.
+  user()->setFreeBaozouCount(1);
+  buttons->autoFireButton->skillClickCallBack();
+  EXPECT_TRUE(GameStatus::getInstance()->getIsAutoFire());
+  EXPECT_EQ(user()->getPearl(), 95);
+  buttons->baozouButton->skillClickCallBack();
+  EXPECT_FALSE(buttons->autoFireButton->isRunning());
+  EXPECT_TRUE(GameStatus::getInstance()->getIsBaozou());
+  EXPECT_TRUE(GameStatus::getInstance()->getIsAutoFire());
+  EXPECT_EQ(user()->getFreeBaozouCount(), 0);
+  EXPECT_EQ(user()->getPearl(), 95) << "the free use costs no pearls";
+  EXPECT_EQ(Game_Config::getGameConfig()->getMinCannonInterval(), 111);
+  // Fast fire during rampage is refused for nothing.
+  buttons->fastFireButton->skillClickCallBack();
+  EXPECT_FALSE(buttons->fastFireButton->isRunning());
+  EXPECT_EQ(user()->getPearl(), 95);
+  buttons->baozouButton->finish();
+  EXPECT_FALSE(GameStatus::getInstance()->getIsAutoFire());
+  EXPECT_EQ(Game_Config::getGameConfig()->getMinCannonInterval(), 333);
+
+  // The 10000 cannon returns the cannon to the multiplier it had.
+  role->set_cannon(20);
+  buttons->wanpaoButton->skillClickCallBack();
+  EXPECT_EQ(role->getCurrentMultiplier(), 10000);
+  buttons->wanpaoButton->finish();
+  EXPECT_EQ(role->getCurrentMultiplier(), 20);
+  EXPECT_EQ(role->paoType, Role_Layer::kOrdinary);
+
+  // Freeze while the last overlay still fades: the price is gone, nothing freezes.
+  setPearl(20);
+  buttons->lockScreenButton->skillClickCallBack();
+  EXPECT_TRUE(GameStatus::getInstance()->getIsLockScreen());
+  buttons->lockScreenButton->finish();
+  EXPECT_NE(buttons->lockScreenOverlay, nullptr) << "still fading";
+  buttons->lockScreenButton->skillClickCallBack();
+  EXPECT_EQ(user()->getPearl(), 0);
+  EXPECT_FALSE(GameStatus::getInstance()->getIsLockScreen());
+  EXPECT_FALSE(buttons->lockScreenButton->isRunning());
+
+  // Short of pearls: the notice, no charge.
+  buttons->lockFishButton->skillClickCallBack();
+  EXPECT_FALSE(GameStatus::getInstance()->getIsLockFish());
+  EXPECT_NE(buttons->getChildByTag(ButtonLayer::kTagPearlNotice), nullptr);
+}
+
+TEST(PayoutDisplay, CoinsBannersColumnsAndBombs) {
+  struct Row {
+    int value;
+    std::vector<int> tags;
+    float firstX;
+  };
+  for (Row r : {Row{99, {10, 10, 10, 10, 10, 10, 10, 10, 10, 5, 1, 1, 1, 1}, 400 - (7 * 45 - 22.5f)},
+                Row{4, {1, 1, 1, 1}, 400 - (2 * 45 - 22.5f)}, Row{37, {10, 10, 10, 5, 1, 1}, 400 - (3 * 45 - 22.5f)},
+                Row{100, {100}, 400}, Row{3, {1, 1, 1}, 400 - 45}}) {
+    std::vector<CoinDrop> row = Coin_Layer::coinRow(r.value, 400);
+    std::vector<int> tags;
+    for (const auto& d : row) tags.push_back(d.tag);
+    EXPECT_EQ(tags, r.tags) << r.value;
+    ASSERT_FALSE(row.empty());
+    EXPECT_FLOAT_EQ(row.front().x, r.firstX) << r.value;
+  }
+  struct Banner {
+    int value, number;
+  };
+  for (Banner b : {Banner{19, -1}, Banner{20, 2}, Banner{100, 2}, Banner{101, 0}, Banner{500, 3}, Banner{501, 1}})
+    EXPECT_EQ(Coin_Layer::bannerNumber(b.value), b.number) << b.value;
+  EXPECT_EQ(GoldColumn::coinCount(1), 1);
+  EXPECT_EQ(GoldColumn::coinCount(37), 18);
+  EXPECT_EQ(GoldColumn::coinCount(500), 62);
+  EXPECT_EQ(SpecialAnimationLayer::bombPoints(250, -1, {1, 2}).size(), 1u);
+  EXPECT_EQ(SpecialAnimationLayer::bombPoints(50, 0, {1, 2}).size(), 1u);
+  EXPECT_EQ(SpecialAnimationLayer::bombPoints(50, 5, {1, 2}).size(), 3u);
+  EXPECT_TRUE(SpecialAnimationLayer::bombPoints(199, 2, {1, 2}).empty());
+}
