@@ -70,6 +70,7 @@ void PathMgr::Init() {
 void PathMgr::InitAllTracks() {
   tracks.clear();
   for (auto& m : pathsByKind) m.clear();
+  for (auto& m : pathBags) m.clear();  // a reload must not hand out tracks that are gone
   for (int list = 0; list < kTrackLists; ++list)
     for (const Entry& e : readList(kTrackListFiles[list])) readTrack(e, list);
 }

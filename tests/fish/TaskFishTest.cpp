@@ -40,7 +40,7 @@ class TaskFishTest : public FishTest {
     });
   }
   void TearDown() override {
-    tasks->setBossTip(nullptr);
+    if (tasks) tasks->setBossTip(nullptr);
     FishTest::TearDown();
   }
   // The clocks, in whole seconds up to `until`, at which fish were released.
@@ -211,6 +211,15 @@ TEST_F(TaskFishTest, CleanupRestartsTheTimers) {
   EXPECT_FLOAT_EQ(tasks->clock, 0);
   EXPECT_EQ(tasks->counters[0], 0);
   EXPECT_EQ(releases(25), (std::vector<int>{20}));
+}
+
+TEST_F(TaskFishTest, ReloadedTracksForgetTheOldDraws) {
+  int first = GetPathMgr()->GetTrackIdByFishType(1, 0);
+  EXPECT_TRUE(first == 1 || first == 2);  // the other one waits in the bag
+  write("path/tracksmall.dat", "small/5.txt\n");
+  write("path/small/5.txt", fishtest::straightTrack("1", 10, {0, 0}, {100, 0}, 0));
+  GetPathMgr()->Init();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(GetPathMgr()->GetTrackIdByFishType(1, 0), 5);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The confirmation dialog: its five forms, one dialog at a time, the layout rules for a
 // missing title or a lone button, and its place at the top of the touch ladder.
+#include <fstream>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "FrontendFixture.h"
@@ -189,6 +191,33 @@ TEST_F(DialogTest, TheDialogTakesEveryTouchItsButtonsLeave) {
   EXPECT_FALSE(CommonDialog::isShow);
   tap(Vec2(400, 300));
   EXPECT_EQ(floor->taps, 1);
+}
+
+// A layout whose members do not bind (a missing button, a title of the wrong kind) still
+// shows what it can, and closes with its parent.
+TEST_F(DialogTest, ALayoutWithUnboundMembersShowsWithoutThem) {
+  std::ofstream(dir + "/CommonDialog.ccbi") << R"({ "format": "seabrisk-layout", "version": 1,
+    "root": { "class": "Layer", "customClass": "CommonDialog", "children": [
+      { "class": "Sprite", "member": "title", "properties": { "spriteFrame": "dialog_bg.png" } },
+      { "class": "LabelTTF", "member": "message", "properties": { "position": [400, 250] } },
+      { "class": "Menu", "member": "menu", "children": [
+        { "class": "MenuItemImage", "member": "menu_cancle",
+          "properties": { "normal": "btn_blank_orange.png", "selector": "menuCallBack", "tag": 401,
+                          "visible": false } } ] } ] } })";
+  std::vector<std::string> paths = fu->getSearchPaths();
+  paths.insert(paths.begin(), dir);
+  fu->setSearchPaths(paths);
+  int cancelled = 0;
+  CommonDialog* d = CommonDialog::show("标题", "内容", scene, nullptr, [&](Node*) { ++cancelled; });
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->title, nullptr);
+  EXPECT_EQ(d->menu_sure, nullptr);
+  EXPECT_EQ(d->message->getString(), "内容");
+  ASSERT_TRUE(d->menu_cancle);
+  EXPECT_TRUE(d->menu_cancle->isVisible());
+  press(d->menu_cancle);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_FALSE(CommonDialog::isShow);
 }
 
 TEST_F(DialogTest, DrawsAWarmPanelWithItsTextsAndButtons) {

@@ -337,3 +337,27 @@ TEST_F(WidgetRules, BubblesRiseFromTheCornersOfEachScreenKind) {
 }
 
 }  // namespace
+
+namespace {
+
+// The busy wheel over the map screen's bubbles, for people to look at.
+TEST_F(WidgetRules, DrawsTheBusyWheelOverBubbles) {
+  scene->addChild(LayerColor::create(Color4B(20, 70, 140, 255)), -10);
+  BubbleLayer* bubbles = BubbleLayer::createWithFromLayer(1);
+  scene->addChild(bubbles, -5);
+  frames(50);  // let the bubbles rise
+  ActivityIndicator* hud = Singleton<ActivityIndicator>::instance();
+  hud->showHud();
+  frames(1);
+  shot("frontend_busy_indicator.png");
+  // The wheel's frame stands out at the centre; the corner is dimmed but not black.
+  Color4B corner = at(20, 460);
+  EXPECT_LT(int(corner.b), 140);
+  EXPECT_GT(int(corner.b), 40);
+  EXPECT_FALSE(rendertest::colorNear(at(400, 240), corner, 30)) << "no wheel at the centre";
+  hud->hiddenHud();
+  frames(1);
+  EXPECT_TRUE(rendertest::colorNear(at(20, 460), Color4B(20, 70, 140, 255), 4)) << "the dim stayed";
+}
+
+}  // namespace
