@@ -20,6 +20,7 @@
 #include "fish/FishSprite.h"
 #include "fish/FishTaskManager.h"
 #include "fish/MathUtils.h"
+#include "progress/Frame_Layer.h"
 #include "progress/User.h"
 #include "shooting/Bullet.h"
 #include "shell/GameStatus.h"
@@ -86,20 +87,14 @@ void specialCheckAnimation(Fish* g, const engine::Vec2& at) {
 void frameUpdateMissionProgress() {
   Game_Scene* s = scene();
   if (!s || !s->frameLayer) return;
-  // s->frameLayer->updateMissionProgress();
+  s->frameLayer->updateMissionProgress();
 }
 
 void frameShowFishShowTip(int art, int tipKind, const std::string& fixed, const std::string& high,
                           const std::string& low, float duration) {
   Game_Scene* s = scene();
   if (!s || !s->frameLayer) return;
-  (void)art;
-  (void)tipKind;
-  (void)fixed;
-  (void)high;
-  (void)low;
-  (void)duration;
-  // s->frameLayer->showFishShowTip(art, tipKind, fixed, high, low, duration);
+  s->frameLayer->showFishShowTip(art, tipKind, fixed, high, low, duration);
 }
 
 }  // namespace sibling

@@ -4,6 +4,7 @@
 #include "engine/platform/UserDefault.h"
 #include "fish/Fish_Layer.h"
 #include "fish/Scene_Layer.h"
+#include "progress/Frame_Layer.h"
 #include "shooting/ButtonLayer.h"
 #include "shooting/Bullet_Layer.h"
 #include "shooting/Coin_Layer.h"
@@ -57,7 +58,7 @@ void Game_Scene::buildLayers() {
   addChild(roleLayer = Role_Layer::create(), 0);
   addChild(coinLayer = Coin_Layer::create(), 0);
   addChild(propertyLayer = Property_Layer::create(), 0);
-  // Frame_Layer joins here.
+  if ((frameLayer = Frame_Layer::createFromLayout())) addChild(frameLayer, 0);
   addChild(specialAnimationLayer = SpecialAnimationLayer::create(), 0);
   addChild(buttonLayer = ButtonLayer::create(), 0);
 }

@@ -15,10 +15,13 @@
 #include "engine/text/LabelTTF.h"
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
+#include "progress/Frame_Layer.h"
 #include "progress/User.h"
 #include "shell/GameStatus.h"
 #include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
+#include "shell/Global.h"
+#include "shell/Singleton.h"
 #include "shooting/BowSprite.h"
 #include "shooting/Bullet.h"
 #include "shooting/BulletController.h"
@@ -174,7 +177,8 @@ void Bullet_Layer::local_fire(const Vec2& q, float a, int m, float o, float d) {
   User* user = User::sharedUser();
   user->setFireCount(user->getFireCount() + 1);
   user->addExp(ShotRules::expGain(user->getLevel(), user->getCurrentCannonLevel()));
-  // The frame's level display refreshes here once the frame layer exists.
+  if (Game_Scene* gs = Singleton<Global>::instance()->gameScene)
+    if (gs->frameLayer) gs->frameLayer->refreshLevel(false);
   Role_Layer* r = role();
   Vec2 start;
   float f = a;

@@ -12,12 +12,14 @@
 #include <string>
 
 #include "bridge/DesktopHostBridge.h"
+#include "data/BaoZouReader.h"
 #include "bridge/HostBridge.h"
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
+#include "shooting/ShotRules.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextureLoader.h"
 #include "fish/Fish_Layer.h"
@@ -92,11 +94,19 @@ int minuteOfPlay(Play& p) {
   long long credited = 0;
   const int taps = 60;
   bool keptShot = false, keptNet = false;
+  long long expWanted = 0;
   for (int i = 0; i < taps; ++i) {
     long long before = u->getGold();
+    const int levelBefore = u->getLevel();
+    expWanted += ShotRules::expGain(levelBefore, u->getCurrentCannonLevel());
     p.tap(engine::Vec2(250.0f + 5 * i, 300));
     long long afterTap = u->getGold();
-    if (before - afterTap != m) return 10;  // a tap is one paid shot at the multiplier
+    // The shot's experience may leave levels, each paying its reward at once.
+    long long levelPaid = 0;
+    for (int l = levelBefore; l < u->getLevel(); ++l)
+      if (const UpGrade* row = BaoZouReader::getInstance()->getUpGrade(l)) levelPaid += row->gold;
+    if (before - afterTap + levelPaid != m) return 10;  // a tap is one paid shot at the multiplier
+    credited += levelPaid;
     for (int f = 0; f < 25; ++f) {
       p.frames(1);
       if (!keptShot && f == 5) {
@@ -115,7 +125,7 @@ int minuteOfPlay(Play& p) {
     credited += u->getGold() - afterTap;
   }
   if (u->getFireCount() - fire0 != taps) return 11;
-  if (u->getExp() - exp0 != 100LL * taps) return 12;  // level 1: 100 a bullet
+  if (u->getExp() - exp0 != expWanted) return 12;  // 100 a bullet at levels 1 and 2, less above
   if (u->getGold() != gold0 - static_cast<long long>(taps) * m + credited) return 13;
   if (credited <= 0) return 14;  // a minute of shots into a full sea catches something
   if (!keptNet) p.keep("shooting_net.png");
@@ -139,7 +149,9 @@ int minuteOfPlay(Play& p) {
     }
   }
   if (volleys < 1) return 22;
-  if (u->getExp() - exp1 != 100LL * 5 * volleys) return 23;
+  // The player climbed levels in the minute before: a bullet earns what its level gives.
+  const long long perBullet = ShotRules::expGain(u->getLevel(), u->getCurrentCannonLevel());
+  if (u->getExp() - exp1 != perBullet * 5 * volleys) return 23;
   (void)g;
   p.frames(10);
   p.keep("shooting_rampage.png");
