@@ -44,7 +44,8 @@ bool ActivityIndicator::initHud() {
 }
 
 void ActivityIndicator::showHud() {
-  if (showing_) return;
+  // A scene torn down without leaving the stage (an engine reset) must not leave us "showing".
+  if (showing_ && isRunning() && getParent()) return;
   auto* director = engine::Director::getInstance();
   engine::Scene* scene = director->getRunningScene();
   if (!scene) return;
