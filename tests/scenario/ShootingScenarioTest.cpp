@@ -31,7 +31,9 @@
 #include "shell/LoadingLayer.h"
 #include "shell/SceneManager.h"
 #include "shell/Singleton.h"
+#include "engine/render/Sprite.h"
 #include "shooting/ButtonLayer.h"
+#include "shooting/Coin_Layer.h"
 #include "shooting/Bullet_Layer.h"
 #include "shooting/Net_Layer.h"
 #include "shooting/Role_Layer.h"
@@ -105,17 +107,20 @@ int minuteOfPlay(Play& p) {
       if (const UpGrade* row = BaoZouReader::getInstance()->getUpGrade(l)) levelPaid += row->gold;
     if (before - afterTap + levelPaid != m) return 10;  // a tap is one paid shot at the multiplier
     credited += levelPaid;
-    if (!keptShot) {
-      p.frames(6);
-      p.keep("shooting_shot.png");
-      keptShot = true;
-      p.frames(19);
-    } else {
-      p.frames(25);
-    }
-    if (!keptNet && s->netLayer->getChildrenCount() > 2) {
-      p.keep("shooting_net.png");
-      keptNet = true;
+    for (int f = 0; f < 25; ++f) {
+      p.frames(1);
+      if (!keptShot && f == 5) {
+        p.keep("shooting_shot.png");
+        keptShot = true;
+      }
+      // A net a few frames open, with its coins on their way.
+      if (!keptNet && s->netLayer->netBatch && s->netLayer->netBatch->getChildrenCount() > 0 &&
+          s->coinLayer->getChildrenCount() > 3) {
+        p.frames(4);
+        f += 4;
+        p.keep("shooting_net.png");
+        keptNet = true;
+      }
     }
     credited += u->getGold() - afterTap;
   }

@@ -49,6 +49,7 @@ class PlayLayers : public ShootingTest {
   }
   void TearDown() override {
     scene.reset();
+    engine::AutoreleasePool::current().drain();  // no frame ran to do it
     engine::Clock::setCurrent(nullptr);
     engine::FileUtils::getInstance()->setSearchPaths(oldPaths_);
     ShootingTest::TearDown();
