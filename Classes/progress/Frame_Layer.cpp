@@ -22,6 +22,7 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/MenuItem.h"
+#include "frontend/CommonDialog.h"
 #include "online/WebRequestHelper.h"
 #include "progress/LevelUpReward.h"
 #include "progress/User.h"
@@ -574,9 +575,7 @@ void Frame_Layer::showOfflineNotice() {
   makeNotice("您现在处于离线状态，无法领取在线奖励！\n\n联网后重新启动游戏，可获得最佳游戏体验。", kTagOfflineNotice);
 }
 
-// The shared confirmation dialog belongs to the front end; until it lands the message shows
-// as a notice of the same look.
-void Frame_Layer::showClaimFailed() { makeNotice("请联网后领取", kTagClaimFailedNotice); }
+void Frame_Layer::showClaimFailed() { CommonDialog::show("", "请联网后领取"); }
 
 void Frame_Layer::showReliefNotice(long long gold, long long nextGold) {
   Sprite* bg = Sprite::createWithSpriteFrameName("brokeBonusBG.png");

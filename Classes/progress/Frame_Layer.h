@@ -30,7 +30,6 @@ class Frame_Layer : public engine::Layer, public engine::LayoutMemberAssigner,
   enum Tag {
     kTagOfflineNotice = 9101,
     kTagReliefNotice,
-    kTagClaimFailedNotice,
     kTagFishSchoolTip,
     kTagBossTip,
     kTagMissionFinished,

@@ -175,6 +175,22 @@ TEST_F(MotionTest, TheAdditionFollowsAndOnlyTheBombTurnsWithTheFish) {
   EXPECT_EQ(FishAddition::createWithFishAdditionType(2), nullptr);  // no picture for the energy fish
 }
 
+TEST_F(MotionTest, RingsTurnEvery20SecondsAndTheBombFlashesItsNineFrames) {
+  FishAddition* ring = FishAddition::createWithFishAdditionType(3);
+  FishAddition* bomb = FishAddition::createWithFishAdditionType(4);
+  ASSERT_NE(ring, nullptr);
+  ASSERT_NE(bomb, nullptr);
+  scene->addChild(ring);
+  scene->addChild(bomb);
+  auto* cache = engine::SpriteFrameCache::getInstance();
+  frames(125);  // 5 s
+  EXPECT_NEAR(std::fmod(ring->getRotation(), 360.0f), 90.0f, 0.5f);
+  frames(4);  // 5.16 s: 0.66 s into the bomb's 0.9 s loop, its seventh frame
+  EXPECT_EQ(bomb->displayFrame(), cache->spriteFrameByName("SameClassBomb7.png"));
+  frames(3);  // 5.28 s: the eighth
+  EXPECT_EQ(bomb->displayFrame(), cache->spriteFrameByName("SameClassBomb8.png"));
+}
+
 TEST_F(MotionTest, FreezeKeepsTheSpeedAndRestartGivesItBack) {
   FishSprite* s = addFish();
   s->stopFishMoveAnimation();  // nothing to freeze yet

@@ -208,14 +208,20 @@ TEST_F(ScreenLayoutsTest, ButtonsCallTheirSelectorWithTheirTag) {
       {&kMap, {140, 330}, "stagePressed", 1},           {&kMap, {660, 160}, "stagePressed", 10},
       {&kMap, {640, 457}, "menuPressed", 1},            {&kMap, {744, 457}, "menuPressed", 2},
       {&kMap, {752, 23}, "menuPressed", 9},             {&kMap, {46, 450}, "menuPressed", 10},
+      {&kMission, {600, 76}, nullptr, -1},  // the hidden reward button takes no touch
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.screen->file) + " " + c.selector + " " + std::to_string(c.tag));
+    SCOPED_TRACE(std::string(c.screen->file) + " " + (c.selector ? c.selector : "-") + " " + std::to_string(c.tag));
     Recorder* r = read(*c.screen);
     ASSERT_NE(r, nullptr) << log();
     scene->addChild(r);
     frames(1);
     tapAt(c.at);
+    if (!c.selector) {
+      EXPECT_TRUE(r->presses.empty());
+      r->removeFromParent();
+      continue;
+    }
     ASSERT_EQ(r->presses.size(), 1u);
     EXPECT_EQ(r->presses[0].first, c.selector);
     if (c.tag >= 0) {

@@ -10,6 +10,7 @@
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/ui/MenuItem.h"
+#include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
 #include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
@@ -277,4 +278,55 @@ TEST(PayoutDisplay, CoinsBannersColumnsAndBombs) {
   EXPECT_EQ(SpecialAnimationLayer::bombPoints(50, 0, {1, 2}).size(), 1u);
   EXPECT_EQ(SpecialAnimationLayer::bombPoints(50, 5, {1, 2}).size(), 3u);
   EXPECT_TRUE(SpecialAnimationLayer::bombPoints(199, 2, {1, 2}).empty());
+}
+
+class LockedFish : public PlayLayers {
+ protected:
+  void SetUp() override {
+    PlayLayers::SetUp();
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("fish_1.plist");
+  }
+  Fish* addFish(int id, Vec2 at) {
+    FishSprite* s = FishSprite::create("1_01.png");
+    if (!s) return nullptr;
+    auto* g = new Fish();
+    g->id = id;
+    g->value = 1000000;  // never caught by chance: the net only shows what it held
+    g->kind = 0;
+    g->artNumber = 1;
+    g->sprite = s;
+    s->setPosition(at);
+    scene->fishLayer->addChild(s);
+    scene->fishLayer->liveFish[static_cast<unsigned>(id)] = g;
+    return g;
+  }
+};
+
+TEST_F(LockedFish, CannonFollowsTheLockedFishUntilItLeavesTheScreen) {
+  ASSERT_TRUE(addFish(7, {600, 300}));
+  GameStatus::getInstance()->setIsLockFish(true);
+  GameStatus::getInstance()->setFishId(7);
+  role->update(0);  // acts on the first of every three frames
+  EXPECT_NEAR(role->bow()->getRotation(), role->getBowWillChangeToRotation({600, 300}), 1e-3);
+  EXPECT_TRUE(role->lineBalls->isVisible());
+  EXPECT_EQ(GameStatus::getInstance()->getFishId(), 7u);
+  scene->fishLayer->liveFish[7]->sprite->setPosition(-10, 300);
+  for (int i = 0; i < 3; ++i) role->update(0);
+  EXPECT_EQ(GameStatus::getInstance()->getFishId(), uint32_t{GameStatus::kNoFish}) << "off screen: released";
+}
+
+TEST_F(LockedFish, BulletsPassThroughEveryOtherFish) {
+  ASSERT_TRUE(addFish(7, {600, 300}));
+  ASSERT_TRUE(addFish(8, {300, 300}));
+  GameStatus::getInstance()->setIsLockFish(true);
+  GameStatus::getInstance()->setFishId(7);
+  setGold(100);
+  bullets->fire(Vec2(400, 300));
+  Bullet* b = bullets->bullets.back();
+  b->sprite->setPosition(300, 300);  // on the other fish
+  bullets->bullet_collision();
+  ASSERT_EQ(bullets->bullets.size(), 1u) << "passed through";
+  b->sprite->setPosition(600, 300);  // on the locked one
+  bullets->bullet_collision();
+  EXPECT_TRUE(bullets->bullets.empty()) << "a net opened";
 }
