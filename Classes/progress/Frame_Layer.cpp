@@ -1,5 +1,6 @@
 #include "progress/Frame_Layer.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -60,6 +61,8 @@ Animation* framesAnimation(const char* pattern, int first, int last, float delay
   }
   return Animation::createWithSpriteFrames(frames, delay);
 }
+
+int32_t clampSeconds(long long s) { return s > INT32_MAX ? INT32_MAX : static_cast<int32_t>(s < 0 ? 0 : s); }
 
 // The server's relief answer; a request that failed or did not parse reads as no answer.
 bool readAnswer(HttpResponse* response, Json::Value& root) {
@@ -434,6 +437,8 @@ void Frame_Layer::stopCountdown() { unschedule(kCountdownKey); }
 
 void Frame_Layer::startCountdown(int32_t seconds) {
   stopCountdown();
+  // A wait of 0 or less still ticks once, and that tick makes the button claimable.
+  if (seconds < 0) seconds = 0;
   reliefSeconds = seconds;
   schedule([this](float) { lowGoldTimeCheck(); }, kCountdownKey, 1.0f, static_cast<unsigned>(seconds), 1.0f);
 }
@@ -490,7 +495,7 @@ void Frame_Layer::lowgoldgetFinish(HttpClient*, HttpResponse* response) {
     if (lowGoldTime) lowGoldTime->setVisible(true);
     if (lowgold) lowgold->setVisible(true);
     setLowGoldStatus(false);
-    startCountdown(static_cast<int32_t>(wait));
+    startCountdown(clampSeconds(wait));
   } else {
     hideRelief();
     stopCountdown();
@@ -540,7 +545,7 @@ void Frame_Layer::lowgoldgetlingFinish(HttpClient*, HttpResponse* response) {
       if (lowGoldTime) lowGoldTime->setVisible(true);
       if (lowgold) lowgold->setVisible(true);
       setLowGoldStatus(false);
-      startCountdown(static_cast<int32_t>(wait));
+      startCountdown(clampSeconds(wait));
     } else {
       hideRelief();
       reliefLevel = 0;

@@ -36,6 +36,11 @@ TEST_P(ReliefCheck, AnswerSetsTheButton) {
   if (c.button) EXPECT_EQ(f->lowgold->isEnabled(), c.enabled);
   EXPECT_EQ(shown(f->lowGoldTime), c.countdown);
   EXPECT_EQ(f->getChildByTag(Frame_Layer::kTagOfflineNotice), nullptr);
+  if (c.countdown) {
+    frames(25);
+    EXPECT_EQ(f->lowgold->isEnabled(), f->reliefSeconds == 0);
+    EXPECT_EQ(f->lowGoldTime->getString(), Frame_Layer::formatCountdown(f->reliefSeconds));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ClaimableAsNumbers", {300, 500, 800}, R"({"status":1,"can_subistence_lev":2})", true, true, false},
         CheckCase{"NoRowLeft", {300, 500, 800}, R"({"status":"1","can_subistence_lev":"3"})", false, false, false},
         CheckCase{"Waiting", {300, 500, 800}, R"({"status":"2","can_subistence_lev":"1","daojishi":65})", true, false, true},
+        // a wait the server gives as 0 ends claimable after one tick, not stuck waiting
+        CheckCase{"WaitingNoTime", {300, 500, 800}, R"({"status":"2","daojishi":0})", true, false, true},
         CheckCase{"EmptyTable", {}, R"({"status":"1","can_subistence_lev":"0"})", false, false, false},
         CheckCase{"OtherStatus", {300, 500, 800}, R"({"status":"9","daojishi":65})", false, false, false},
         CheckCase{"NoStatusReadsAsZero", {300, 500, 800}, R"({"daojishi":65})", false, false, false}),

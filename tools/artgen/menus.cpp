@@ -445,9 +445,9 @@ void registerMenus(Registry& r) {
       return caption(tipLeft[k], 30, {1, 1, 0.8}, k == 2 ? hex(0xD070FF) : hex(0xFFA020), hex(0x4A0A00));
     }});
   in.frames.push_back({"boss_tip_right_0.png", [] { return caption("倍", 30, {1, 1, 0.8}, hex(0xFFA020), hex(0x4A0A00)); }});
-  in.frames.push_back({"boss_tip_right_1.png", [] { return caption("至", 30, {1, 1, 0.8}, hex(0xFFA020), hex(0x4A0A00)); }});
+  in.frames.push_back({"boss_tip_right_1.png", [] { return caption("至", 18, {1, 1, 0.8}, hex(0xFFA020), hex(0x4A0A00)); }});
   in.frames.push_back({"fishschooliscome.png", [] { return banner(360, 70, "鱼潮来袭！", hex(0x1A70D0)); }});
-  in.frames.push_back({"brokeBonusBG.png", [] { return warmPanel(360, 130, hex(0xFFE8B0)); }});
+  in.frames.push_back({"brokeBonusBG.png", [] { return warmPanel(600, 130, hex(0xFFE8B0)); }});
   in.frames.push_back({"add_lowgold_zhi.png", [] {
     // centred on the 360 by 130 notice; the two numbers sit at (270, 85) and (201, 45), y up
     auto c = std::make_unique<Canvas>(360, 130);
