@@ -3,6 +3,10 @@
 #include "engine/render/LayerColor.h"
 #include "engine/text/LabelTTF.h"
 
+namespace {
+constexpr int kHintTag = 77;
+}  // namespace
+
 PlaceholderLayer* PlaceholderLayer::create(const std::string& caption) {
   auto* layer = new PlaceholderLayer();
   if (!layer->initWithCaption(caption)) {
@@ -23,4 +27,26 @@ bool PlaceholderLayer::initWithCaption(const std::string& caption) {
     addChild(label, 1);
   }
   return true;
+}
+
+void PlaceholderLayer::setTapAction(std::function<void()> action) {
+  tapAction_ = std::move(action);
+  setTouchEnabled(static_cast<bool>(tapAction_));
+  if (tapAction_ && !getChildByTag(kHintTag)) {
+    if (auto* hint = engine::LabelTTF::create("点击屏幕继续", "Helvetica", 20)) {
+      hint->setPosition(engine::Vec2(400, 190));
+      hint->setOpacity(200);
+      addChild(hint, 1, kHintTag);
+    }
+  }
+}
+
+bool PlaceholderLayer::onTouchBegan(engine::Touch*) { return static_cast<bool>(tapAction_); }
+
+void PlaceholderLayer::onTouchEnded(engine::Touch*) {
+  // The action switches screens, which removes this layer: take it out first.
+  std::function<void()> action = std::move(tapAction_);
+  tapAction_ = nullptr;
+  setTouchEnabled(false);
+  if (action) action();
 }

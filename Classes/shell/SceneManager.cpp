@@ -4,6 +4,7 @@
 #include "engine/director/Transition.h"
 #include "engine/node/Layer.h"
 #include "shell/CommonScene.h"
+#include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
 #include "shell/LoadingLayer.h"
 #include "shell/PlaceholderLayer.h"
@@ -47,10 +48,24 @@ engine::Layer* SceneManager::buildLayer(SceneType type) {
     case kTitleFade:
     case kTitle:
     case kTitleBack:
-    case kTitleSpare: return PlaceholderLayer::create(captionFor(type));  // "LoginLayer.ccbi"
+    case kTitleSpare: {  // "LoginLayer.ccbi"
+      PlaceholderLayer* title = PlaceholderLayer::create(captionFor(type));
+      if (title) title->setTapAction([] { SceneManager::getInstance()->setCurrentSceneType(kSceneSelect); });
+      return title;
+    }
     case kMap: return PlaceholderLayer::create(captionFor(type));         // "MapLayer.ccbi"
     case kSceneSelectBack:
-    case kSceneSelect: return PlaceholderLayer::create(captionFor(type));  // SceneSelectLayer
+    case kSceneSelect: {  // SceneSelectLayer
+      // Until the scene selection exists, a tap opens the first sea scene.
+      PlaceholderLayer* select = PlaceholderLayer::create(captionFor(type));
+      if (select) {
+        select->setTapAction([] {
+          Game_Config::getGameConfig()->sceneId = 1;
+          SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
+        });
+      }
+      return select;
+    }
     default: return nullptr;
   }
 }

@@ -7,6 +7,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/node/Layer.h"
 #include "engine/platform/UserDefault.h"
 #include "shell/GameStatus.h"
@@ -228,6 +229,30 @@ TEST_F(Screens, PlayAfterPlayKeepsTheHolderOnTheNewScene) {
   // clear the holder that now names the second.
   ASSERT_NE(m->getGameScene(), nullptr);
   EXPECT_EQ(Singleton<Global>::instance()->gameScene, m->getGameScene());
+}
+
+}  // namespace
+
+namespace {
+
+// Until the title and the scene selection exist, their stand-ins still lead a player to sea.
+TEST_F(Screens, PlaceholderTapsLeadFromTheTitleToAPlayLoading) {
+  SceneManager* m = SceneManager::getInstance();
+  m->setCurrentSceneType(kTitle);
+  settle();
+  auto tap = [this] {
+    auto* touches = Director::getInstance()->getTouchDispatcher();
+    touches->touchBegan(0, engine::Vec2(400, 240));
+    touches->touchEnded(0, engine::Vec2(400, 240));
+    settle();
+  };
+  tap();
+  EXPECT_EQ(m->getCurrentSceneType(), kSceneSelect);
+  Game_Config::getGameConfig()->sceneId = 0;
+  tap();
+  EXPECT_EQ(m->getCurrentSceneType(), kPlayLoading);
+  EXPECT_EQ(Game_Config::getGameConfig()->sceneId, 1);
+  EXPECT_NE(dynamic_cast<LoadingLayer*>(onScreen()), nullptr);
 }
 
 }  // namespace
