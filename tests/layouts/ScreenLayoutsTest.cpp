@@ -125,6 +125,17 @@ const ScreenSpec kMission{"MissonLayer.ccbi",
                            {"sp_property", Kind::Sprite}},
                           {"getReward"}};
 
+const ScreenSpec kMissionRow{"MissonTabelCell.ccbi",
+                             "MissonTabelCell",
+                             {{"itemmenu", Kind::Menu},
+                              {"sp_stagepic", Kind::Sprite},
+                              {"sp_fishpic", Kind::Sprite},
+                              {"ttf_fishnumber", Kind::Label},
+                              {"ttf_rewardgold", Kind::Label},
+                              {"ttf_missiondes", Kind::Label},
+                              {"missionlock", Kind::Sprite}},
+                             {"missinItemClick"}};
+
 const ScreenSpec* const kScreens[] = {&kLogin, &kMap, &kMission};
 
 void walk(Node* n, const std::function<void(Node*)>& f) {
@@ -143,6 +154,7 @@ class ScreenLayoutsTest : public rendertest::RenderTest {
       ASSERT_GT(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet), 0) << sheet;
     library = NodeLoaderLibrary::newDefaultNodeLoaderLibrary();
     for (const ScreenSpec* s : kScreens) library->registerNodeLoader(s->loaderName, RecorderLoader::loader());
+    library->registerNodeLoader(kMissionRow.loaderName, RecorderLoader::loader());
     reader = LayoutReader::create(library.get());
   }
   void TearDown() override {
@@ -335,6 +347,49 @@ TEST_F(ScreenLayoutsTest, DrawsEachScreen) {
     }
     r->removeFromParent();
   }
+}
+
+// A board row: every member and its selector bound, the row one button, the lock hidden until
+// the code shows it, and everything inside the 518 by 107 cell.
+TEST_F(ScreenLayoutsTest, TheMissionRowBindsItsMembersAndIsOneButton) {
+  Recorder* row = read(kMissionRow);
+  ASSERT_NE(row, nullptr) << log();
+  EXPECT_TRUE(reader->messages().empty()) << log();
+  EXPECT_TRUE(row->loadedWithAllMembers);
+  EXPECT_TRUE(row->resolved.count("missinItemClick"));
+  EXPECT_EQ(row->getContentSize(), Size(518, 107));
+  EXPECT_FALSE(row->members["missionlock"]->isVisible());
+  walk(row, [&](Node* n) {
+    auto* sp = dynamic_cast<engine::Sprite*>(n);
+    if (!sp || !sp->getTexture()) return;
+    Rect box = sp->getBoundingBox();
+    EXPECT_GE(box.getMinX(), -1);
+    EXPECT_GE(box.getMinY(), -1);
+    EXPECT_LE(box.getMaxX(), 519);
+    EXPECT_LE(box.getMaxY(), 108);
+  });
+
+  // Two rows in the board's table area, as the board stacks them; a tap on either row's text
+  // presses that row.
+  Recorder* board = read(kMission);
+  ASSERT_NE(board, nullptr) << log();
+  dressMission(board);
+  Recorder* rows[2] = {row, read(kMissionRow)};
+  ASSERT_NE(rows[1], nullptr) << log();
+  for (int i = 0; i < 2; ++i) {
+    rows[i]->setPosition(Vec2(141, 375.6f - 107 * (i + 1)));
+    board->addChild(rows[i], 2);
+  }
+  dynamic_cast<LabelTTF*>(rows[1]->members["ttf_fishnumber"])->setString("已完成");
+  rows[1]->members["missionlock"]->setVisible(true);
+  scene->addChild(board);
+  frames(2);
+  shot("layout_mission_rows.png");
+  EXPECT_FALSE(rendertest::colorNear(at(141 + 62, 375.6f - 53.5f), rendertest::kBack, 4));
+  tapAt(Vec2(141 + 300, 375.6f - 53.5f));
+  EXPECT_EQ(rows[0]->presses.size(), 1u);
+  EXPECT_TRUE(rows[1]->presses.empty());
+  board->removeFromParent();
 }
 
 }  // namespace
