@@ -33,6 +33,7 @@
 #include "shell/Singleton.h"
 #include "shooting/ButtonLayer.h"
 #include "shooting/Role_Layer.h"
+#include "shooting/ShotRules.h"
 
 using namespace engine;
 
@@ -170,12 +171,8 @@ int Frame_Layer::levelNameIndex(int level) {
   return kTable[level - 1];
 }
 
-int Frame_Layer::expPerShot(int playerLevel, int cannonLevel) {
-  if (playerLevel < 1) playerLevel = 1;
-  double e = 200.0 * cannonLevel / playerLevel;
-  int v = static_cast<int>(e);
-  return v > 100 ? 100 : v;
-}
+// One rule for the shot and the frame: the firing code owns it.
+int Frame_Layer::expPerShot(int playerLevel, int cannonLevel) { return ShotRules::expGain(playerLevel, cannonLevel); }
 
 void Frame_Layer::setLevelShown(int level) {
   if (level_num) level_num->setString(fmt("%d", level));
