@@ -27,6 +27,7 @@
 #include "shooting/BulletController.h"
 #include "shooting/ButtonLayer.h"
 #include "shooting/Net_Layer.h"
+#include "frontend/NoEnoughNoticeLayer.h"
 #include "shooting/NetResolver.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/ShootArt.h"
@@ -41,13 +42,10 @@ float rad(float deg) { return deg * kPi / 180.0f; }
 
 std::function<void(engine::Node*)>& Bullet_Layer::noticeHook() {
   static std::function<void(engine::Node*)> hook = [](engine::Node* host) {
-    auto* s = engine::LabelTTF::create("金币不足", "Helvetica-Bold", 28);
-    if (!s) return;
-    s->setColor(engine::Color3B(255, 220, 60));
-    engine::Size win = ShootArt::win();
-    s->setPosition(win.width / 2, win.height / 2);
-    host->addChild(s, 500, kTagNotice);
-    s->runAction(engine::Sequence::create({engine::DelayTime::create(2.0f), engine::RemoveSelf::create()}));
+    NoEnoughNoticeLayer* notice = NoEnoughNoticeLayer::createFromLayout();
+    if (!notice) return;
+    host->addChild(notice, 500, kTagNotice);
+    notice->showGoldNotice();
   };
   return hook;
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "fish/FishSprite.h"
+#include "frontend/NoEnoughNoticeLayer.h"
 #include "fish/Fish_Layer.h"
 #include "progress/User.h"
 #include "shell/GameStatus.h"
@@ -36,13 +37,10 @@ std::function<void(ButtonLayer*)>& ButtonLayer::settingsPanelHook() {
 std::function<void(ButtonLayer*)>& ButtonLayer::pearlNoticeHook() {
   static std::function<void(ButtonLayer*)> hook = [](ButtonLayer* host) {
     if (host->getChildByTag(kTagPearlNotice)) return;
-    auto* s = engine::LabelTTF::create("珍珠不足", "Helvetica-Bold", 28);
-    if (!s) return;
-    s->setColor(engine::Color3B(255, 220, 60));
-    engine::Size win = ShootArt::win();
-    s->setPosition(win.width / 2, win.height / 2);
-    host->addChild(s, 500, kTagPearlNotice);
-    s->runAction(engine::Sequence::create({engine::DelayTime::create(2.0f), engine::RemoveSelf::create()}));
+    NoEnoughNoticeLayer* notice = NoEnoughNoticeLayer::createFromLayout();
+    if (!notice) return;
+    host->addChild(notice, 500, kTagPearlNotice);
+    notice->showPearlNotice();
   };
   return hook;
 }

@@ -2,6 +2,7 @@
 // step their actions ourselves), over the shipped tables and sprite sheets.
 #include <cmath>
 
+#include "frontend/NoEnoughNoticeLayer.h"
 #include "ShootingFixture.h"
 #include "data/BaoZouReader.h"
 #include "data/Lock_Reader.h"
@@ -156,7 +157,7 @@ TEST_F(PlayLayers, StepDownAfterAShotAndTheNoticeWhenBroke) {
   setGold(0);
   bullets->notice.touchBegan();
   bullets->fire(Vec2(400, 300));
-  EXPECT_NE(buttons->getChildByTag(Bullet_Layer::kTagNotice), nullptr);
+  EXPECT_NE(dynamic_cast<NoEnoughNoticeLayer*>(buttons->getChildByTag(Bullet_Layer::kTagNotice)), nullptr);
   EXPECT_EQ(user()->getFireCount(), 1) << "an unpaid shot flies nothing";
 }
 
@@ -247,7 +248,7 @@ TEST_F(PlayLayers, SkillsPayRefuseAndEndAsTheyShould) {
   // Short of pearls: the notice, no charge.
   buttons->lockFishButton->skillClickCallBack();
   EXPECT_FALSE(GameStatus::getInstance()->getIsLockFish());
-  EXPECT_NE(buttons->getChildByTag(ButtonLayer::kTagPearlNotice), nullptr);
+  EXPECT_NE(dynamic_cast<NoEnoughNoticeLayer*>(buttons->getChildByTag(ButtonLayer::kTagPearlNotice)), nullptr);
 }
 
 TEST(PayoutDisplay, CoinsBannersColumnsAndBombs) {
