@@ -48,7 +48,7 @@ struct ScreenSpec {
 // the named kind, and records them and every press.
 class Recorder : public Layer, public LayoutMemberAssigner, public LayoutSelectorResolver, public NodeLoaderListener {
  public:
-  static const ScreenSpec* pending;  // the spec the next create() takes
+  static const ScreenSpec* pending;  // what the next create() expects
   static Recorder* create() {
     auto* r = createAndInit<Recorder>();
     if (r) r->spec = pending;

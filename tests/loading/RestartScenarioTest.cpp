@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "common/FreshProcess.h"
 #include "bridge/DesktopHostBridge.h"
 #include "bridge/HostBridge.h"
 #include "engine/base/Clock.h"
@@ -24,20 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Each start runs in a fresh process: this test program again, asked through the environment
-// to boot the game over a data directory and run one named body (a fork would inherit this
-// process's engine and record).
 int inFreshProcess(const std::string& dataDir, const std::string& body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    setenv("SEABRISK_SCENARIO", body.c_str(), 1);
-    setenv("SEABRISK_SCENARIO_DIR", dataDir.c_str(), 1);
-    execl("/proc/self/exe", "test_loading", "--gtest_filter=ScenarioChild.Run", nullptr);
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+  return testcommon::runInFreshProcess("test_loading", "ScenarioChild.Run", dataDir, body);
 }
 
 int frames(engine::ManualClock& clock, int n) {

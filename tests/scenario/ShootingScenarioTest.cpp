@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/FreshProcess.h"
 #include "bridge/DesktopHostBridge.h"
 #include "data/BaoZouReader.h"
 #include "bridge/HostBridge.h"
@@ -46,16 +47,7 @@ namespace {
 fs::path buildDir() { return fs::path(SEABRISK_RESOURCES_DIR).parent_path(); }
 
 int inFreshProcess(const std::string& dataDir, const std::string& body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    setenv("SEABRISK_SCENARIO", body.c_str(), 1);
-    setenv("SEABRISK_SCENARIO_DIR", dataDir.c_str(), 1);
-    execl("/proc/self/exe", "test_scenario", "--gtest_filter=ShootingChild.Run", nullptr);
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+  return testcommon::runInFreshProcess("test_scenario", "ShootingChild.Run", dataDir, body);
 }
 
 struct Play {
