@@ -121,7 +121,39 @@ void registerMenus(Registry& r) {
     drawText(cr, "SEABRISK", 210, 145, sub);
     return c;
   });
-  r.png("VeyraLogo.png", [] { return caption("海捕乐工作室", 36, {1, 1, 1}, hex(0xA0E8FF), hex(0x0A2A5A)); });
+  r.png("VeyraLogo.png", [] {
+    // the partner's splash fills the window: it is placed by its lower-left corner at the origin
+    auto c = std::make_unique<Canvas>(800, 480);
+    cairo_t* cr = c->cr();
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 480);
+    addStop(g, 0, hex(0x0A2A5A));
+    addStop(g, 1, hex(0x03101F));
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    radialGlow(cr, 400, 230, 260, hex(0x3AA0E0), 0.35);
+    // a wave mark over the name
+    cairo_set_line_width(cr, 10);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setRGB(cr, hex(0xA0E8FF));
+    cairo_move_to(cr, 300, 200);
+    cairo_curve_to(cr, 340, 150, 380, 150, 400, 190);
+    cairo_curve_to(cr, 420, 230, 460, 230, 500, 180);
+    cairo_stroke(cr);
+    TextStyle st;
+    st.size = 48;
+    st.fill = hex(0xFFFFFF);
+    st.fill2 = hex(0xA0E8FF);
+    st.outline = hex(0x0A2A5A);
+    st.outlineWidth = 4;
+    drawText(cr, "海捕乐工作室", 400, 265, st);
+    TextStyle sub;
+    sub.size = 20;
+    sub.fill = hex(0xA0E8FF);
+    sub.fill2 = hex(0xA0E8FF);
+    drawText(cr, "VEYRA GAMES", 400, 320, sub);
+    return c;
+  });
   for (int i = 1; i <= 18; ++i)
     r.png(fmt("ShadowEffects%d.png", i), [i] {
       // caustic light drifting over the screen, 18 frames of one loop
