@@ -6,6 +6,7 @@
 #include "bridge/MyCCDevice.h"
 #include "bridge/PlatformSupport.h"
 #include "engine/actions/Action.h"
+#include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animate.h"
 #include "engine/director/Director.h"
@@ -107,14 +108,15 @@ void LoginLayer::onNodeLoaded(Node* node, NodeLoader*) {
     if (!*c.label) continue;
     (*c.label)->setAnchorPoint(Vec2(1, 0.5f));
     (*c.label)->setPosition(Vec2(756, c.y));
-    addChild(*c.label, 1);
+    addChild(*c.label);
   }
 
   const float shineY[2] = {441, 401};
   for (int i = 0; i < 2; ++i) {
     shine[i] = engine::Sprite::create();
     shine[i]->setPosition(Vec2(622, shineY[i]));
-    addChild(shine[i], 2);
+    shine[i]->setVisible(false);  // an empty sprite: it shows only while it shines
+    addChild(shine[i]);
   }
 
   if (engine::Sprite* logo = engine::Sprite::create("background_logo.png")) {
@@ -160,10 +162,11 @@ void LoginLayer::playShineAnimate() {
     Animation* anim = screen_art::frames("shine_%d.png", 1, 8, 0.1f);
     if (!anim) return;
     anim->setRestoreOriginalFrame(true);
+    FiniteTimeAction* once = Sequence::create({Show::create(), Animate::create(anim), Hide::create()});
     if (i == 0)
-      shine[i]->runAction(Animate::create(anim));
+      shine[i]->runAction(once);
     else
-      shine[i]->runAction(Sequence::create({DelayTime::create(kSecondShineDelay), Animate::create(anim)}));
+      shine[i]->runAction(Sequence::create({DelayTime::create(kSecondShineDelay), once}));
   }
 }
 

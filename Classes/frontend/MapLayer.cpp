@@ -84,19 +84,19 @@ void MapLayer::onNodeLoaded(Node* node, NodeLoader*) {
   goldLabel = LabelAtlas::create(goldText(User::sharedUser()->getGold()), "map_usergoldfont.png", 10, 19, '0');
   if (goldLabel) {
     goldLabel->setPosition(Vec2(352, 22));
-    addChild(goldLabel, 2);
+    addChild(goldLabel);
   }
   if (BubbleLayer* bubbles = BubbleLayer::createWithFromLayer(1)) addChild(bubbles, -1);
   if (LabelTTF* zero = LabelTTF::create("0", "Helvetica", 13.5f)) {
     zero->setPosition(Vec2(16, 10));
-    addChild(zero, 3);
+    addChild(zero, 1);  // over the avatar
   }
   headPhoto = HeadPhotoSprite::create();
   if (headPhoto) {
     headPhoto->setScale(0.9f);
     headPhoto->setAnchorPoint(Vec2(0, 0));
     headPhoto->setPosition(Vec2(17, 0));
-    addChild(headPhoto, 2);
+    addChild(headPhoto);
   }
   screen_art::loopShadowEffects(shadowEffects);
   setKeypadEnabled(true);

@@ -61,23 +61,23 @@ bool SceneSelectLayer::init() {
                                                   [this](Ref* s) { backPress(s); })) {
     Menu* m = Menu::create({back});
     m->setPosition(Vec2(52, H - 44));
-    addChild(m, 1);
+    addChild(m);
   }
   if (engine::Sprite* title = engine::Sprite::createWithSpriteFrameName("SceneSelect_title.png")) {
     title->setPosition(Vec2(W / 2, H - 40));
-    addChild(title, 1);
+    addChild(title);
   }
   missionButton_ = MenuItemImage::create("SceneTask.png", "SceneTask_sel.png", [this](Ref* s) { taskPress(s); });
   if (missionButton_) {
     Menu* m = Menu::create({missionButton_});
     m->setPosition(Vec2(W - 132, H - 44));
-    addChild(m, 1);
+    addChild(m);
   }
 
   scrollView_ = ScrollView::create(Size(kViewWidth, kViewHeight));
   scrollView_->setDirection(ScrollView::Direction::HORIZONTAL);
   scrollView_->setPosition(Vec2((W - kViewWidth) / 2, (H - kViewHeight + 8) / 2));
-  addChild(scrollView_, 1);
+  addChild(scrollView_);
 
   MenuItemImage* cannon = MenuItemImage::create("UnlockBullet.png", "UnlockBullet_sel.png",
                                                 [this](Ref* s) { unlockCannon(s); });
@@ -89,7 +89,7 @@ bool SceneSelectLayer::init() {
     cannon->setPosition(Vec2(-90, 0));
     scene->setPosition(Vec2(90, 0));
     row->setPosition(Vec2(W / 2, 43));
-    addChild(row, 1);
+    addChild(row);
   }
 
   if (!User::sharedUser()->dailyRewardChecked) sendLoginRequest();
