@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <SDL.h>
+
 #include "JniHostBridge.h"
 #include "bridge/HostBridge.h"
 #include "engine/director/Director.h"
@@ -122,6 +124,7 @@ void shutdown() {
   bridgeSlot().reset();
   d->setRenderer(nullptr);
   rendererSlot().reset();
+  SDL_Quit();
   const State loaded = mutableState();
   mutableState() = State();
   noteLoaded(loaded.jniVersion, loaded.hostLoaderCached);  // the library stays loaded
