@@ -519,13 +519,15 @@ TEST_F(SaveFile, KilledWhileSavingLeavesAWholeFile) {
     int status = 0;
     waitpid(pid, &status, 0);
 
-    // The backup first: loading the file would make it the backup's source again.
+    // The backup holds a whole generation of this round or, when the child died before its
+    // second save, of an earlier one.
     if (fs::exists(path() + ".bak")) {
       engine::ValueMap bak = engine::readPlistFile(path() + ".bak");
       ASSERT_FALSE(bak.empty()) << "round " << round;
       long long bg = 0;
       EncryptBuf::Decrypt<long long>(engine::valueAt(bak, "gold").asString(), bg);
-      EXPECT_GT(bg, base) << "round " << round;
+      EXPECT_GT(bg, 1000000) << "round " << round;
+      EXPECT_LT(bg, base + 1000000) << "round " << round;
       long long be = 0;
       EXPECT_EQ(EncryptBuf::Decrypt<long long>(engine::valueAt(bak, "exp").asString(), be), 2 * bg);
       ++backupsChecked;
