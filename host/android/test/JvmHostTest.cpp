@@ -71,6 +71,11 @@ std::string staticText(const char* cls, const char* name) {
   jclass c = hostClass(cls);
   jmethodID m = e->GetStaticMethodID(c, name, "()Ljava/lang/String;");
   auto s = static_cast<jstring>(e->CallStaticObjectMethod(c, m));
+  if (e->ExceptionCheck()) {
+    e->ExceptionDescribe();
+    e->ExceptionClear();
+    s = nullptr;
+  }
   std::string out = s ? jnihost::toStdString(e, s) : "(null)";
   if (s) e->DeleteLocalRef(s);
   e->DeleteLocalRef(c);
@@ -213,6 +218,10 @@ bool startHost() {
   for (size_t i = 0; i < paths.size(); ++i) {
     jstring spec = e->NewStringUTF(("file:" + paths[i]).c_str());
     jobject url = e->NewObject(urlClass, urlCtor, spec);
+    if (e->ExceptionCheck()) {
+      e->ExceptionDescribe();
+      return false;
+    }
     e->SetObjectArrayElement(urls, static_cast<jsize>(i), url);
     e->DeleteLocalRef(url);
     e->DeleteLocalRef(spec);
@@ -223,6 +232,10 @@ bool startHost() {
   jclass clClass = e->FindClass("java/lang/ClassLoader");
   jmethodID platform = e->GetStaticMethodID(clClass, "getPlatformClassLoader", "()Ljava/lang/ClassLoader;");
   jobject parent = e->CallStaticObjectMethod(clClass, platform);
+  if (e->ExceptionCheck()) {
+    e->ExceptionDescribe();
+    return false;
+  }
   jobject loader = e->NewObject(loaderClass, loaderCtor, urls, parent);
   if (e->ExceptionCheck() || !loader) {
     e->ExceptionDescribe();
