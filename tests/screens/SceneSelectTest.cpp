@@ -211,6 +211,23 @@ TEST_F(SceneSelect, NetErrorWinsOverDownloadErrorAndRetryStartsTheLoadingAgain) 
   EXPECT_EQ(Game_Config::getGameConfig()->sceneId, 4) << "the retry plays the same scene";
 }
 
+TEST_F(SceneSelect, BackGoesToTheTitleUnlessSomethingIsOverTheList) {
+  SceneSelectLayer* s = select();
+  ASSERT_NE(s, nullptr);
+  auto* keys = director->getKeypadDispatcher();
+  engine::Node* panel = engine::Node::create();
+  s->addChild(panel, SceneSelectLayer::kPanelZ);
+  keys->dispatchBack();
+  EXPECT_EQ(type(), kSceneSelect);
+  panel->removeFromParent();
+  CommonDialog::show("", "x", s, nullptr);
+  keys->dispatchBack();
+  EXPECT_EQ(type(), kSceneSelect);
+  tap(worldOf(dialog()->menu_sure));
+  keys->dispatchBack();
+  EXPECT_EQ(type(), kTitleBack);
+}
+
 TEST_F(SceneSelect, TheLoginRequestIsAnsweredByTheServer) {
   testsupport::LoopbackServer server;
   std::mutex mutex;
