@@ -182,6 +182,7 @@ TEST_F(ScenePanelTest, APurchaseIsPaidSavedAtOnceAndOpensPlayOnTheNextTap) {
   EXPECT_FALSE(reloaded->unlockAnimation->isVisible());
   EXPECT_EQ(p->lockSceneIds.size(), 9u);  // the bought scene keeps its card
 
+  engine::RefPtr<SceneUnlockLayer> keep(p);  // the switch of screen drops the scene it is on
   tap(centreOf(reloaded));
   EXPECT_EQ(Game_Config::getGameConfig()->sceneId, 3);
   EXPECT_EQ(SceneManager::getInstance()->getCurrentSceneType(), kPlayLoading);
