@@ -403,20 +403,7 @@ void registerMenus(Registry& r) {
     out.frames.push_back({fmt("%s.png", b.name), [bb] { return captionButton(130, 54, bb.text, bb.col, State::Normal, 22); }});
     out.frames.push_back({fmt("%s_sel.png", b.name), [bb] { return captionButton(130, 54, bb.text, bb.col, State::Pressed, 22); }});
   }
-  out.frames.push_back({"SceneKaPian_Kuang.png", [] { return plainIcon(186, 250, [](cairo_t* cr) {
-    roundRect(cr, 3, 3, 180, 244, 16); setRGB(cr, hex(0xFFE060)); cairo_set_line_width(cr, 6); cairo_stroke(cr); }); }});
-  out.frames.push_back({"SceneUnlock_KaPianBg.png", [] { return warmPanel(170, 236, hex(0xB8E0FF)); }});
-  out.frames.push_back({"PaoUnlock_KaPianBg.png", [] { return warmPanel(170, 236, hex(0xFFE0B0)); }});
-  out.frames.push_back({"SceneUnlock_BeiPao.png", [] { return caption("倍炮", 18, {1, 1, 1}, hex(0xFFE070), hex(0x3A1A00)); }});
-  out.frames.push_back({"PaoUnlock_BeiPao.png", [] { return caption("倍炮", 20, {1, 1, 1}, hex(0xFFE070), hex(0x3A1A00)); }});
-  out.frames.push_back({"KaPIan_LightTop.png", [] { return plainIcon(80, 40, [](cairo_t* cr) {
-    radialGlow(cr, 10, 10, 40, {1, 1, 1}, 0.7); }); }});
-  out.frames.push_back({"KaPian_LightBottom.png", [] { return plainIcon(80, 40, [](cairo_t* cr) {
-    radialGlow(cr, 70, 30, 40, {1, 1, 1}, 0.7); }); }});
-  for (int k = 1; k <= 2; ++k)
-    out.frames.push_back({fmt("CannonKaPian_Lock%d.png", k), [k] { return plainIcon(120, 120, [k](cairo_t* cr) {
-      if (k == 2) radialGlow(cr, 60, 60, 58, hex(0xFFF0A0), 0.8);
-      drawPadlock(cr, 60, 62, k == 1 ? 3.0 : 3.3); }); }});
+  // the unlock panels' cards: unlock.cpp
   out.frames.push_back({"SceneUnlock_Title.png", [] { return banner(280, 56, "解锁场景", kBlue); }});
   out.frames.push_back({"BulletUnlock_Title.png", [] { return banner(280, 56, "解锁炮台", kGreen); }});
 
