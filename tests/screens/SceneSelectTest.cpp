@@ -15,6 +15,8 @@
 #include "frontend/SceneSelectCell.h"
 #include "frontend/SceneSelectLayer.h"
 #include "media/LoopbackServer.h"
+#include "progress/CannonUnlockLayer.h"
+#include "progress/SceneUnlockLayer.h"
 #include "shell/LoadingController.h"
 #include "shell/LoadingLayer.h"
 
@@ -87,10 +89,31 @@ TEST_F(SceneSelect, AFreshPlayerSeesSceneZeroTheTwoLockedMissionScenesAndThePlus
   frames(2);
   shot("screens_scene_select.png");
 
-  // A locked scene's icon offers the unlocking instead of a play.
-  tap(worldOf(row[1]));
-  frames(1);
-  EXPECT_EQ(type(), kSceneSelect);
+  // A locked scene's icon offers its unlocking instead of a play; the plus and the unlock
+  // buttons open the panels with nothing picked.
+  struct Press { engine::Vec2 at; int scene; bool cannon; } presses[] = {
+      {worldOf(row[1]), 2, false}, {worldOf(row[3]), -1, false}, {{490, 43}, -1, false}, {{310, 43}, -1, true}};
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.scene);
+    tap(p.at);
+    frames(2);
+    EXPECT_EQ(type(), kSceneSelect);
+    engine::Node* panel = nullptr;
+    for (engine::Node* c : s->getChildren())
+      if (c->getZOrder() == SceneSelectLayer::kPanelZ) panel = c;
+    ASSERT_NE(panel, nullptr);
+    if (p.cannon) {
+      EXPECT_NE(dynamic_cast<CannonUnlockLayer*>(panel), nullptr);
+    } else {
+      auto* unlock = dynamic_cast<SceneUnlockLayer*>(panel);
+      ASSERT_NE(unlock, nullptr);
+      ASSERT_FALSE(unlock->lockSceneIds.empty());
+      // Nothing picked: the panel starts on its first locked scene.
+      EXPECT_EQ(unlock->getCurrentSelectSceneId(), p.scene == -1 ? unlock->lockSceneIds.front() : p.scene);
+    }
+    if (p.scene == 2) shot("screens_scene_select_unlock.png");
+    panel->removeFromParent();
+  }
 }
 
 TEST_F(SceneSelect, NineEntriesMakeTheList815WideAndTheNinthStartsPageTwo) {
