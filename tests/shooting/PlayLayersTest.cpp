@@ -398,6 +398,20 @@ TEST_F(RunningPlay, GoldColumnShowsValueTimesGoldMultiplierTimesShotMultiplier) 
   EXPECT_NE(cols[cols.size() - 1]->payoutLabel->isRed(), cols[cols.size() - 2]->payoutLabel->isRed());
 }
 
+TEST_F(RunningPlay, PearlShellCreditsTheWholePearlsOfTheWarehouseWhenItsFlightEnds) {
+  setPearl(10);
+  user()->clearPersonalPearlWarehouseGlobal();
+  user()->addPersonalPearlWarehouseGlobal(36.9f);  // 37.9
+  Fish shell;
+  shell.fishTaskType = 7;
+  scene->coinLayer->fish_deadWithPearl(&shell);
+  frames(24);  // 0.96 s: still flying
+  EXPECT_EQ(user()->getPearl(), 10);
+  frames(2);
+  EXPECT_EQ(user()->getPearl(), 47) << "37.9 credits 37";
+  EXPECT_FLOAT_EQ(user()->getPersonalPearlWarehouseGlobal(), 1.0f);
+}
+
 class LockedFish : public PlayLayers {
  protected:
   void SetUp() override {
