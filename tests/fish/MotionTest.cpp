@@ -213,7 +213,8 @@ TEST_F(MotionTest, FreezeKeepsTheSpeedAndRestartGivesItBack) {
 
 TEST_F(MotionTest, RedFlashTintsOnceAndTurnsWhite300msAfterTheFirstCall) {
   FishSprite* s = addFish();
-  const engine::Color3B red(251, 47, 58);
+  const engine::Color3B red = FishSprite::flashTint();
+  EXPECT_EQ(red, engine::Color3B(253, 130, 137)) << "the flash red at 0.6";
   s->setColorRed();
   EXPECT_EQ(s->getColor(), red);
   EXPECT_TRUE(s->isFlashing);
