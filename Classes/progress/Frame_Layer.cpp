@@ -32,6 +32,7 @@
 #include "shell/Global.h"
 #include "shell/Singleton.h"
 #include "shooting/ButtonLayer.h"
+#include "shooting/Coin_Layer.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/ShotRules.h"
 
@@ -226,6 +227,9 @@ void Frame_Layer::showLevelUp(long long gold, long long pearls) {
   LevelUpReward* reward = LevelUpReward::createFromLayout();
   if (!reward) return;
   reward->setValues(gold, pearls);
+  // The announcement takes the middle of the screen from a praise banner.
+  if (Game_Scene* s = Singleton<Global>::instance()->gameScene)
+    if (s->coinLayer) s->coinLayer->clearBanner();
   addChild(reward, 20, kTagLevelUp);
 }
 

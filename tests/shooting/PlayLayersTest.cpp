@@ -18,6 +18,7 @@
 #include "engine/ui/MenuItem.h"
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
+#include "progress/Frame_Layer.h"
 #include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
 #include "shooting/BowSprite.h"
@@ -410,6 +411,35 @@ TEST_F(RunningPlay, PearlShellCreditsTheWholePearlsOfTheWarehouseWhenItsFlightEn
   frames(2);
   EXPECT_EQ(user()->getPearl(), 47) << "37.9 credits 37";
   EXPECT_FLOAT_EQ(user()->getPersonalPearlWarehouseGlobal(), 1.0f);
+}
+
+TEST_F(RunningPlay, PraiseBannerAndLevelUpNeverShareTheMiddleOfTheScreen) {
+  ASSERT_NE(scene->frameLayer, nullptr);
+  Coin_Layer* coins = scene->coinLayer;
+  Game_Config::getGameConfig()->setIsLowDevice(false);
+  auto both = [&] { return coins->bannerShowing() && coins->levelUpShowing(); };
+
+  // A big catch during the level-up: its banner waits for the announcement to go.
+  scene->frameLayer->showLevelUp(800, 1);
+  ASSERT_TRUE(coins->levelUpShowing());
+  coins->add_fish_dead_coin(Vec2(400, 300), 150);
+  EXPECT_FALSE(coins->bannerShowing());
+  int shownAfter = -1;
+  for (int f = 0; f < 100 && shownAfter < 0; ++f) {
+    frames(1);
+    EXPECT_FALSE(both()) << "frame " << f;
+    if (coins->bannerShowing()) shownAfter = f;
+  }
+  EXPECT_GT(shownAfter, 25) << "the banner came, after the level-up";
+
+  // A level-up during a banner takes its place.
+  frames(75);
+  coins->lastBannerTime = 0;
+  coins->add_fish_dead_coin(Vec2(400, 300), 150);
+  ASSERT_TRUE(coins->bannerShowing());
+  scene->frameLayer->showLevelUp(800, 1);
+  EXPECT_FALSE(both());
+  EXPECT_FALSE(coins->bannerShowing());
 }
 
 class LockedFish : public PlayLayers {
