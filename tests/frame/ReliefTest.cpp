@@ -33,7 +33,9 @@ TEST_P(ReliefCheck, AnswerSetsTheButton) {
   ASSERT_TRUE(f->lowgold && f->lowGoldTime);
   EXPECT_EQ(seen(), std::vector<std::string>{"is_get_subsistence"});
   EXPECT_EQ(shown(f->lowgold), c.button);
-  if (c.button) EXPECT_EQ(f->lowgold->isEnabled(), c.enabled);
+  if (c.button) {
+    EXPECT_EQ(f->lowgold->isEnabled(), c.enabled);
+  }
   EXPECT_EQ(shown(f->lowGoldTime), c.countdown);
   EXPECT_EQ(f->getChildByTag(Frame_Layer::kTagOfflineNotice), nullptr);
   if (c.countdown) {
