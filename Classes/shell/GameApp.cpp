@@ -7,6 +7,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/base/NotificationCenter.h"
+#include "frontend/ActivityIndicator.h"
 #include "online/Settings.h"
 #include "shell/Analytics.h"
 #include "shell/SceneManager.h"
@@ -37,6 +38,7 @@ void GameApp::nativeInit(int width, int height) {
 
 bool GameApp::applicationDidFinishLaunching() {
   engine::Director* d = engine::Director::getInstance();
+  ActivityIndicator::installHostHandler();
   d->setDisplayStats(false);
   d->setAnimationInterval(kAnimationInterval);
   d->setDesignResolutionSize(kDesignWidth, kDesignHeight);  // exact fit: stretched
