@@ -6,7 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "online/OnlineDevice.h"
 #include "online/Settings.h"
-#include "progress/CMd5A.h"
+#include "apisign/ApiSign.h"
 
 using engine::HttpClient;
 using engine::HttpRequest;
@@ -41,11 +41,7 @@ void WebRequestHelper::downLoadfFile(const std::string& url, const char* tag, en
   request->release();
 }
 
-std::string WebRequestHelper::sign(const std::string& text) {
-  std::string first = CMd5A::hexDigest(text);
-  std::reverse(first.begin(), first.end());
-  return CMd5A::hexDigest(first);
-}
+std::string WebRequestHelper::sign(const std::string& text) { return apisign::sign(text); }
 
 char* WebRequestHelper::reverseString(char* text) {
   if (!text) return nullptr;
@@ -111,7 +107,7 @@ std::string WebRequestHelper::loginUrl() {
 
 std::string WebRequestHelper::todayUrl() {
   std::string id = deviceId();
-  return apiBase() + "m=main&a=today&device_id=" + escape(id) + "&sign=" + sign(id + "today");
+  return apiBase() + "m=main&a=today&device_id=" + escape(id) + "&sign=" + apisign::signRequest(id, "today");
 }
 
 std::string WebRequestHelper::reliefCheckUrl() {
@@ -121,7 +117,7 @@ std::string WebRequestHelper::reliefCheckUrl() {
 std::string WebRequestHelper::reliefClaimUrl() {
   std::string id = deviceId();
   return apiBase() + "m=main&a=get_subsistence_allowances&device_id=" + escape(id) + "&sign=" +
-         sign(id + "get_subsistence_allowances");
+         apisign::signRequest(id, "get_subsistence_allowances");
 }
 
 std::string WebRequestHelper::versionCheckUrl(const std::string& versionName, const std::string& channel) {
