@@ -113,7 +113,13 @@ void ApiServer::routes() {
   s.set_read_timeout(5, 0);
   s.set_write_timeout(5, 0);
   s.set_keep_alive_timeout(5);
-  s.set_tcp_nodelay(true);  // small answers go out at once, not after a delayed ack
+  s.set_tcp_nodelay(true);
+  // Address reuse for quick restarts, but not port sharing: a second server on a taken port
+  // must fail, not quietly split the requests with the first.
+  s.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });  // small answers go out at once, not after a delayed ack
 
   s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     if (req.target.size() > config_.maxTargetBytes) {
