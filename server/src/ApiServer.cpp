@@ -211,6 +211,7 @@ void ApiServer::routes() {
   if (!config_.quiet) {
     // Path and action only: the query holds the device id and its signature.
     s.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+      if (req.path == "/health" && res.status == 200) return;  // balancers ask every few seconds
       const bool api = req.path == "/api.php";
       const std::string path = api || req.path.rfind("/img/", 0) == 0 || req.path == "/health" ? req.path : "(other)";
       std::string line = timestamp() + " " + (req.method.size() <= 8 ? req.method : "?") + " " + path.substr(0, 80);

@@ -2,6 +2,8 @@
 // waits up to five seconds for another.
 #include <sqlite3.h>
 
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "DatabasePool.h"
@@ -12,7 +14,10 @@ namespace {
 
 class SqliteConnection : public Connection {
  public:
-  explicit SqliteConnection(const std::string& path) {
+  // Writers of one process take turns on `writer`: SQLite lets one write at a time anyway,
+  // and waiting on a mutex is far quicker than its busy handler's sleeps. Other processes on
+  // the same file still meet the busy timeout.
+  SqliteConnection(const std::string& path, std::shared_ptr<std::mutex> writer) : writer_(std::move(writer)) {
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
@@ -33,6 +38,7 @@ class SqliteConnection : public Connection {
 
   std::vector<Row> query(const std::string& sql, const std::vector<Param>& params) override {
     sqlite3_stmt* st = prepare(sql, params);
+    std::unique_lock<std::mutex> turn = writeTurn(st);
     std::vector<Row> rows;
     for (;;) {
       int rc = sqlite3_step(st);
@@ -53,6 +59,7 @@ class SqliteConnection : public Connection {
 
   int64_t exec(const std::string& sql, const std::vector<Param>& params) override {
     sqlite3_stmt* st = prepare(sql, params);
+    std::unique_lock<std::mutex> turn = writeTurn(st);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
@@ -64,6 +71,11 @@ class SqliteConnection : public Connection {
   void beginSchemaChange() override { exec("BEGIN IMMEDIATE", {}); }
 
  private:
+  std::unique_lock<std::mutex> writeTurn(sqlite3_stmt* st) {
+    // Inside a transaction (the schema change) the turn is the transaction's own.
+    if (sqlite3_stmt_readonly(st) || !sqlite3_get_autocommit(db_)) return {};
+    return std::unique_lock<std::mutex>(*writer_);
+  }
   sqlite3_stmt* prepare(const std::string& sql, const std::vector<Param>& params) {
     sqlite3_stmt*& st = statements_[sql];
     if (!st && sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
@@ -91,6 +103,7 @@ class SqliteConnection : public Connection {
     throw DbError("sqlite: " + why);
   }
 
+  std::shared_ptr<std::mutex> writer_;
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
@@ -98,8 +111,10 @@ class SqliteConnection : public Connection {
 }  // namespace
 
 std::unique_ptr<Database> openSqlite(const std::string& path, int connections) {
+  auto writer = std::make_shared<std::mutex>();
   return std::make_unique<Pool>(
-      "sqlite", [path] { return std::unique_ptr<Connection>(new SqliteConnection(path)); }, connections);
+      "sqlite", [path, writer] { return std::unique_ptr<Connection>(new SqliteConnection(path, writer)); },
+      connections);
 }
 
 }  // namespace seaserver
