@@ -105,8 +105,12 @@ class PostgresConnection : public Connection {
   void check(PGresult* r) {
     ExecStatusType s = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
     if (s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK) return;
-    std::string why = r ? PQresultErrorMessage(r) : PQerrorMessage(conn_);
+    // The primary message and its code only: the detail can quote row values (device ids).
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+    std::string why = primary ? primary : PQerrorMessage(conn_);
     while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    if (code) why += std::string(" (") + code + ")";
     if (PQstatus(conn_) != CONNECTION_OK) throw BrokenConnection("postgresql: " + why);
     throw DbError("postgresql: " + why);
   }

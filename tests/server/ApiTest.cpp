@@ -2,6 +2,7 @@
 // version answer, login days, today's reward, relief levels and waits, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,25 @@ TEST_P(Api, TheSchemaIsMadeOnceAndKept) {
   auto db = store_->open(1);
   EXPECT_THROW(db->migrate(), seaserver::DbError);
   EXPECT_EQ(count("devices"), 1);
+}
+
+TEST(PostgresSessions, ALostSessionCostsOneAnswerAndIsReplaced) {
+  TestStore store("postgresql");
+  if (!store.available()) GTEST_SKIP() << "PostgreSQL is not running here: scripts/pg-cluster found no installed PostgreSQL";
+  RunningServer server(store, testConfig());
+  httplib::Client cli("127.0.0.1", server.port());
+  auto login = [&] {
+    auto r = cli.Post("/api.php?m=main&a=loginfuc&device_id=5e551055", "", "application/x-www-form-urlencoded");
+    return r ? r->status : 0;
+  };
+  ASSERT_EQ(login(), 200);
+  store.dropSessions();
+  std::vector<int> codes;
+  for (int i = 0; i < 12; ++i) codes.push_back(login());
+  for (int c : codes) EXPECT_TRUE(c == 200 || c == 503) << c;
+  EXPECT_GE(std::count(codes.begin(), codes.end(), 503), 1) << "the session was really gone";
+  EXPECT_EQ(std::vector<int>(codes.end() - 4, codes.end()), std::vector<int>(4, 200))
+      << "every broken session is dropped and a fresh one opened";
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, Api, ::testing::Values("sqlite", "postgresql"),

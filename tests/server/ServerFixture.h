@@ -54,7 +54,7 @@ class TestStore {
       schema_ = "t_" + randomHex(12);
       admin_ = seaserver::openPostgres(base, 1);
       admin_->exec("CREATE SCHEMA " + schema_);  // our own name, not outside input
-      url_ = base + " options='-c search_path=" + schema_ + "'";
+      url_ = base + " application_name=" + schema_ + " options='-c search_path=" + schema_ + "'";
     }
   }
   ~TestStore() {
@@ -79,6 +79,11 @@ class TestStore {
   }
   const std::string& dir() const { return dir_; }
   const std::string& url() const { return url_; }
+  // Ends every PostgreSQL session of this store's servers, as a database restart would.
+  void dropSessions() {
+    if (admin_)
+      admin_->query("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = ?", {schema_});
+  }
 
  private:
   std::string backend_, dir_, schema_, url_;
