@@ -164,6 +164,10 @@ void ApiServer::routes() {
     } catch (const DbError& e) {
       std::fprintf(stderr, "%s database error: %s\n", timestamp().c_str(), e.what());
       return send(res, GameApi::error(503, "-1", "storage unavailable"));
+    } catch (const std::exception& e) {
+      // Answered here: the library's own answer would carry the message in a header.
+      std::fprintf(stderr, "%s internal error: %s\n", timestamp().c_str(), e.what());
+      return send(res, GameApi::error(500, "-1", "internal error"));
     }
   };
   s.Post("/api.php", api);

@@ -103,7 +103,10 @@ class RunningServer {
     std::string err;
     if (!server_->bind(&err)) throw std::runtime_error(err);
     thread_ = std::thread([this] { server_->serve(); });
-    while (!server_->isRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!server_->isRunning() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(server_->isRunning());
   }
   ~RunningServer() {
     server_->stop();
