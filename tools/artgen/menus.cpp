@@ -250,7 +250,7 @@ void registerMenus(Registry& r) {
   pub.frames.push_back({"label_gonggao.png", [] { return banner(220, 50, "公告", kBlue); }});
   pub.frames.push_back({"label_bgMusic.png", [] { return caption("背景音乐", 22); }});
   pub.frames.push_back({"label_effMusic.png", [] { return caption("音效", 22); }});
-  pub.frames.push_back({"label_eff.png", [] { return caption("低特效模式", 22); }});
+  pub.frames.push_back({"label_eff.png", [] { return caption("画面特效", 22); }});  // checked: full effects
   pub.frames.push_back({"AboutLabel.png", [] { return banner(220, 50, "关于", kBlue); }});
   pub.frames.push_back({"kefuLabel.png", [] { return banner(220, 50, "客服", kBlue); }});
   // customer service rows: QQ, WeChat, e-mail, phone; label, button, hint
