@@ -26,7 +26,7 @@ engine::Node* missions(std::map<int, MissionEntity>&) { return notYet("mission")
 engine::Node* dailyReward(int) { return notYet("daily reward"); }
 engine::Node* sceneUnlock(int selectedSceneId) {
   SceneUnlockLayer* panel = SceneUnlockLayer::create();
-  if (panel && selectedSceneId != -1) panel->setCurrentSelectSceneId(selectedSceneId);
+  if (panel && selectedSceneId >= 0) panel->setCurrentSelectSceneId(selectedSceneId);
   return panel;
 }
 engine::Node* cannonUnlock() { return CannonUnlockLayer::create(); }
