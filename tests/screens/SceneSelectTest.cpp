@@ -158,11 +158,22 @@ TEST_F(SceneSelect, ATimedSceneCountsDownAndLocksWhenItsTimeIsUp) {
   director->setRenderer(renderer.get());
   EXPECT_EQ(timed->getLeftTimeLabel()->getString(), "03:04");
 
-  // Its sweep ends: the icon locks, and the rebuilt list leaves the scene out.
-  now = user->sceneMap[3] + row->lockAgain;
-  timed->progressFinished();
-  frames(1);
-  EXPECT_EQ(s->getEntries(), (std::vector<SceneSelectLayer::Entry>{{0, -1}, {-1, 0}}));
+  // Two seconds before the end: the sweep runs out, the icon locks itself and asks for a new
+  // list, which leaves the scene out (the icon goes while its own sweep is finishing).
+  user->sceneMap[3] = static_cast<int>(now - (row->lockAgain - 2));
+  s->refreshTable();
+  timed = icons(s, 0).at(1);
+  ASSERT_EQ(timed->getSceneId(), 3);
+  ASSERT_FALSE(timed->isLocked());
+  missionOn(0, 3);
+  now += 3;
+  frames(60);
+  EXPECT_EQ(user->missionMap[0].isLocked, 1) << "the mission learns its scene is locked";
+  std::vector<SceneIcoSprite*> after = icons(s, 0);
+  ASSERT_EQ(after.size(), 3u);  // still listed for its mission, now locked
+  EXPECT_EQ(after[1]->getSceneId(), 3);
+  EXPECT_TRUE(after[1]->isLocked());
+  EXPECT_EQ(after[1]->getProgress(), nullptr);
 }
 
 TEST_F(SceneSelect, AnExpiredTimedSceneShowsOnlyForAMissionAndLocked) {
