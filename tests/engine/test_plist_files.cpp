@@ -251,6 +251,23 @@ TEST(UserDefaultTest, ValuesSurviveARestart) {
   UserDefault::purgeForTests();
 }
 
+// Numbers in the defaults file beyond what a key's type holds read at its bound.
+TEST(UserDefaultTest, HugeNumbersReadAtTheirBounds) {
+  TempDir dir;
+  FileUtils::getInstance()->setWritablePath(dir.path());
+  writeFile(dir.file("UserDefault.xml"),
+            "<plist><dict><key>i</key><real>1e300</real><key>n</key><real>-1e300</real>"
+            "<key>f</key><real>1e300</real><key>s</key><string>99999999999999999999</string></dict></plist>");
+  UserDefault::purgeForTests();
+  UserDefault* ud = UserDefault::getInstance();
+  EXPECT_EQ(ud->getIntegerForKey("i", 0), INT_MAX);
+  EXPECT_EQ(ud->getIntegerForKey("n", 0), INT_MIN);
+  EXPECT_EQ(ud->getIntegerForKey("s", 0), INT_MAX);
+  EXPECT_FLOAT_EQ(ud->getFloatForKey("f", 0.5f), FLT_MAX);
+  FileUtils::getInstance()->setWritablePath("");
+  UserDefault::purgeForTests();
+}
+
 TEST(UserDefaultTest, DamagedFileGivesDefaults) {
   TempDir dir;
   FileUtils::getInstance()->setWritablePath(dir.path());
