@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/base/NotificationCenter.h"
 #include "online/Settings.h"
+#include "progress/MissionGenerater.h"
 #include "shell/Analytics.h"
 #include "shell/SceneManager.h"
 
@@ -36,6 +37,7 @@ void GameApp::nativeInit(int width, int height) {
 }
 
 bool GameApp::applicationDidFinishLaunching() {
+  MissionGenerater::install();  // before anything makes the first Game_Config
   engine::Director* d = engine::Director::getInstance();
   d->setDisplayStats(false);
   d->setAnimationInterval(kAnimationInterval);

@@ -133,6 +133,7 @@ static Registry buildRegistry() {
   registerShooting(r);
   registerMenus(r);
   registerParticles(r);
+  registerProgress(r);
   return r;
 }
 
