@@ -21,6 +21,7 @@ class DailyRewardLayer : public BaseMenuLayer {
   static constexpr int kMarkDepth = 100;
   static constexpr int kRainDepth = 200;
   static constexpr int kRainTag = 9201;
+  static constexpr int kDialogDepth = 9000;  // answer dialogs, under the busy indicator
   static constexpr const char* kRainKey = "dropGold";
 
   static DailyRewardLayer* create();

@@ -51,14 +51,14 @@ CanvasPtr introPanel(int w, int h) {
 
 // A rough faceted ore with metal flecks.
 CanvasPtr stone(RGB rock, RGB metal, int seed) {
-  const int s = 56;
+  const int s = 50;
   auto c = std::make_unique<Canvas>(s, s);
   cairo_t* cr = c->cr();
   const double cx = s / 2.0, cy = s / 2.0 + 2;
   const int n = 9;
   for (int i = 0; i < n; ++i) {
     const double a = 2 * M_PI * i / n;
-    const double r = 20 + 4 * std::sin(a * 3 + seed);
+    const double r = 18 + 3.5 * std::sin(a * 3 + seed);
     const double x = cx + r * std::cos(a), y = cy + 0.85 * r * std::sin(a);
     if (i == 0) cairo_move_to(cr, x, y);
     else cairo_line_to(cr, x, y);
@@ -98,7 +98,7 @@ CanvasPtr stone(RGB rock, RGB metal, int seed) {
 
 void registerProgress(Registry& r) {
   SheetSpec& pub = r.sheet("publicMenu.plist", "publicMenu.png");
-  pub.frames.push_back({"account_fishbg.png", [] { return slotTile(70, 70); }});
+  pub.frames.push_back({"account_fishbg.png", [] { return slotTile(62, 62); }});
   pub.frames.push_back({"property_intro_bg.png", [] { return introPanel(360, 300); }});
   pub.frames.push_back({"package_stone_1.png", [] { return stone(hex(0x8A8A92), hex(0xD8DCE8), 1); }});
   pub.frames.push_back({"package_stone_2.png", [] { return stone(hex(0x8A6A52), hex(0xE89048), 2); }});
