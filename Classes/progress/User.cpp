@@ -1,6 +1,8 @@
 #include "progress/User.h"
 
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -17,6 +19,7 @@
 #include "engine/platform/MessageBox.h"
 #include "progress/EncryptBuf.h"
 #include "progress/SaveFormat.h"
+#include "progress/SaveStore.h"
 
 namespace {
 
@@ -41,23 +44,6 @@ uint64_t freshMaskKey() {
 
 inline uint64_t rotl64(uint64_t x, int n) { return (x << n) | (x >> (64 - n)); }
 inline uint64_t rotr64(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
-
-int parseKey(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
-
-std::string sealedString(const engine::ValueMap& m, const char* key, bool& present) {
-  const engine::Value& v = engine::valueAt(m, key);
-  present = !v.isNull();
-  return present ? v.asString() : std::string();
-}
-
-template <class T>
-T readNumber(const engine::ValueMap& m, const char* key, T def) {
-  bool present = false;
-  std::string text = sealedString(m, key, present);
-  if (!present) return def;
-  T out{};
-  return EncryptBuf::Decrypt<T>(text, out);
-}
 
 UserHooks makeDefaultHooks() {
   UserHooks h;
@@ -272,10 +258,63 @@ std::string User::saveFilePath() {
   return engine::FileUtils::getInstance()->getWritablePath() + SaveFormat::kFileName;
 }
 
-void User::saveFileToDisk() {
-  // The engine writer goes through a temporary file renamed over the old one, so a crash in the
-  // middle leaves the previous save whole. A failure is retried by the next period.
-  engine::writePlistFile(engine::Value(buildSaveDictionary()), saveFilePath());
+const char* const User::kRefusedMessage = "存档不合法!";
+const char* const User::kRestoredMessage = "存档已损坏,已恢复最近一次的备份。";
+const char* const User::kDamagedMessage = "存档已损坏,原文件已另存为 %s。";
+const char* const User::kWriteFailedMessage = "无法保存进度到 %s (%s)。游戏继续,稍后会再试。";
+
+namespace {
+
+std::string formatted(const char* pattern, const std::string& a, const std::string& b = "") {
+  std::string out;
+  const char* p = pattern;
+  int arg = 0;
+  for (; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      out += arg++ == 0 ? a : b;
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+std::string fileName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+bool User::saveFileToDisk() {
+  SaveStore store(engine::FileUtils::getInstance()->getWritablePath());
+  std::string why;
+  bool ok = true;
+  if (!damagedInPlace_.empty()) {
+    // The damaged file still sits where the save goes: keep it before writing over it.
+    if (store.moveAside(damagedInPlace_).empty()) {
+      ok = false;
+      why = "the damaged save cannot be kept aside";
+    } else {
+      damagedInPlace_.clear();
+    }
+  }
+  // The writer goes through a temporary file renamed over the old one, so a crash in the
+  // middle leaves the previous save whole; the previous save also stays as the backup.
+  if (ok) ok = store.write(engine::writePlistToString(engine::Value(buildSaveDictionary())),
+                           diskSaveGood_, &why);
+  if (ok) {
+    diskSaveGood_ = true;
+    writeFailureShown_ = false;  // a later failure is news again
+    return true;
+  }
+  std::fprintf(stderr, "[save] cannot write %s: %s\n", store.primaryPath().c_str(), why.c_str());
+  if (!writeFailureShown_) {
+    writeFailureShown_ = true;
+    hooks().messageBox(formatted(kWriteFailedMessage, store.folder(), why), "");
+  }
+  return false;
 }
 
 engine::ValueMap User::buildSaveDictionary() const {
@@ -308,68 +347,167 @@ engine::ValueMap User::buildSaveDictionary() const {
   return dict;
 }
 
+namespace {
+
+enum class SaveRead { Missing, Unreadable, Refused, Readable };
+
+struct ParsedSave {
+  SaveRead status = SaveRead::Missing;
+  engine::ValueMap dict;
+};
+
+ParsedSave parseSave(const std::string& path, const std::string& identity) {
+  ParsedSave out;
+  auto* fu = engine::FileUtils::getInstance();
+  if (path.empty() || !fu->isFileExist(path)) return out;
+  engine::Value root = engine::readPlistValueFromString(fu->getStringFromFile(path));
+  if (root.getType() != engine::Value::Type::MAP) {
+    out.status = SaveRead::Unreadable;
+    return out;
+  }
+  out.dict = root.asValueMap();
+  const engine::Value& sealed = engine::valueAt(out.dict, "exe32");
+  bool same = sealed.getType() == engine::Value::Type::STRING &&
+              EncryptBuf::Decrypt(sealed.asString()) == identity;
+  out.status = same ? SaveRead::Readable : SaveRead::Refused;
+  return out;
+}
+
+}  // namespace
+
 bool User::loadFileFromDisk() {
   auto* fu = engine::FileUtils::getInstance();
-  // Read the file where it is written; the bare name through the search paths is the fallback
-  // (it could find a stale copy elsewhere, or nothing while the writable folder is not yet a
-  // search path, and the next periodic save would then overwrite the real one).
-  std::string path = saveFilePath();
-  if (!fu->isFileExist(path)) path = fu->fullPathForFilename(SaveFormat::kFileName);
-  if (!fu->isFileExist(path)) return false;
-  engine::Value root = engine::readPlistValueFromString(fu->getStringFromFile(path));
-  if (root.getType() != engine::Value::Type::MAP) return false;
-  const engine::ValueMap& m = root.asValueMap();
+  SaveStore store(fu->getWritablePath());
+  const std::string identity = hooks().deviceId() + SaveFormat::kIdentitySuffix;
+  const std::map<int, MissionEntity> missionsBefore = missionMap;
+  const std::string dateBefore = missionDate;
+  auto take = [&](const engine::ValueMap& m) {
+    missionMap = missionsBefore;  // a key the file lacks leaves these as they were
+    missionDate = dateBefore;
+    return applySaveDictionary(m);
+  };
 
-  bool present = false;
-  std::string identity = EncryptBuf::Decrypt(sealedString(m, "exe32", present));
-  if (identity != hooks().deviceId() + SaveFormat::kIdentitySuffix) {
-    hooks().messageBox("存档不合法!", "");
-    return false;
+  std::string primary = store.primaryPath();
+  const bool ours = fu->isFileExist(primary) || fu->isFileExist(store.backupPath());
+  if (!ours) {
+    // The bare name through the search paths is only a fallback for a save found nowhere
+    // else; a copy there is not ours to move, so it is read as it is.
+    std::string elsewhere = fu->fullPathForFilename(SaveFormat::kFileName);
+    if (elsewhere == primary) return false;
+    ParsedSave p = parseSave(elsewhere, identity);
+    if (p.status == SaveRead::Refused) hooks().messageBox(kRefusedMessage, "");
+    if (p.status != SaveRead::Readable) return false;
+    take(p.dict);
+    return true;
   }
 
-  gold_ = mask(readNumber<long long>(m, "gold", kStartGold));
-  exp_ = mask(readNumber<long long>(m, "exp", 0));
-  pearl_ = mask(readNumber<long long>(m, "pearl", kStartPearl));
-  personalGoldWarehouseGlobal_ =
-      readNumber<float>(m, "personalGoldWarehouseGlobal", kStartGoldWarehouse);
-  personalPearlWarehouseGlobal_ =
-      readNumber<float>(m, "personalPearlWarehouseGlobal", kStartPearlWarehouse);
-  level_ = readNumber<int>(m, "level", 1);
-  maxCannonLevel_ = readNumber<int>(m, "maxcannonlevel", 1);
-  taskGoldPools[0] = readNumber<float>(m, "taskGoldPool0", kStartPool);
-  taskGoldPools[1] = readNumber<float>(m, "taskGoldPool1", kStartPool);
-  taskGoldPools[2] = readNumber<float>(m, "taskGoldPool2", kStartPool);
-  freeBaozouCount_ = readNumber<int>(m, "freebaozoucount", 1);
-
-  std::string text = sealedString(m, "mission_date", present);
-  if (present) {
-    std::string date = EncryptBuf::Decrypt(text);
-    missionDate = date == SaveFormat::kCheckFailureMarker ? std::string() : date;  // another day
+  ParsedSave first = parseSave(primary, identity);
+  int firstFailures = first.status == SaveRead::Readable ? take(first.dict) : 0;
+  if (first.status == SaveRead::Readable && firstFailures == 0) {
+    diskSaveGood_ = true;
+    return true;
   }
-  text = sealedString(m, "mission", present);
-  if (present) missionMap = MissionEntity::mapFromJson(EncryptBuf::Decrypt(text));
+  std::string keptAs;
+  if (first.status != SaveRead::Missing) {
+    keptAs = store.moveAside(primary);
+    if (keptAs.empty()) damagedInPlace_ = primary;
+    std::fprintf(stderr, "[save] %s cannot be read whole; kept as %s\n", primary.c_str(),
+                 keptAs.empty() ? "(could not be moved)" : keptAs.c_str());
+  }
+
+  // The last good save, then what could be read of the damaged ones.
+  ParsedSave backup = parseSave(store.backupPath(), identity);
+  int backupFailures = backup.status == SaveRead::Readable ? take(backup.dict) : 0;
+  if (backup.status == SaveRead::Readable && backupFailures == 0) {
+    hooks().messageBox(kRestoredMessage, "");
+    return true;
+  }
+  if (backup.status != SaveRead::Missing) store.moveAside(store.backupPath());
+
+  bool taken = false;
+  if (first.status == SaveRead::Readable) {
+    take(first.dict);
+    taken = true;
+  } else if (backup.status == SaveRead::Readable) {
+    take(backup.dict);
+    taken = true;
+  }  // else nothing was taken: the record keeps its start values
+  if (first.status == SaveRead::Refused && !taken)
+    hooks().messageBox(kRefusedMessage, "");
+  else if (first.status != SaveRead::Missing)
+    hooks().messageBox(formatted(kDamagedMessage, keptAs.empty() ? fileName(primary) : fileName(keptAs)), "");
+  return taken;
+}
+
+int User::applySaveDictionary(const engine::ValueMap& m) {
+  int failures = 0;
+  auto number = [&](const char* key, auto def) {
+    using T = decltype(def);
+    const engine::Value& v = engine::valueAt(m, key);
+    if (v.isNull()) return def;
+    std::string plain = EncryptBuf::Decrypt(v.asString());
+    T out{};
+    if (plain.size() != sizeof(T)) {
+      ++failures;
+      return out;  // a failed value reads 0, not its default
+    }
+    EncryptBuf::Decrypt<T>(v.asString(), out);
+    return out;
+  };
+  // Strings: the failure marker, or a text that does not unseal at all.
+  auto text = [&](const char* key, std::string& out) {
+    const engine::Value& v = engine::valueAt(m, key);
+    if (v.isNull()) return false;
+    std::string sealed = v.asString();
+    out = EncryptBuf::Decrypt(sealed);
+    if (out == SaveFormat::kCheckFailureMarker || (out.empty() && !sealed.empty())) {
+      ++failures;
+      out = SaveFormat::kCheckFailureMarker;
+    }
+    return true;
+  };
+  // A map's keys are numbers in decimal; any other key is a failed entry.
+  auto readMap = [&](const engine::Value& dict, std::map<int, int>& into) {
+    into.clear();
+    if (dict.getType() != engine::Value::Type::MAP) ++failures;
+    for (const auto& kv : dict.asValueMap()) {
+      char* end = nullptr;
+      errno = 0;
+      long key = std::strtol(kv.first.c_str(), &end, 10);
+      if (kv.first.empty() || *end != '\0' || errno != 0 || key < INT_MIN || key > INT_MAX) {
+        ++failures;
+        continue;
+      }
+      std::string plain = EncryptBuf::Decrypt(kv.second.asString());
+      int v = 0;
+      if (plain.size() == sizeof(int)) EncryptBuf::Decrypt<int>(kv.second.asString(), v);
+      else ++failures;
+      into[static_cast<int>(key)] = v;
+    }
+  };
+
+  gold_ = mask(number("gold", kStartGold));
+  exp_ = mask(number("exp", 0LL));
+  pearl_ = mask(number("pearl", kStartPearl));
+  personalGoldWarehouseGlobal_ = number("personalGoldWarehouseGlobal", kStartGoldWarehouse);
+  personalPearlWarehouseGlobal_ = number("personalPearlWarehouseGlobal", kStartPearlWarehouse);
+  level_ = number("level", 1);
+  maxCannonLevel_ = number("maxcannonlevel", 1);
+  taskGoldPools[0] = number("taskGoldPool0", kStartPool);
+  taskGoldPools[1] = number("taskGoldPool1", kStartPool);
+  taskGoldPools[2] = number("taskGoldPool2", kStartPool);
+  freeBaozouCount_ = number("freebaozoucount", 1);
+
+  std::string plain;
+  if (text("mission_date", plain))
+    missionDate = plain == SaveFormat::kCheckFailureMarker ? std::string() : plain;  // another day
+  if (text("mission", plain)) missionMap = MissionEntity::mapFromJson(plain);
 
   const engine::Value& scenes = engine::valueAt(m, "sceneMapDic");
-  if (!scenes.isNull()) {
-    sceneMap.clear();
-    for (const auto& kv : scenes.asValueMap()) {
-      int stamp = 0;
-      EncryptBuf::Decrypt<int>(kv.second.asString(), stamp);
-      sceneMap[parseKey(kv.first)] = stamp;
-    }
-  } else {
-    defaultSceneMap();
-  }
+  if (!scenes.isNull()) readMap(scenes, sceneMap);
+  else defaultSceneMap();
   const engine::Value& cannons = engine::valueAt(m, "cannonMapDic");
-  if (!cannons.isNull()) {
-    cannonMap.clear();
-    for (const auto& kv : cannons.asValueMap()) {
-      int v = 0;
-      EncryptBuf::Decrypt<int>(kv.second.asString(), v);
-      cannonMap[parseKey(kv.first)] = v;
-    }
-  } else {
-    defaultCannonMap();
-  }
-  return true;
+  if (!cannons.isNull()) readMap(cannons, cannonMap);
+  else defaultCannonMap();
+  return failures;
 }

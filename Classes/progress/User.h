@@ -84,12 +84,20 @@ class User : public engine::Ref {
   std::vector<int> getLockSceneIds() const;
   std::vector<int> getUnlockSceneIds() const;
 
-  void saveFileToDisk();
+  // False when the file could not be written; the player is told once (folder and reason)
+  // and the next save point tries again.
+  bool saveFileToDisk();
   // The file's dictionary, every value sealed (what saveFileToDisk writes).
   engine::ValueMap buildSaveDictionary() const;
-  // False when the file is missing, unreadable or refused (the record is then unchanged).
+  // True when values were taken from a save: the file, else its backup. A file that cannot be
+  // read whole is moved aside first and the player is told once (docs/SAVE_FORMAT.md).
   bool loadFileFromDisk();
   static std::string saveFilePath();
+  // The dialog texts of the save's failures.
+  static const char* const kRefusedMessage;
+  static const char* const kRestoredMessage;
+  static const char* const kDamagedMessage;     // %s: the name the damaged file was kept as
+  static const char* const kWriteFailedMessage;  // %s: the folder, %s: the reason
 
   // The record's start values (what a fresh install and a refused file give).
   void resetToStartValues();
@@ -127,4 +135,12 @@ class User : public engine::Ref {
  private:
   void defaultSceneMap();
   void defaultCannonMap();
+  // Takes every saved value from the dictionary; returns how many present values failed.
+  int applySaveDictionary(const engine::ValueMap& m);
+
+  // The save on disk is one this record read whole or wrote, so it may become the backup.
+  bool diskSaveGood_ = false;
+  // A damaged save could not be moved aside; no save replaces it until it is.
+  std::string damagedInPlace_;
+  bool writeFailureShown_ = false;
 };

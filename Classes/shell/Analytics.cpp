@@ -32,5 +32,7 @@ void Analytics::write(const std::string& event) {
   if (!started_ || logPath_.empty()) return;
   std::ofstream out(logPath_, std::ios::app);
   if (!out) return;  // the game relies on nothing from this log
-  out << now() << ' ' << event << " key=" << maskedKey_ << " channel=" << channel_ << '\n';
+  out << now() << ' ' << event << " key=" << maskedKey_ << " channel=" << channel_;
+  if (!hostClass_.empty()) out << " host=" << hostClass_;
+  out << '\n';
 }

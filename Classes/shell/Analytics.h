@@ -12,6 +12,9 @@ class Analytics {
   void onBackground();
   void onForeground();
   bool isStarted() const { return started_; }
+  // The phone's native side learns the host's main class at load; it goes into the start line.
+  void setHostClass(const std::string& cls) { hostClass_ = cls; }
+  const std::string& hostClass() const { return hostClass_; }
 
   static std::string maskKey(const std::string& key);  // first 4 characters, the rest as '*'
   // Seconds for the log lines; the system time by default.
@@ -25,4 +28,5 @@ class Analytics {
   std::string maskedKey_;
   std::string channel_;
   std::string logPath_;
+  std::string hostClass_;
 };

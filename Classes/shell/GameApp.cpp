@@ -6,6 +6,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/sprite/Texture2D.h"
 #include "engine/base/NotificationCenter.h"
 #include "online/Settings.h"
 #include "progress/MissionGenerater.h"
@@ -27,7 +28,9 @@ void GameApp::destroyForTests() { app().reset(); }
 void GameApp::nativeInit(int width, int height) {
   engine::Director* d = engine::Director::getInstance();
   if (app()) {
-    // Textures and buffers are rebuilt by the engine's objects on this notice.
+    // The surface was made again: the pictures go back in from their files, and objects
+    // with drawing state of their own rebuild it on the notice. The game stays as it is.
+    engine::TextureCache::getInstance()->reloadAllTextures();
     engine::NotificationCenter::getInstance()->postNotification("event_come_to_foreground");
     return;
   }

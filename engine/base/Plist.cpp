@@ -114,8 +114,8 @@ std::string writePlistToString(const Value& root) {
   return os.str();
 }
 
-bool writePlistFile(const Value& root, const std::string& fullPath) {
-  return FileUtils::getInstance()->writeStringToFile(writePlistToString(root), fullPath);
+bool writePlistFile(const Value& root, const std::string& fullPath, std::string* why) {
+  return FileUtils::getInstance()->writeStringToFile(writePlistToString(root), fullPath, why);
 }
 
 }  // namespace engine

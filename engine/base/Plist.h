@@ -12,6 +12,7 @@ ValueMap readPlistFromString(const std::string& xml);     // the root dict, or e
 ValueMap readPlistFile(const std::string& fullPath);
 ValueVector readPlistArrayFile(const std::string& fullPath);
 std::string writePlistToString(const Value& root);
-bool writePlistFile(const Value& root, const std::string& fullPath);  // atomic: temp file then rename
+// Atomic: temp file then rename. On failure `why`, when given, tells the reason.
+bool writePlistFile(const Value& root, const std::string& fullPath, std::string* why = nullptr);
 
 }  // namespace engine

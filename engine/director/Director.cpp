@@ -1,5 +1,7 @@
 #include "engine/director/Director.h"
 
+#include <chrono>
+
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Clock.h"
 #include "engine/director/Transition.h"
@@ -158,9 +160,13 @@ void Director::mainLoop() {
   lastMicros_ = now;
   ++frames_;
 
+  using Steady = std::chrono::steady_clock;
+  Steady::time_point t0, t1;
+  if (timeFrames_) t0 = Steady::now();
   drainPosted();
   if (!paused_) scheduler_->update(dt_);
   if (next_) setNextScene();
+  if (timeFrames_) t1 = Steady::now();
   if (running_) {
     if (renderer_) {
       renderer_->resetStats();
@@ -171,7 +177,14 @@ void Director::mainLoop() {
       running_->visit(nullptr, AffineTransform::identity());
     }
   }
-  AutoreleasePool::current().drain();
+  Steady::time_point t2;
+  if (timeFrames_) t2 = Steady::now();
+  AutoreleasePool::current().drain();  // the frame's own garbage: counted as logic
+  if (timeFrames_) {
+    Steady::time_point t3 = Steady::now();
+    lastTiming_.logicSeconds = std::chrono::duration<double>((t1 - t0) + (t3 - t2)).count();
+    lastTiming_.drawSeconds = std::chrono::duration<double>(t2 - t1).count();
+  }
 }
 
 void Director::runFrames(ManualClock& clock, int frames) {
@@ -219,6 +232,8 @@ void Director::reset() {
   frame_ = Size(800, 480);
   renderer_ = nullptr;
   displayStats_ = false;
+  timeFrames_ = false;
+  lastTiming_ = FrameTiming();
   sendCleanup_ = false;
   touchDispatcher_->setDispatchEvents(true);
   scheduler_->setTimeScale(1);

@@ -56,6 +56,15 @@ class Director {
   // Headless helper: steps the manual clock by the frame interval before each frame.
   void runFrames(ManualClock& clock, int frames);
 
+  // Where the last frame spent its time, on the steady wall clock: logic is posted work, the
+  // scheduler and a scene change; drawing is the visit and the present. Zero while off.
+  struct FrameTiming {
+    double logicSeconds = 0;
+    double drawSeconds = 0;
+  };
+  void setFrameTiming(bool on) { timeFrames_ = on; }
+  const FrameTiming& getLastFrameTiming() const { return lastTiming_; }
+
   void setClock(Clock* clock);  // not owned; null means the system clock
   Clock& getClock() const;
 
@@ -115,6 +124,8 @@ class Director {
   Renderer* renderer_ = nullptr;
   Color4B clear_{0, 0, 0, 255};
   bool displayStats_ = false;
+  bool timeFrames_ = false;
+  FrameTiming lastTiming_;
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;
 };

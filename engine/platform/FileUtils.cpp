@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,8 +30,16 @@ std::string withSlash(std::string dir) {
   return dir;
 }
 
-bool writeBytes(const char* data, size_t size, const std::string& fullPath) {
-  if (fullPath.empty()) return false;
+// On failure `why` (when given) says which step failed and the system's reason.
+bool writeBytes(const char* data, size_t size, const std::string& fullPath, std::string* why) {
+  auto fail = [why](const char* step) {
+    if (why) *why = std::string(step) + ": " + std::strerror(errno);
+    return false;
+  };
+  if (fullPath.empty()) {
+    if (why) *why = "no file name";
+    return false;
+  }
   fs::path target(fullPath);
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
@@ -38,14 +48,24 @@ bool writeBytes(const char* data, size_t size, const std::string& fullPath) {
   static std::atomic<uint64_t> serial{0};
   std::string tmp = fullPath + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(serial.fetch_add(1));
   FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (fsync(fileno(f)) == 0) && ok;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(tmp.c_str(), fullPath.c_str()) != 0) {
+  if (!f) return fail("cannot create a file");
+  const char* step = nullptr;
+  if (size != 0 && std::fwrite(data, 1, size, f) != size) step = "cannot write";
+  if (std::fflush(f) != 0 && !step) step = "cannot write";
+  if (fsync(fileno(f)) != 0 && !step) step = "cannot flush to disk";
+  int savedErrno = errno;
+  if (std::fclose(f) != 0 && !step) {
+    step = "cannot write";
+    savedErrno = errno;
+  }
+  if (!step && std::rename(tmp.c_str(), fullPath.c_str()) != 0) {
+    step = "cannot replace the file";
+    savedErrno = errno;
+  }
+  if (step) {
     std::remove(tmp.c_str());
-    return false;
+    errno = savedErrno;
+    return fail(step);
   }
   return true;
 }
@@ -118,12 +138,13 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& path) c
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
-  return writeBytes(data.data(), data.size(), fullPath);
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath,
+                                  std::string* why) const {
+  return writeBytes(data.data(), data.size(), fullPath, why);
 }
 
 bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const {
-  return writeBytes(reinterpret_cast<const char*>(data.data()), data.size(), fullPath);
+  return writeBytes(reinterpret_cast<const char*>(data.data()), data.size(), fullPath, nullptr);
 }
 
 bool FileUtils::createDirectory(const std::string& fullPath) const {

@@ -26,7 +26,9 @@ class FileUtils {
   std::string getStringFromFile(const std::string& path) const;  // empty when unreadable
   std::vector<unsigned char> getDataFromFile(const std::string& path) const;
   // Writes to a temporary file in the same folder, flushes it, then renames it over the target.
-  bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+  // On failure `why`, when given, tells the failed step and the system's reason.
+  bool writeStringToFile(const std::string& data, const std::string& fullPath,
+                         std::string* why = nullptr) const;
   bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const;
   bool createDirectory(const std::string& fullPath) const;  // with parents; true when it exists
   bool removeFile(const std::string& fullPath) const;

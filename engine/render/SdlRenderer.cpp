@@ -94,7 +94,9 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createOffscreenGL(int w, int h, std::s
     SDL_DestroyWindow(win);
     return nullptr;
   }
-  return std::unique_ptr<SdlRenderer>(new SdlRenderer(Kind::OffscreenGL, win, ren, nullptr));
+  std::unique_ptr<SdlRenderer> r(new SdlRenderer(Kind::OffscreenGL, win, ren, nullptr));
+  r->setSyncEvery(kOffscreenSyncFrames);
+  return r;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -165,6 +167,14 @@ void SdlRenderer::endFrame() {
     }
   }
   SDL_RenderPresent(renderer_);
+  // Nothing throttles an offscreen GL context: without a wait the driver queues frame after
+  // frame (half a megabyte each). Reading one pixel now and then waits for the queue.
+  if (syncEvery_ > 0 && ++sinceSync_ >= syncEvery_) {
+    sinceSync_ = 0;
+    uint8_t px[4];
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, px, 4);
+  }
 }
 
 const SdlRenderer::TexEntry* SdlRenderer::lookup(Texture2D* tex) {

@@ -54,6 +54,11 @@ class SdlRenderer : public Renderer {
 
   // Window and GL frames vanish on present; with this on, endFrame keeps a copy for readPixels.
   void setKeepFrames(bool keep) { keepFrames_ = keep; }
+  // Wait for the GPU after every n-th presented frame (0: never). Offscreen GL waits every
+  // kOffscreenSyncFrames frames so a long run stays bounded in memory.
+  static constexpr int kOffscreenSyncFrames = 4;
+  void setSyncEvery(int frames) { syncEvery_ = frames > 0 ? frames : 0, sinceSync_ = 0; }
+  int syncEvery() const { return syncEvery_; }
   bool hasTexture(Texture2D* tex) const { return textures_.count(tex) != 0; }
   size_t textureCount() const { return textures_.size(); }
 
@@ -89,6 +94,7 @@ class SdlRenderer : public Renderer {
   SDL_Surface* surface_ = nullptr;  // software only: the pixels we draw into
   Size design_{800, 480};
   bool keepFrames_ = false;
+  int syncEvery_ = 0, sinceSync_ = 0;
 
   std::unordered_map<Texture2D*, TexEntry> textures_;
   Texture2D* lastKey_ = nullptr;

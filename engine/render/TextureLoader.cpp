@@ -67,11 +67,22 @@ Texture2D* loadTextureFile(const std::string& fullPath) {
   return textureFromRGBA(img.rgba.data(), img.width, img.height, fullPath);
 }
 
+bool reloadTextureFile(Texture2D* tex, const std::string& fullPath) {
+  Renderer* renderer = Director::getInstance()->getRenderer();
+  if (!tex || !renderer) return false;
+  pvrccz::Image img;
+  if (!decodeImageFile(fullPath, img, nullptr)) return false;  // a generated texture: not a file
+  if (tex->owner) tex->owner->destroyTexture(tex);
+  tex->setPixelSize(img.width, img.height);
+  return renderer->uploadTexture(tex, img.rgba.data(), img.width, img.height, false);
+}
+
 void installDrawingHooks() {
   static bool done = false;
   if (done) return;
   done = true;
   TextureCache::setLoader(loadTextureFile);
+  TextureCache::setReloader(reloadTextureFile);
   TransitionFade::setOverlayFactory([](const Color4B& c, const Size& size) -> Node* {
     return LayerColor::create(c, size.width, size.height);
   });

@@ -23,6 +23,9 @@ Texture2D* textureFromRGBA(const uint8_t* rgba, int w, int h, const std::string&
 // Decodes and uploads a file; autoreleased, null when the file cannot be read.
 Texture2D* loadTextureFile(const std::string& fullPath);
 
+// Decodes the file again into an existing texture, uploaded to the director's renderer.
+bool reloadTextureFile(Texture2D* tex, const std::string& fullPath);
+
 // Puts loadTextureFile behind the texture cache and the colour overlay behind the fade
 // transition. Idempotent; sprites made from files call it themselves.
 void installDrawingHooks();

@@ -32,7 +32,22 @@ TextureCache* TextureCache::getInstance() {
   return cache;
 }
 
+TextureCache::Reloader& reloader() {
+  static TextureCache::Reloader r;
+  return r;
+}
+
 void TextureCache::setLoader(Loader l) { loader() = std::move(l); }
+void TextureCache::setReloader(Reloader r) { reloader() = std::move(r); }
+
+int TextureCache::reloadAllTextures() {
+  if (!reloader()) return 0;
+  int n = 0;
+  for (auto& entry : textures_)
+    if (!entry.second->renderTarget && reloader()(entry.second, entry.first)) ++n;
+  lastReloadCount_ = n;
+  return n;
+}
 bool TextureCache::hasLoader() { return static_cast<bool>(loader()); }
 
 std::string TextureCache::keyFor(const std::string& name) const {

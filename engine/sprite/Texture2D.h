@@ -46,6 +46,10 @@ class TextureCache {
   static TextureCache* getInstance();
   static void setLoader(Loader loader);
   static bool hasLoader();
+  // Puts a file's pixels back into an existing texture (after the drawing surface was lost);
+  // installed by the drawing side beside the loader.
+  using Reloader = std::function<bool(Texture2D* tex, const std::string& fullPath)>;
+  static void setReloader(Reloader reloader);
 
   Texture2D* addImage(const std::string& name);  // resolved through FileUtils; cached
   Texture2D* textureForKey(const std::string& name) const;
@@ -54,11 +58,16 @@ class TextureCache {
   void removeTextureForKey(const std::string& name);
   void removeUnusedTextures();  // those only the cache holds
   void removeAllTextures();
+  // Uploads every cached file texture again, in place (sprites keep their pointers).
+  // Returns how many were reloaded.
+  int reloadAllTextures();
+  int lastReloadCount() const { return lastReloadCount_; }
   size_t count() const { return textures_.size(); }
 
  private:
   std::string keyFor(const std::string& name) const;
   std::unordered_map<std::string, Texture2D*> textures_;  // each retained
+  int lastReloadCount_ = 0;
 };
 
 }  // namespace engine

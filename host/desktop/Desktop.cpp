@@ -1,7 +1,9 @@
 #include "Desktop.h"
+#include "FrameStats.h"
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/render/ExampleScene.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/sprite/Texture2D.h"
@@ -47,13 +50,15 @@ std::string resourceRoot() {
 std::string usage(const std::string& gameFlags) {
   std::string u =
       "usage: seabrisk [flags]\n"
-      "  --headless[=soft|gl]  no window: the software renderer (exact pixels, the default) or\n"
-      "                        offscreen OpenGL (fast); the clock steps by the frame interval\n"
+      "  --headless[=MODE]     no window; MODE is soft (software renderer, exact pixels, the\n"
+      "                        default), gl (offscreen OpenGL, fast) or none (nothing drawn, the\n"
+      "                        fastest play); the clock steps by the frame interval\n"
       "  --frames N            run N frames, then quit (headless default 60)\n"
       "  --screenshot FILE     write the last frame as a PNG\n"
       "  --seed N              seed the engine's random source\n"
       "  --data-dir DIR        writable folder for the save file, settings and downloads\n"
       "  --example             show the engine's example scene\n"
+      "  --stats               at exit, print the frame times of logic and of drawing\n"
       "  --help                this text\n";
   return u + gameFlags;
 }
@@ -85,9 +90,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
       std::string kind = a.substr(11);
       if (kind == "soft" || kind == "software") o.headless = Headless::Software;
       else if (kind == "gl") o.headless = Headless::GL;
-      else return fail("--headless takes soft or gl, not '" + kind + "'");
+      else if (kind == "none") o.headless = Headless::None;
+      else return fail("--headless takes none, soft or gl, not '" + kind + "'");
     } else if (a == "--example") {
       o.example = true;
+    } else if (a == "--stats") {
+      o.stats = true;
     } else if (a == "--frames" || a.rfind("--frames=", 0) == 0) {
       long long n;
       if (!value(v) || !parseInt(v, 0, 100000000, n)) return fail("--frames needs a count of frames");
@@ -107,6 +115,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
       o.rest.push_back(argv[i]);  // the game's flags, and their values
     }
   }
+  if (o.headless == Headless::None && !o.screenshot.empty())
+    return fail("--screenshot needs pixels, and --headless=none draws none (use --headless or --headless=gl)");
   return true;
 }
 
@@ -125,21 +135,25 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   if (headless && opt.frames < 0) opt.frames = 60;
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  std::unique_ptr<engine::SdlRenderer> renderer;
+  std::unique_ptr<engine::SdlRenderer> sdl;
+  engine::NullRenderer nothing;
   if (opt.headless == Headless::GL) {
-    renderer = engine::SdlRenderer::createOffscreenGL(kDesignW, kDesignH, &err);
-    if (!renderer) std::fprintf(stderr, "seabrisk: offscreen GL unavailable (%s); using software\n", err.c_str());
+    sdl = engine::SdlRenderer::createOffscreenGL(kDesignW, kDesignH, &err);
+    if (!sdl) std::fprintf(stderr, "seabrisk: offscreen GL unavailable (%s); using software\n", err.c_str());
   }
-  if (!renderer && headless) renderer = engine::SdlRenderer::createSoftware(kDesignW, kDesignH, &err);
-  if (!renderer && !headless) renderer = engine::SdlRenderer::createWindow("Seabrisk", kDesignW, kDesignH, true, &err);
-  if (!renderer) {
-    std::fprintf(stderr, "seabrisk: cannot open a renderer: %s%s\n", err.c_str(),
-                 headless ? "" : " (try --headless)");
-    SDL_Quit();
-    return 1;
+  if (opt.headless != Headless::None) {
+    if (!sdl && headless) sdl = engine::SdlRenderer::createSoftware(kDesignW, kDesignH, &err);
+    if (!sdl && !headless) sdl = engine::SdlRenderer::createWindow("Seabrisk", kDesignW, kDesignH, true, &err);
+    if (!sdl) {
+      std::fprintf(stderr, "seabrisk: cannot open a renderer: %s%s\n", err.c_str(),
+                   headless ? "" : " (try --headless)");
+      SDL_Quit();
+      return 1;
+    }
+    if (!opt.screenshot.empty() && sdl->kind() != engine::SdlRenderer::Kind::Software) sdl->setKeepFrames(true);
   }
+  engine::Renderer* renderer = sdl ? static_cast<engine::Renderer*>(sdl.get()) : &nothing;
   renderer->setDesignSize(engine::Size(kDesignW, kDesignH));
-  if (!opt.screenshot.empty() && renderer->kind() != engine::SdlRenderer::Kind::Software) renderer->setKeepFrames(true);
 
   auto* fu = engine::FileUtils::getInstance();
   fu->setResourceRoot(resourceRoot());
@@ -152,11 +166,11 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
 
   engine::ManualClock manual;
   engine::Director* director = engine::Director::getInstance();
-  director->setRenderer(renderer.get());
+  director->setRenderer(renderer);
   director->setDesignResolutionSize(kDesignW, kDesignH);
-  if (renderer->window()) {
+  if (sdl && sdl->window()) {
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(renderer->window(), &ww, &wh);
+    SDL_GetWindowSize(sdl->window(), &ww, &wh);
     director->setFrameSize(engine::Size(float(ww), float(wh)));
   } else {
     director->setFrameSize(renderer->getOutputSize());
@@ -177,11 +191,15 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     std::fprintf(stderr, "seabrisk: the game did not start\n");
     director->reset();
     engine::TextureCache::getInstance()->removeAllTextures();
-    renderer.reset();
+    sdl.reset();
     SDL_Quit();
     return 1;
   }
   director->startAnimation();
+
+  FrameStats stats;
+  director->setFrameTiming(opt.stats);
+  const auto loopStart = std::chrono::steady_clock::now();
 
   int ran = 0;
   bool quit = false, background = false, mouseDown = false;
@@ -242,8 +260,12 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     if (headless) {
       manual.advance(director->getAnimationInterval());
       director->mainLoop();
+      if (opt.stats) stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
     } else {
-      if (director->isAnimationRunning()) director->mainLoop();
+      if (director->isAnimationRunning()) {
+        director->mainLoop();
+        if (opt.stats) stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
+      }
       // Keep the frame interval the game asked for.
       nextTick += uint64_t(director->getAnimationInterval() * freq);
       uint64_t now = SDL_GetPerformanceCounter();
@@ -252,10 +274,14 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     }
     ++ran;
   }
+  if (opt.stats) {
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
+    std::printf("seabrisk: %s", stats.report(wall).c_str());
+  }
 
   int status = 0;
   if (!opt.screenshot.empty()) {
-    if (engine::saveScreenshot(renderer.get(), opt.screenshot)) {
+    if (engine::saveScreenshot(renderer, opt.screenshot)) {
       std::printf("seabrisk: wrote %s after %d frames\n", opt.screenshot.c_str(), ran);
     } else {
       std::fprintf(stderr, "seabrisk: could not write the screenshot %s\n", opt.screenshot.c_str());
@@ -266,7 +292,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   engine::HttpClient::destroyInstance();  // stop the transfer worker before the process ends
   engine::AudioEngine::end();
   engine::TextureCache::getInstance()->removeAllTextures();
-  renderer.reset();
+  sdl.reset();
   SDL_Quit();
   return status;
 }

@@ -14,7 +14,8 @@ class Renderer;
 
 namespace desktop {
 
-enum class Headless { Off, Software, GL };
+// None draws nothing at all (the engine's null renderer): the fastest simulation of play.
+enum class Headless { Off, Software, GL, None };
 
 struct Options {
   Headless headless = Headless::Off;
@@ -24,6 +25,7 @@ struct Options {
   uint32_t seed = 0;
   std::string dataDir;
   bool example = false;
+  bool stats = false;  // print the frame-time report at exit
   bool help = false;
   std::vector<std::string> rest;  // flags the host does not know, for the game
 };

@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <random>
 
@@ -12,6 +15,7 @@
 #include "engine/platform/FileUtils.h"
 #include "progress/EncryptBuf.h"
 #include "progress/SaveFormat.h"
+#include "progress/SaveStore.h"
 #include "progress/User.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +48,14 @@ class SaveFile : public ::testing::Test {
   engine::ValueMap readFile() const { return engine::readPlistFile(path()); }
   void writeFile(const engine::ValueMap& m) {
     ASSERT_TRUE(engine::writePlistFile(engine::Value(m), path()));
+  }
+  void dropBackup() { fs::remove(path() + ".bak"); }
+  static std::string slurp(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void spit(const std::string& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
   }
 
   std::string dir_, oldWritable_;
@@ -109,13 +121,11 @@ TEST_F(SaveFile, RoundTripKeepsEverySavedField) {
   EXPECT_EQ(b.getMinCannonLevel(), 0);
   EXPECT_EQ(b.getFireCount(), 0);
   EXPECT_FALSE(b.dailyRewardChecked);
-  // No temporary file is left beside the save.
-  int files = 0;
-  for (const auto& e : fs::directory_iterator(dir_)) {
-    (void)e;
-    ++files;
-  }
-  EXPECT_EQ(files, 1);
+  // No temporary file is left beside the save and its backup.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"cundang.plist", "cundang.plist.bak"}));
 }
 
 TEST_F(SaveFile, LayoutHasEveryKeySealed) {
@@ -154,27 +164,42 @@ TEST_F(SaveFile, LayoutHasEveryKeySealed) {
   EXPECT_EQ(cannons.size(), 3u);
 }
 
-TEST_F(SaveFile, NoFileOrUnreadableFileKeepsStartValuesSilently) {
+TEST_F(SaveFile, NoFileKeepsStartValuesSilently) {
   User u;
   EXPECT_FALSE(u.loadFileFromDisk());
+  EXPECT_EQ(u.getGold(), 200);
+  EXPECT_TRUE(messages_.empty());
+}
+
+// Without a backup to fall back on, an unreadable file gives the start values; the file itself
+// is kept aside byte for byte and the player is told where, once.
+TEST_F(SaveFile, UnreadableFileIsKeptAsideAndReported) {
   for (const char* content : {"", "not a plist", "<?xml version=\"1.0\"?><plist><dict><key>gold"}) {
     {
       FILE* f = std::fopen(path().c_str(), "wb");
       std::fputs(content, f);
       std::fclose(f);
     }
+    messages_.clear();
     User v;
     EXPECT_FALSE(v.loadFileFromDisk()) << content;
     EXPECT_EQ(v.getGold(), 200);
+    EXPECT_FALSE(fs::exists(path())) << content;
+    std::vector<std::string> kept = SaveStore(dir_).damagedCopies(path());
+    ASSERT_FALSE(kept.empty()) << content;
+    EXPECT_EQ(slurp(kept.back()), content);
+    ASSERT_EQ(messages_.size(), 1u) << content;
+    EXPECT_NE(messages_[0].find(fs::path(kept.back()).filename().string()), std::string::npos)
+        << messages_[0];
   }
-  EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(SaveFile, ForeignOrDamagedIdentityIsRefused) {
+TEST_F(SaveFile, ForeignOrDamagedIdentityIsRefusedWithoutABackup) {
   User a;
   fillRecord(a);
   a.saveFileToDisk();
   engine::ValueMap good = readFile();
+  dropBackup();
 
   struct Case {
     const char* what;
@@ -217,10 +242,11 @@ TEST_F(SaveFile, ForeignOrDamagedIdentityIsRefused) {
   EXPECT_EQ(back.getGold(), a.getGold());
 }
 
-TEST_F(SaveFile, MissingKeysTakeDefaultsAndFailedValuesReadZero) {
+TEST_F(SaveFile, MissingKeysTakeDefaultsAndFailedValuesReadZeroWithoutABackup) {
   User a;
   fillRecord(a);
   a.saveFileToDisk();
+  dropBackup();
   engine::ValueMap m = readFile();
   for (const char* k : {"gold", "pearl", "level", "personalGoldWarehouseGlobal", "taskGoldPool1",
                         "freebaozoucount", "mission", "mission_date", "sceneMapDic", "cannonMapDic"})
@@ -256,10 +282,11 @@ TEST_F(SaveFile, MissingKeysTakeDefaultsAndFailedValuesReadZero) {
   EXPECT_EQ(b.cannonMap, (std::map<int, int>{{0, 1}, {1, 0}, {2, 0}}));
 }
 
-TEST_F(SaveFile, FailedMissionsReadAsNoneAndAnotherDay) {
+TEST_F(SaveFile, FailedMissionsReadAsNoneAndAnotherDayWithoutABackup) {
   User a;
   fillRecord(a);
   a.saveFileToDisk();
+  dropBackup();
   engine::ValueMap m = readFile();
   for (const char* k : {"mission", "mission_date"}) {
     std::string raw;
@@ -302,13 +329,166 @@ TEST_F(SaveFile, FreeRampageCountIsSavedAtOnce) {
   EXPECT_EQ(b.getFreeBaozouCount(), 3);
 }
 
+// Two generations on disk: the backup holds the older one (gold 1000), the file the newer one
+// (gold 2000). Whatever damage the newer file takes, the older one loads, the damaged file is
+// kept aside byte for byte, the player is told once, and the next save neither touches the kept
+// copy nor becomes its own backup before it is whole.
+class DamagedSave : public SaveFile {
+ protected:
+  void writeTwoGenerations() {
+    User u;
+    u.addGold(1000 - u.getGold(), true);
+    u.missionDate = "03_04";
+    ASSERT_TRUE(u.saveFileToDisk());
+    u.addGold(1000, true);
+    ASSERT_TRUE(u.saveFileToDisk());  // the 1000 file is now the backup
+    ASSERT_TRUE(fs::exists(path() + ".bak"));
+  }
+  std::string flipped(std::string bytes, size_t at) {
+    bytes[at] ^= 0x01;
+    return bytes;
+  }
+};
+
+TEST_F(DamagedSave, TheBackupLoadsAndTheDamagedFileIsKept) {
+  writeTwoGenerations();
+  const std::string newer = slurp(path());
+  engine::ValueMap m = readFile();
+  auto withValue = [&](const char* key, const std::string& sealed) {
+    engine::ValueMap c = m;
+    c[key] = engine::Value(sealed);
+    return engine::writePlistToString(engine::Value(c));
+  };
+  std::string goldRaw;
+  EncryptBuf::base64Decode(m["gold"].asString(), goldRaw);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"cut in half", newer.substr(0, newer.size() / 2)},
+      {"cut before the last tag", newer.substr(0, newer.size() - 9)},
+      {"not a property list", "garbage"},
+      {"a flipped digest byte of the gold", withValue("gold", EncryptBuf::base64Encode(flipped(goldRaw, 2)))},
+      {"another device's identity", withValue("exe32", EncryptBuf::Encrypt("elsewhere" + std::string(SaveFormat::kIdentitySuffix)))},
+  };
+  for (const Case& c : cases) {
+    writeTwoGenerations();
+    spit(path(), c.bytes);
+    size_t keptBefore = SaveStore(dir_).damagedCopies(path()).size();
+    messages_.clear();
+    User u;
+    EXPECT_TRUE(u.loadFileFromDisk()) << c.what;
+    EXPECT_EQ(u.getGold(), 1000) << c.what;
+    EXPECT_EQ(u.missionDate, "03_04") << c.what;
+    ASSERT_EQ(messages_.size(), 1u) << c.what;
+    EXPECT_EQ(messages_[0], User::kRestoredMessage) << c.what;
+    std::vector<std::string> kept = SaveStore(dir_).damagedCopies(path());
+    ASSERT_EQ(kept.size(), std::min<size_t>(keptBefore + 1, SaveStore::kKeepDamaged)) << c.what;
+    EXPECT_EQ(slurp(kept.back()), c.bytes) << c.what;
+
+    // The first save writes the file and leaves the backup be; the second makes it the backup.
+    const std::string backupBefore = slurp(path() + ".bak");
+    u.addGold(5, true);
+    ASSERT_TRUE(u.saveFileToDisk());
+    EXPECT_EQ(slurp(path() + ".bak"), backupBefore) << c.what;
+    const std::string firstSave = slurp(path());
+    ASSERT_TRUE(u.saveFileToDisk());
+    EXPECT_EQ(slurp(path() + ".bak"), firstSave) << c.what;
+    EXPECT_EQ(slurp(kept.back()), c.bytes) << c.what;
+  }
+  EXPECT_EQ(SaveStore(dir_).damagedCopies(path()).size(), size_t(SaveStore::kKeepDamaged));
+}
+
+// A save cut short at any length never costs more than the last save.
+TEST_F(DamagedSave, EveryTruncationFallsBackToTheBackup) {
+  writeTwoGenerations();
+  const std::string newer = slurp(path());
+  const std::string older = slurp(path() + ".bak");
+  for (size_t len = 0; len < newer.size(); len += 3) {
+    spit(path(), newer.substr(0, len));
+    spit(path() + ".bak", older);
+    messages_.clear();
+    User u;
+    ASSERT_TRUE(u.loadFileFromDisk()) << "cut at " << len;
+    ASSERT_EQ(u.getGold(), 1000) << "cut at " << len;
+    ASSERT_EQ(messages_.size(), 1u) << "cut at " << len;
+  }
+}
+
+// Both files damaged: what the newer one still holds is read (failed values 0), both are kept.
+TEST_F(DamagedSave, BothDamagedReadsWhatTheNewerHolds) {
+  writeTwoGenerations();
+  engine::ValueMap m = readFile();
+  m["pearl"] = engine::Value("@@");
+  writeFile(m);
+  spit(path() + ".bak", "truncated");
+  messages_.clear();
+  User u;
+  EXPECT_TRUE(u.loadFileFromDisk());
+  EXPECT_EQ(u.getGold(), 2000);
+  EXPECT_EQ(u.getPearl(), 0);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find("cundang.plist.damaged-"), std::string::npos) << messages_[0];
+  EXPECT_EQ(SaveStore(dir_).damagedCopies(path()).size(), 1u);
+  EXPECT_EQ(SaveStore(dir_).damagedCopies(path() + ".bak").size(), 1u);
+  EXPECT_FALSE(fs::exists(path()));
+  EXPECT_FALSE(fs::exists(path() + ".bak"));
+}
+
+TEST_F(DamagedSave, OnlyTheNewestFewCopiesAreKept) {
+  SaveStore store(dir_);
+  std::vector<std::string> made;
+  for (int i = 0; i < SaveStore::kKeepDamaged + 3; ++i) {
+    spit(path(), "damaged " + std::to_string(i));
+    made.push_back(store.moveAside(path()));
+    ASSERT_FALSE(made.back().empty());
+  }
+  std::vector<std::string> kept = store.damagedCopies(path());
+  ASSERT_EQ(kept.size(), size_t(SaveStore::kKeepDamaged));
+  for (int i = 0; i < SaveStore::kKeepDamaged; ++i)
+    EXPECT_EQ(slurp(kept[i]), "damaged " + std::to_string(3 + i));
+}
+
+// A folder the save cannot be written to: the game goes on, the player hears of it once with
+// the folder and the reason, and the next save point writes as soon as the folder can take it.
+TEST_F(SaveFile, UnwritableFolderIsReportedOnceAndRetried) {
+  const std::string blocked = dir_ + "/blocked";
+  spit(blocked, "a file where the save folder should be");
+  engine::FileUtils::getInstance()->setWritablePath(blocked);
+  User u;
+  u.addGold(77, true);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(u.saveFileToDisk());
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0].find(blocked), std::string::npos) << messages_[0];
+  EXPECT_NE(messages_[0].find("Not a directory"), std::string::npos) << messages_[0];
+
+  fs::remove(blocked);
+  EXPECT_TRUE(u.saveFileToDisk());
+  User back;
+  ASSERT_TRUE(back.loadFileFromDisk());
+  EXPECT_EQ(back.getGold(), 277);
+  EXPECT_EQ(messages_.size(), 1u);
+
+  // A later failure is told again, once.
+  fs::remove_all(blocked);
+  spit(blocked, "blocked again");
+  EXPECT_FALSE(u.saveFileToDisk());
+  EXPECT_FALSE(u.saveFileToDisk());
+  EXPECT_EQ(messages_.size(), 2u);
+}
+
 // A child writes the save in a loop and is killed at a random moment after its first save.
 // Each save holds one consistent generation (gold G, exp 2G, pearl G + 7, with G unique to the
-// round); after every kill the file must load on this device with one whole generation of this
-// round, never a refusal.
+// round); after every kill the file and its backup must each load on this device with one whole
+// generation of this round, never a refusal. SEABRISK_SAVE_KILLS sets the number of kills
+// (scripts/save-kill-test runs 1000).
 TEST_F(SaveFile, KilledWhileSavingLeavesAWholeFile) {
   std::mt19937 rng(12345);
-  const int kKills = 300;
+  const char* env = std::getenv("SEABRISK_SAVE_KILLS");
+  const int kKills = env ? std::max(1, std::atoi(env)) : 150;
+  std::printf("killing the writer %d times (seed 12345)\n", kKills);
+  int backupsChecked = 0;
   for (int round = 0; round < kKills; ++round) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -339,6 +519,19 @@ TEST_F(SaveFile, KilledWhileSavingLeavesAWholeFile) {
     int status = 0;
     waitpid(pid, &status, 0);
 
+    // The backup holds a whole generation of this round or, when the child died before its
+    // second save, of an earlier one.
+    if (fs::exists(path() + ".bak")) {
+      engine::ValueMap bak = engine::readPlistFile(path() + ".bak");
+      ASSERT_FALSE(bak.empty()) << "round " << round;
+      long long bg = 0;
+      EncryptBuf::Decrypt<long long>(engine::valueAt(bak, "gold").asString(), bg);
+      EXPECT_GT(bg, 1000000) << "round " << round;
+      EXPECT_LT(bg, base + 1000000) << "round " << round;
+      long long be = 0;
+      EXPECT_EQ(EncryptBuf::Decrypt<long long>(engine::valueAt(bak, "exp").asString(), be), 2 * bg);
+      ++backupsChecked;
+    }
     User back;
     ASSERT_TRUE(back.loadFileFromDisk()) << "round " << round;
     long long g = back.getGold();
@@ -348,6 +541,7 @@ TEST_F(SaveFile, KilledWhileSavingLeavesAWholeFile) {
     EXPECT_EQ(back.getPearl(), g + 7) << "round " << round;
     ASSERT_TRUE(messages_.empty()) << "refused in round " << round;
   }
+  std::printf("%d kills, every file whole; %d backups whole\n", kKills, backupsChecked);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -120,4 +121,37 @@ TEST_F(DesktopProgram, AWindowRunUnderTheDummyDriverStillQuitsAfterItsFrames) {
                "ASAN_OPTIONS=detect_leaks=0");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+TEST_F(DesktopProgram, HeadlessNonePlaysWithoutDrawingAndReportsFrameTimes) {
+  std::string data = dir + "/data";
+  // 150 frames of 0.04 s pass the player's first 3-second save: the game ran, nothing drew.
+  auto r = run("--headless=none --frames 150 --stats --seed 3 --data-dir '" + data + "'");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(data + "/cundang.plist")) << r.out;
+  ASSERT_NE(r.out.find("frame times over 150 frames"), std::string::npos) << r.out;
+  for (const char* row : {"logic", "drawing"}) {
+    size_t at = r.out.find(std::string("  ") + row + " ");
+    ASSERT_NE(at, std::string::npos) << row << "\n" << r.out;
+    double mean = -1, p50 = -1, p99 = -1, worst = -1;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + at + 2 + std::strlen(row), "%lf %lf %lf %lf", &mean, &p50, &p99, &worst), 4)
+        << r.out;
+    EXPECT_GE(p50, 0) << row;
+    EXPECT_LE(p50, p99) << row;
+    EXPECT_LE(p99, worst) << row;
+    EXPECT_LE(mean, worst) << row;
+    EXPECT_GT(worst, 0) << row;  // the first loading takes time
+  }
+  EXPECT_NE(r.out.find("frames a second"), std::string::npos) << r.out;
+}
+
+TEST_F(DesktopProgram, HeadlessNoneRefusesAScreenshotItCannotTake) {
+  std::string shot = dir + "/none.png";
+  for (const std::string& args : {"--headless=none --frames 3 --screenshot '" + shot + "'",
+                                  "--screenshot '" + shot + "' --frames 3 --headless=none"}) {
+    auto r = run(args + " --data-dir '" + dir + "'");
+    EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
+    EXPECT_NE(r.out.find("--headless=none draws none"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(shot));
+  }
 }

@@ -1,0 +1,6 @@
+// Desktop stand-in.
+package android.content.pm;
+
+public class PackageInfo {
+    public String versionName;
+}

@@ -1,0 +1,4 @@
+// Desktop stand-in.
+package android.os;
+
+public class Bundle {}

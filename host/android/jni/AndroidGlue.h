@@ -1,0 +1,38 @@
+// The game's native library as the phone's host drives it: the state behind the JNI entry
+// points (one renderer for the surface, the host bridge over JNI, the one application).
+// Exposed for the JVM tests, which load this library into a real VM and look inside.
+#pragma once
+#include <string>
+
+namespace engine {
+class Renderer;
+}
+
+namespace androidglue {
+
+struct State {
+  int jniVersion = 0;        // what JNI_OnLoad answered
+  bool hostLoaderCached = false;
+  int surfaceCreations = 0;  // nativeInit calls
+  int framesRun = 0;
+  std::string resourceRoot;
+  std::string writablePath;
+};
+
+const State& state();
+void noteLoaded(int jniVersion, bool loaderCached);
+engine::Renderer* renderer();
+
+// What each entry point does, callable without Java (the JNI functions forward here).
+void setContext(const std::string& resourceRoot, const std::string& writablePath);
+void surfaceCreated(int width, int height);
+void renderFrame();
+void touch(int phase, int id, float x, float y);  // 0 began, 1 moved, 2 ended, 3 cancelled
+bool keyDown(int androidKeyCode);                 // 4 Back, 82 Menu
+void pause();
+void resume();
+void shutdown();  // the activity finishing: the engine and the game let go of everything
+
+constexpr const char* kHostActivityClass = "com/kestrane/tidewick/Seabrisk";
+
+}  // namespace androidglue

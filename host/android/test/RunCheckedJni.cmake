@@ -1,0 +1,18 @@
+# Runs PROGRAM (with ARGS) and fails on a non-zero exit, on the JNI checker's warnings, or when
+# EXPECT is given and missing from the output.
+execute_process(COMMAND ${PROGRAM} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "exit status ${rc}")
+endif()
+string(FIND "${out}${err}" "WARNING in native method" warn)
+string(FIND "${out}${err}" "FATAL ERROR in native method" fatal)
+if(NOT warn EQUAL -1 OR NOT fatal EQUAL -1)
+  message(FATAL_ERROR "the JNI checker complained")
+endif()
+if(DEFINED EXPECT)
+  string(FIND "${out}${err}" "${EXPECT}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "expected \"${EXPECT}\" in the output")
+  endif()
+endif()

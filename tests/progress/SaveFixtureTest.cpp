@@ -1,0 +1,149 @@
+// The committed save of tests/progress/fixtures/save-v1 (a "cundang.plist" and the desktop
+// device id beside it, both written by the game) must keep loading with the values it was made
+// with: saves already on players' disks stay readable whatever changes in the sealing code.
+//
+// To write the fixture again (only when the format itself deliberately changes):
+//   SEABRISK_WRITE_SAVE_FIXTURE=tests/progress/fixtures/save-v1 build/tests/test_progress
+//     --gtest_filter='SaveFixture.*Write' --gtest_also_run_disabled_tests
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "bridge/DesktopHostBridge.h"
+#include "bridge/HostBridge.h"
+#include "engine/base/Plist.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/MessageBox.h"
+#include "progress/User.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kFixtureDir = SEABRISK_SOURCE_DIR "/tests/progress/fixtures/save-v1";
+
+// The record the fixture holds.
+struct Known {
+  long long gold = 987654321;
+  long long exp = 4242424;
+  long long pearl = 1234;
+  int level = 23;
+  int maxCannon = 500;
+  float goldWarehouse = -321.5f;
+  float pearlWarehouse = 17.25f;
+  float pools[3] = {101.5f, 250.0f, 3.75f};
+  int freeBaozou = 2;
+  std::string missionDate = "12_25";
+  std::map<int, int> scenes{{0, -1}, {1, -1}, {2, 1766620800}, {3, 0}, {4, 0}, {5, -1}, {6, 0}};
+  std::map<int, int> cannons{{0, 1}, {1, 1}, {2, 1}, {3, 0}, {4, 0}};
+  std::map<int, MissionEntity> missions() const {
+    std::map<int, MissionEntity> m;
+    for (int t = 0; t < 3; ++t) {
+      MissionEntity e;
+      e.missionType = t;
+      e.stageId = t + 1;
+      e.fishPreIndex = 10 + t;
+      e.fishCount = 20 + t;
+      e.rewardGold = 1000 * (t + 1);
+      e.missionProgress = 5 * t;
+      e.isLocked = t == 2 ? 1 : 0;
+      e.hasGetGold = t == 1 ? 1 : 0;
+      e.fishType = 3 + t;
+      m[t] = e;
+    }
+    return m;
+  }
+};
+
+class SaveFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/seabrisk-fixture-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = std::string(tmpl) + "/";
+    saved_ = User::hooks();
+    oldWritable_ = engine::FileUtils::getInstance()->getWritablePath();
+    User::hooks().periodicSave = nullptr;
+    User::hooks().ladderRungs = [] { return std::vector<int>{0, 1, 2, 3, 4}; };
+  }
+  void TearDown() override {
+    HostBridge::setCurrent(nullptr);
+    engine::FileUtils::getInstance()->setWritablePath(oldWritable_);
+    User::hooks() = saved_;
+    fs::remove_all(dir_);
+  }
+  // The desktop host on `dir` as the device, its writable folder the same `dir`.
+  void useDevice(const std::string& dir) {
+    bridge_ = std::make_unique<DesktopHostBridge>(dir);
+    HostBridge::setCurrent(bridge_.get());
+    engine::FileUtils::getInstance()->setWritablePath(dir);
+  }
+
+  std::string dir_, oldWritable_;
+  UserHooks saved_;
+  std::unique_ptr<DesktopHostBridge> bridge_;
+};
+
+TEST_F(SaveFixture, CommittedSaveLoadsWithItsValues) {
+  for (const char* f : {"cundang.plist", "device_id"})
+    fs::copy_file(std::string(kFixtureDir) + "/" + f, dir_ + f);
+  useDevice(dir_);
+  engine::MessageBox::clearRecorded();
+
+  User u;
+  ASSERT_TRUE(u.loadFileFromDisk());
+  EXPECT_TRUE(engine::MessageBox::recorded().empty());
+  Known k;
+  EXPECT_EQ(u.getGold(), k.gold);
+  EXPECT_EQ(u.getExp(), k.exp);
+  EXPECT_EQ(u.getPearl(), k.pearl);
+  EXPECT_EQ(u.getLevel(), k.level);
+  EXPECT_EQ(u.getMaxCannonLevel(), k.maxCannon);
+  EXPECT_EQ(u.getPersonalGoldWarehouseGlobal(), k.goldWarehouse);
+  EXPECT_EQ(u.getPersonalPearlWarehouseGlobal(), k.pearlWarehouse);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(u.taskGoldPools[i], k.pools[i]) << "pool " << i;
+  EXPECT_EQ(u.getFreeBaozouCount(), k.freeBaozou);
+  EXPECT_EQ(u.missionDate, k.missionDate);
+  EXPECT_EQ(u.sceneMap, k.scenes);
+  EXPECT_EQ(u.cannonMap, k.cannons);
+  EXPECT_EQ(u.missionMap, k.missions());
+}
+
+// The fixture is bound to its device id: without the id file the same save is someone else's.
+TEST_F(SaveFixture, CommittedSaveWithoutItsDeviceIsRefused) {
+  fs::copy_file(std::string(kFixtureDir) + "/cundang.plist", dir_ + "cundang.plist");
+  useDevice(dir_);
+  User::hooks().messageBox = [](const std::string&, const std::string&) {};
+  User u;
+  EXPECT_FALSE(u.loadFileFromDisk());
+  EXPECT_EQ(u.getGold(), 200);
+}
+
+TEST_F(SaveFixture, DISABLED_Write) {
+  const char* out = std::getenv("SEABRISK_WRITE_SAVE_FIXTURE");
+  if (!out) GTEST_SKIP() << "set SEABRISK_WRITE_SAVE_FIXTURE to the fixture folder";
+  useDevice(dir_);
+  Known k;
+  User u;
+  u.addGold(k.gold - u.getGold(), true);
+  u.addExp(k.exp);
+  u.addPearl(k.pearl - u.getPearl());
+  u.setLevel(k.level);
+  u.setMaxCannonLevel(k.maxCannon);
+  u.setPersonalGoldWarehouseGlobal(k.goldWarehouse);
+  u.clearPersonalPearlWarehouseGlobal();
+  u.addPersonalPearlWarehouseGlobal(k.pearlWarehouse - u.getPersonalPearlWarehouseGlobal());
+  for (int i = 0; i < 3; ++i) u.taskGoldPools[i] = k.pools[i];
+  u.missionDate = k.missionDate;
+  u.sceneMap = k.scenes;
+  u.cannonMap = k.cannons;
+  u.missionMap = k.missions();
+  u.setFreeBaozouCount(k.freeBaozou);  // writes the file
+  fs::create_directories(out);
+  for (const char* f : {"cundang.plist", "device_id"})
+    fs::copy_file(dir_ + f, std::string(out) + "/" + f, fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
