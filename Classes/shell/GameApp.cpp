@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/Texture2D.h"
 #include "engine/base/NotificationCenter.h"
+#include "frontend/ActivityIndicator.h"
 #include "online/Settings.h"
 #include "progress/MissionGenerater.h"
 #include "shell/Analytics.h"
@@ -42,6 +43,7 @@ void GameApp::nativeInit(int width, int height) {
 bool GameApp::applicationDidFinishLaunching() {
   MissionGenerater::install();  // before anything makes the first Game_Config
   engine::Director* d = engine::Director::getInstance();
+  ActivityIndicator::installHostHandler();
   d->setDisplayStats(false);
   d->setAnimationInterval(kAnimationInterval);
   d->setDesignResolutionSize(kDesignWidth, kDesignHeight);  // exact fit: stretched

@@ -17,6 +17,7 @@
 #include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
 #include "shell/SceneManager.h"
+#include "frontend/SettingLayer.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/ShootArt.h"
 #include "shooting/SkillButton.h"
@@ -26,11 +27,14 @@
 using engine::Vec2;
 
 namespace {
-constexpr int kFastInterval = 130, kBaozouInterval = 111, kBaozouLowInterval = 300;
+constexpr int kFastInterval = 130;
 }
 
 std::function<void(ButtonLayer*)>& ButtonLayer::settingsPanelHook() {
-  static std::function<void(ButtonLayer*)> hook;
+  static std::function<void(ButtonLayer*)> hook = [](ButtonLayer* host) {
+    if (host->getChildByTag(kTagSettingPanel)) return;  // a second press while it is open
+    if (SettingLayer* panel = SettingLayer::create()) host->addChild(panel, 100, kTagSettingPanel);
+  };
   return hook;
 }
 
@@ -281,7 +285,7 @@ void ButtonLayer::baozouButtonPressed() {
   if (role && !free) role->update_view();
   if (role) role->set_paoType(Role_Layer::kBaozou);
   Game_Config* cfg = Game_Config::getGameConfig();
-  cfg->setMinCannonInterval(cfg->getIsLowDevice() ? kBaozouLowInterval : kBaozouInterval);
+  cfg->setMinCannonInterval(Game_Config::baozouCannonInterval(cfg->getIsLowDevice()));
   setBaozouLockedButtons(false);
   if (Game_Scene* s = ShootArt::scene()) {
     if (s->fishLayer) s->fishLayer->net_speed_up(2);

@@ -1,0 +1,24 @@
+#include "frontend/FrontPanels.h"
+
+#include <cstdio>
+
+#include "engine/node/Node.h"
+
+// Until a panel's class is on main its opener builds nothing and says so once.
+namespace {
+engine::Node* notYet(const char* panel) {
+  std::fprintf(stderr, "front screens: the %s panel is not built yet\n", panel);
+  return nullptr;
+}
+}  // namespace
+
+namespace front_panels {
+engine::Node* about() { return notYet("about"); }
+engine::Node* setting() { return notYet("settings"); }
+engine::Node* kefu() { return notYet("customer-service"); }
+engine::Node* package() { return notYet("package"); }
+engine::Node* missions(std::map<int, MissionEntity>&) { return notYet("mission"); }
+engine::Node* dailyReward(int) { return notYet("daily reward"); }
+engine::Node* sceneUnlock(int) { return notYet("scene unlock"); }
+engine::Node* cannonUnlock() { return notYet("cannon unlock"); }
+}  // namespace front_panels
