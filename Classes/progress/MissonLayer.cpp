@@ -10,6 +10,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "progress/MissonTabelCell.h"
+#include "progress/SceneUnlockLayer.h"
 #include "progress/User.h"
 #include "shell/Game_Config.h"
 #include "shell/SceneManager.h"
@@ -42,11 +43,6 @@ MissonLayer* MissonLayer::createFromLayout() {
   library->registerNodeLoader("MissonLayer", MissonLayerLoader::loader());
   auto* reader = LayoutReader::create(library);
   return dynamic_cast<MissonLayer*>(reader->readNodeGraphFromFile("MissonLayer.ccbi"));
-}
-
-std::function<void(MissonLayer*, int)>& MissonLayer::sceneUnlockOpener() {
-  static std::function<void(MissonLayer*, int)> open;
-  return open;
 }
 
 bool MissonLayer::onAssignLayoutMember(Ref*, const std::string& name, Node* node) {
@@ -155,7 +151,10 @@ void MissonLayer::tableCellTouched(TableView*, TableViewCell* cell) {
   if (it == missions_.end()) return;
   const MissionEntity& m = it->second;
   if (m.isLocked != 0) {
-    if (sceneUnlockOpener()) sceneUnlockOpener()(this, m.stageId);
+    if (SceneUnlockLayer* unlock = SceneUnlockLayer::create()) {
+      unlock->setCurrentSelectSceneId(m.stageId);
+      addChild(unlock, kDepth);
+    }
     return;
   }
   if (m.hasGetGold != 0) return;

@@ -3,7 +3,6 @@
 // opener adds it at depth 100 with tag 302 and gives it the record's missions. A row opens the
 // scene unlock panel while its scene is locked, else starts that scene; a paid row does nothing.
 #pragma once
-#include <functional>
 #include <map>
 #include <string>
 
@@ -36,9 +35,6 @@ class MissonLayer : public BaseMenuLayer, public engine::TableViewDataSource, pu
 
   void setMissionData(const std::map<int, MissionEntity>& missions);
   const std::map<int, MissionEntity>& missionData() const { return missions_; }
-
-  // Opens the unlock panel of a scene (id from 0) on the board at depth 100.
-  static std::function<void(MissonLayer* board, int sceneId)>& sceneUnlockOpener();
 
   bool onAssignLayoutMember(engine::Ref* target, const std::string& name, engine::Node* node) override;
   engine::MenuCallback onResolveLayoutSelector(engine::Ref* target, const std::string& name) override;

@@ -6,6 +6,7 @@
 #include "engine/text/LabelTTF.h"
 #include "progress/MissonLayer.h"
 #include "progress/MissonTabelCell.h"
+#include "progress/SceneUnlockLayer.h"
 #include "shell/SceneManager.h"
 
 namespace {
@@ -35,15 +36,6 @@ class BoardTest : public MissionsTest {
     user->missionMap = {{0, mission(0, 0, 3, 25, 3, 512, 0)},
                         {1, mission(1, 2, 8, 30, 0, 1200, 1)},  // stale lock: the board recomputes it
                         {2, mission(2, 5, 14, 12, 0, 900, 0)}};
-    savedOpener_ = MissonLayer::sceneUnlockOpener();
-    MissonLayer::sceneUnlockOpener() = [this](MissonLayer* board, int scene) {
-      opened.push_back(scene);
-      EXPECT_EQ(board, this->board);
-    };
-  }
-  void TearDown() override {
-    MissonLayer::sceneUnlockOpener() = savedOpener_;
-    MissionsTest::TearDown();
   }
   void open() {
     board = MissonLayer::createFromLayout();
@@ -62,11 +54,18 @@ class BoardTest : public MissionsTest {
     return engine::Vec2(corner.x + MissonLayer::kRowWidth / 2, (lo + hi) / 2);
   }
 
-  MissonLayer* board = nullptr;
-  std::vector<int> opened;
+  // The scenes of the unlock panels open on the board.
+  std::vector<int> opened() {
+    std::vector<int> out;
+    for (engine::Node* c : board->getChildren())
+      if (auto* u = dynamic_cast<SceneUnlockLayer*>(c)) {
+        EXPECT_EQ(u->getZOrder(), MissonLayer::kDepth);
+        out.push_back(u->getCurrentSelectSceneId());
+      }
+    return out;
+  }
 
- private:
-  std::function<void(MissonLayer*, int)> savedOpener_;
+  MissonLayer* board = nullptr;
 };
 
 TEST_F(BoardTest, RowsShowTheMissionsAndTheTableSitsWhereTheBoardSays) {
@@ -132,15 +131,20 @@ TEST_F(BoardTest, ARowOpensTheUnlockPanelOrItsSceneAndAPaidRowNothing) {
   EXPECT_EQ(row(0)->ttf_fishnumber->getString(), "已完成");
 
   tap(rowPoint(0));  // paid
-  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(opened().empty());
   EXPECT_NE(SceneManager::getInstance()->getCurrentSceneType(), kPlayLoading);
 
   tap(rowPoint(2));  // scene 6 locked
-  EXPECT_EQ(opened, std::vector<int>{5});
+  EXPECT_EQ(opened(), std::vector<int>{5});
+  frames(2);
+  shot("missions_board_unlock.png");
+  for (engine::Node* c : std::vector<engine::Node*>(board->getChildren()))
+    if (auto* u = dynamic_cast<SceneUnlockLayer*>(c)) u->remove();
+  frames(1);
   EXPECT_NE(SceneManager::getInstance()->getCurrentSceneType(), kPlayLoading);
 
   tap(rowPoint(1));  // scene 3 open: play it
-  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(opened().empty());  // no second panel
   EXPECT_EQ(Game_Config::getGameConfig()->sceneId, 3);
   EXPECT_EQ(SceneManager::getInstance()->getCurrentSceneType(), kPlayLoading);
 }
@@ -153,6 +157,6 @@ TEST_F(BoardTest, AMissingMissionLeavesAnEmptyRow) {
   EXPECT_TRUE(row(0)->isVisible());
   const SceneType before = SceneManager::getInstance()->getCurrentSceneType();
   tap(rowPoint(1));
-  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(opened().empty());
   EXPECT_EQ(SceneManager::getInstance()->getCurrentSceneType(), before);
 }
