@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "engine/node/Node.h"
+#include "progress/CannonUnlockLayer.h"
+#include "progress/SceneUnlockLayer.h"
 
 // Until a panel's class is on main its opener builds nothing and says so once.
 namespace {
@@ -19,6 +21,10 @@ engine::Node* kefu() { return notYet("customer-service"); }
 engine::Node* package() { return notYet("package"); }
 engine::Node* missions(std::map<int, MissionEntity>&) { return notYet("mission"); }
 engine::Node* dailyReward(int) { return notYet("daily reward"); }
-engine::Node* sceneUnlock(int) { return notYet("scene unlock"); }
-engine::Node* cannonUnlock() { return notYet("cannon unlock"); }
+engine::Node* sceneUnlock(int selectedSceneId) {
+  SceneUnlockLayer* panel = SceneUnlockLayer::create();
+  if (panel && selectedSceneId >= 0) panel->setCurrentSelectSceneId(selectedSceneId);
+  return panel;
+}
+engine::Node* cannonUnlock() { return CannonUnlockLayer::create(); }
 }  // namespace front_panels

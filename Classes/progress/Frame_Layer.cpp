@@ -33,6 +33,7 @@
 #include "shell/Global.h"
 #include "shell/Singleton.h"
 #include "shooting/ButtonLayer.h"
+#include "shooting/Coin_Layer.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/ShotRules.h"
 
@@ -42,6 +43,8 @@ namespace {
 
 const char* const kFishComing = "NOTIFICATION_FISH_COMMING";
 const char* const kCountdownKey = "lowGoldTimeCheck";
+// Glyphs of "lowgold_num.png": big enough to read on the sea at 800 x 480.
+constexpr int kCountdownGlyphW = 14, kCountdownGlyphH = 21;
 const char* const kGoldRainKey = "playMissionAddGoldAnimation";
 
 std::string fmt(const char* f, long long v) {
@@ -129,7 +132,7 @@ void Frame_Layer::onNodeLoaded(Node*, NodeLoader*) {
       level_background->addChild(levelName);
     }
   }
-  lowGoldTime = LabelAtlas::create("00:00:00", "lowgold_num.png", 9, 13, '0');
+  lowGoldTime = LabelAtlas::create("00:00:00", "lowgold_num.png", kCountdownGlyphW, kCountdownGlyphH, '0');
   if (lowGoldTime) {
     lowGoldTime->setAnchorPoint(Vec2(0.5f, 0.5f));
     if (lowgold) {
@@ -225,6 +228,9 @@ void Frame_Layer::showLevelUp(long long gold, long long pearls) {
   LevelUpReward* reward = LevelUpReward::createFromLayout();
   if (!reward) return;
   reward->setValues(gold, pearls);
+  // The announcement takes the middle of the screen from a praise banner.
+  if (Game_Scene* s = Singleton<Global>::instance()->gameScene)
+    if (s->coinLayer) s->coinLayer->clearBanner();
   addChild(reward, 20, kTagLevelUp);
 }
 
