@@ -67,7 +67,9 @@ MissionSources& MissionGenerater::sources() {
   return s;
 }
 
-void MissionGenerater::install() { Game_Config::setDailyMissionRefresh([] { refreshDailyMissions(); }); }
+void MissionGenerater::install() {
+  Game_Config::setDailyMissionRefresh([] { refreshDailyMissions(); });
+}
 
 void MissionGenerater::refreshDailyMissions() {
   User* user = User::sharedUser();
