@@ -1,6 +1,7 @@
 // The scene selection: the list's rules (the countdown text, pages of eight, a fresh player's
 // icons), one loading from a double tap, the login request answered by a loopback server, and
 // the two dialogs of a failed play loading.
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -16,6 +17,8 @@
 #include "frontend/SceneSelectLayer.h"
 #include "media/LoopbackServer.h"
 #include "progress/CannonUnlockLayer.h"
+#include "progress/DailyRewardLayer.h"
+#include "progress/MissonLayer.h"
 #include "progress/SceneUnlockLayer.h"
 #include "shell/LoadingController.h"
 #include "shell/LoadingLayer.h"
@@ -93,6 +96,14 @@ TEST_F(SceneSelect, AFreshPlayerSeesSceneZeroTheTwoLockedMissionScenesAndThePlus
   // buttons open the panels with nothing picked.
   struct Press { engine::Vec2 at; int scene; bool cannon; } presses[] = {
       {worldOf(row[1]), 2, false}, {worldOf(row[3]), -1, false}, {{490, 43}, -1, false}, {{310, 43}, -1, true}};
+  // The mission button opens the board with the day's missions, tagged 302.
+  tap(engine::Vec2(668, 436));
+  frames(2);
+  auto* board = dynamic_cast<MissonLayer*>(s->getChildByTag(SceneSelectLayer::kMissionPanelTag));
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->getZOrder(), SceneSelectLayer::kPanelZ);
+  shot("screens_scene_select_missions.png");
+  board->removeFromParent();
   for (const Press& p : presses) {
     SCOPED_TRACE(p.scene);
     tap(p.at);
@@ -267,7 +278,9 @@ TEST_F(SceneSelect, TheLoginRequestIsAnsweredByTheServer) {
   std::mutex mutex;
   std::vector<std::string> seen;
   std::string answer;
+  std::atomic<int> delayMs{0};
   server.http().Post("/api.php", [&](const httplib::Request& req, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
     std::lock_guard<std::mutex> lock(mutex);
     seen.push_back(req.get_param_value("m") + " " + req.get_param_value("a") + " " + req.get_param_value("device_id"));
     res.set_content(answer, "application/json");
@@ -275,6 +288,8 @@ TEST_F(SceneSelect, TheLoginRequestIsAnsweredByTheServer) {
   server.start();
   Settings::getInstance()->setOverride("Server", "SERVER_URL", server.url("/"));
   struct Case { const char* body; bool panel; } cases[] = {
+      {R"({"login_day_count":"3","enable":"1"})", true},
+      {R"({"login_day_count":3,"enable":1})", true},  // numbers read as their text
       {R"({"login_day_count":"3","enable":"0"})", false},
       {R"({"login_day_count":"","enable":"1"})", false},
       {R"({"enable":"1"})", false},
@@ -296,10 +311,34 @@ TEST_F(SceneSelect, TheLoginRequestIsAnsweredByTheServer) {
       std::lock_guard<std::mutex> lock(mutex);
       EXPECT_EQ(seen, (std::vector<std::string>{"main loginfuc screens-device"}));
     }
+    DailyRewardLayer* panel = nullptr;
     int panels = 0;
-    for (engine::Node* child : s->getChildren()) panels += child->getZOrder() == SceneSelectLayer::kDailyRewardZ;
-    EXPECT_EQ(panels > 0, c.panel);
+    for (engine::Node* child : s->getChildren())
+      if (child->getZOrder() == SceneSelectLayer::kDailyRewardZ) {
+        ++panels;
+        panel = dynamic_cast<DailyRewardLayer*>(child);
+      }
+    EXPECT_EQ(panels, c.panel ? 1 : 0);
+    if (c.panel) {
+      ASSERT_NE(panel, nullptr);
+      EXPECT_EQ(panel->currentDay(), 3);
+      shot("screens_scene_select_daily_reward.png");
+    }
   }
+  // An answer that comes after the player has left the screen opens nothing.
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    answer = R"({"login_day_count":"3","enable":"1"})";
+  }
+  user->dailyRewardChecked = false;
+  delayMs = 400;
+  engine::RefPtr<SceneSelectLayer> gone(select());
+  show(kTitle);
+  delayMs = 0;
+  ASSERT_TRUE(testsupport::pumpUntil([] { return engine::HttpClient::getInstance()->pendingCount() == 0; }, 5));
+  frames(2);
+  for (engine::Node* child : gone->getChildren()) EXPECT_NE(child->getZOrder(), SceneSelectLayer::kDailyRewardZ);
+
   // Once the reward is checked the screen asks no more.
   user->dailyRewardChecked = true;
   {
