@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "engine/node/Node.h"
+#include "frontend/AboutLayer.h"
+#include "frontend/KefuLayer.h"
+#include "frontend/SettingLayer.h"
 
 // Until a panel's class is on main its opener builds nothing and says so once.
 namespace {
@@ -13,9 +16,9 @@ engine::Node* notYet(const char* panel) {
 }  // namespace
 
 namespace front_panels {
-engine::Node* about() { return notYet("about"); }
-engine::Node* setting() { return notYet("settings"); }
-engine::Node* kefu() { return notYet("customer-service"); }
+engine::Node* about() { return AboutLayer::create(); }
+engine::Node* setting() { return SettingLayer::create(); }
+engine::Node* kefu() { return KefuLayer::create(); }
 engine::Node* package() { return notYet("package"); }
 engine::Node* missions(std::map<int, MissionEntity>&) { return notYet("mission"); }
 engine::Node* dailyReward(int) { return notYet("daily reward"); }

@@ -18,6 +18,7 @@
 #include "engine/ui/Slider.h"
 #include "frontend/AboutLayer.h"
 #include "frontend/ActivityIndicator.h"
+#include "frontend/CommonDialog.h"
 #include "frontend/KefuLayer.h"
 #include "frontend/SettingLayer.h"
 #include "online/Settings.h"
@@ -266,6 +267,19 @@ TEST_F(SidePanels, ThePlaySettingsButtonOpensThePanelOverThePlay) {
   EXPECT_EQ(panels, 1);
   closePanel(panel);
   EXPECT_EQ(play->buttonLayer->getChildByTag(ButtonLayer::kTagSettingPanel), nullptr);
+}
+
+TEST_F(SidePanels, ADialogShownOverAPanelDrawsAboveIt) {
+  Layer* screen = Layer::create();
+  scene->addChild(screen);
+  screen->addChild(SettingLayer::create(), 100);
+  CommonDialog* dialog = CommonDialog::show("", "确定退出游戏？", screen, nullptr);
+  ASSERT_TRUE(dialog);
+  frames(1);
+  EXPECT_EQ(screen->getChildren().back(), dialog) << "the dialog that takes every touch must be seen";
+  shot("side_dialog_over_settings.png");
+  tap(worldOf(dialog->menu_sure));
+  EXPECT_FALSE(CommonDialog::isShow);
 }
 
 TEST_F(SidePanels, TheHostHudCallShowsAndHidesTheBusyIndicator) {
