@@ -281,6 +281,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
       }
       if (quit) break;
     }
+    session.settle();
     if (headless) {
       manual.advance(director->getAnimationInterval());
       director->mainLoop();

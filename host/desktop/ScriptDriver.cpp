@@ -325,8 +325,11 @@ bool SessionDriver::beforeFrame(engine::Renderer* renderer, const AppHooks& hook
     }
     if (runner_.finished() && endsWithScript()) return false;
   }
-  if (deterministic()) settleNetwork();
   return true;
+}
+
+void SessionDriver::settle() {
+  if (deterministic()) settleNetwork();
 }
 
 void SessionDriver::touchBegan(const engine::Vec2& p) {

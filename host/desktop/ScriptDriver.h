@@ -101,9 +101,11 @@ class SessionDriver {
   // A headless script with no --frames ends where the script ends.
   bool endsWithScript() const { return scripted_ && headless_ && !framesGiven_; }
 
-  // Before the next frame: the script's steps due now, and the network settled. False ends
-  // the loop; *status is then the exit status (0 for a quit or the end of the script).
+  // Before the next frame: the script's steps due now. False ends the loop; *status is then
+  // the exit status (0 for a quit or the end of the script, 3 for a failed step).
   bool beforeFrame(engine::Renderer* renderer, const AppHooks& hooks, int* status);
+  // Right before each frame, after all input: every HTTP answer in, its completion run.
+  void settle();
   void frameDrawn() { ++drawn_; }
   int framesDrawn() const { return drawn_; }
 
