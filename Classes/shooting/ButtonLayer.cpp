@@ -283,15 +283,17 @@ void ButtonLayer::baozouButtonPressed() {
   st->setIsFastFire(true);
   Role_Layer* role = roleLayer();
   if (role && !free) role->update_view();
-  if (role) role->set_paoType(Role_Layer::kBaozou);
+  if (role) {
+    role->set_paoType(Role_Layer::kBaozou);
+    role->setLevelButtonsEnabled(false);  // no change of multiplier while every volley costs five
+  }
   Game_Config* cfg = Game_Config::getGameConfig();
   cfg->setMinCannonInterval(Game_Config::baozouCannonInterval(cfg->getIsLowDevice()));
   setBaozouLockedButtons(false);
   if (Game_Scene* s = ShootArt::scene()) {
     if (s->fishLayer) s->fishLayer->net_speed_up(2);
-    s->stopMusicSchedule();
+    s->music().startBaozouMusic();
   }
-  SoundManager::sharedManager()->playBaozou();
 }
 
 void ButtonLayer::baozouCallback() {
@@ -300,12 +302,14 @@ void ButtonLayer::baozouCallback() {
   st->setIsAutoFire(false);
   st->setIsFastFire(false);
   Game_Config::getGameConfig()->setMinCannonInterval(Game_Config::kDefaultCannonInterval);
-  if (Role_Layer* role = roleLayer()) role->set_paoType(Role_Layer::kOrdinary);
+  if (Role_Layer* role = roleLayer()) {
+    role->set_paoType(Role_Layer::kOrdinary);
+    role->setLevelButtonsEnabled(true);
+  }
   setBaozouLockedButtons(true);
   if (Game_Scene* s = ShootArt::scene()) {
     if (s->fishLayer) s->fishLayer->net_speed_up(1);
-    s->stop_music(0);
-    s->play_music();
+    s->music().endBaozouMusic();
   }
 }
 

@@ -532,7 +532,8 @@ void registerMenus(Registry& r) {
 
   // digit strips and number fonts the menus read as files
   r.png("levelup_num.png", [] { return digitAtlas(18, 22, "0123456789", hex(0xFFFFA0), hex(0xFFA010), hex(0x5A2A00)); });
-  r.png("lowgold_num.png", [] { return digitAtlas(9, 13, "0123456789:", hex(0xFFFFFF), hex(0xC8F0FF), hex(0x0A2A5A)); });
+  // the relief countdown sits on the sea: light digits in a heavy dark outline
+  r.png("lowgold_num.png", [] { return digitAtlas(14, 21, "0123456789:", hex(0xFFFFC0), hex(0xFFD040), hex(0x2A1400)); });
   r.png("boss_tip_num.png", [] { return digitAtlas(20, 25, "0123456789", hex(0xFFFFC0), hex(0xFF9A10), hex(0x5A1A00)); });
   r.png("UnlockLevelNum.png", [] { return digitAtlas(13, 22, "0123456789", hex(0xFFFFFF), hex(0xA0E0FF), hex(0x0A2A5A)); });
   r.png("UnlockPearlNum.png", [] { return digitAtlas(12, 19, "0123456789", hex(0xFFFFFF), hex(0xF0C8FF), hex(0x3A0A5A)); });
