@@ -20,6 +20,7 @@
 #include "frontend/ActivityIndicator.h"
 #include "frontend/CommonDialog.h"
 #include "frontend/KefuLayer.h"
+#include "frontend/MapLayer.h"
 #include "frontend/SettingLayer.h"
 #include "online/Settings.h"
 #include "shell/GameStatus.h"
@@ -267,6 +268,19 @@ TEST_F(SidePanels, ThePlaySettingsButtonOpensThePanelOverThePlay) {
   EXPECT_EQ(panels, 1);
   closePanel(panel);
   EXPECT_EQ(play->buttonLayer->getChildByTag(ButtonLayer::kTagSettingPanel), nullptr);
+}
+
+TEST_F(SidePanels, TheMapsSettingsButtonOpensThePanelOverTheMap) {
+  MapLayer* map = MapLayer::createFromLayout();
+  ASSERT_TRUE(map);
+  scene->addChild(map);
+  frames(1);
+  MenuItem* settings = MenuItem::create();
+  settings->setTag(2);  // the map's settings button
+  map->menuPressed(settings);
+  frames(2);
+  EXPECT_TRUE(dynamic_cast<SettingLayer*>(map->getChildByTag(MapLayer::kSettingPanelTag)));
+  shot("side_settings_over_map.png");
 }
 
 TEST_F(SidePanels, ADialogShownOverAPanelDrawsAboveIt) {
