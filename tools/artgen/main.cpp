@@ -135,6 +135,7 @@ static Registry buildRegistry() {
   registerUnlock(r);
   registerGuide(r);
   registerParticles(r);
+  registerProgress(r);
   return r;
 }
 
