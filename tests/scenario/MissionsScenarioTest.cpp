@@ -3,6 +3,9 @@
 // the next day replaces them. And a player with pearls opens a locked mission's scene from the
 // mission board, buys it there, plays it from the board, quits and starts again.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/input/TouchDispatcher.h"
+#include "online/Settings.h"
 #include "progress/MissionEntity.h"
 #include "progress/MissionGenerater.h"
 #include "progress/MissonLayer.h"
@@ -38,6 +42,18 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path buildDir() { return fs::path(SEABRISK_RESOURCES_DIR).parent_path(); }
+// A loopback port nothing listens on.
+int refusedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
 constexpr int64_t kFirstDay = 1767268800;  // 2026-01-01 12:00 UTC
 
 std::string readFile(const fs::path& p) {
@@ -124,6 +140,8 @@ int boardStart(Game& g, const std::string& dir) {
   u->setLevel(7);
   u->addPearl(kPearls - u->getPearl());
   u->setMaxCannonLevel(5);
+  // The frame plays the first unpaid mission of the scene: keep the day's mission 1 elsewhere.
+  if (u->missionMap.count(1) && u->missionMap[1].stageId == kScene) u->missionMap[1].stageId = kScene + 2;
   MissionEntity& m = u->missionMap[2];
   m.missionType = 2;
   m.stageId = kScene;
@@ -195,6 +213,9 @@ TEST(MissionsChild, Run) {
   static DesktopHostBridge bridge(fu->getWritablePath());
   HostBridge::setCurrent(&bridge);
   static engine::ManualClock clock(1000000, kFirstDay);
+  // No server: whatever listens on the settings' port must not change the road.
+  Settings::getInstance()->setOverride("Server", "SERVER_URL",
+                                       "http://127.0.0.1:" + std::to_string(refusedPort()) + "/");
   const std::string b = body;
   if (b == "same day") clock.setUnixSeconds(kFirstDay + 3 * 3600);
   if (b == "next day") clock.setUnixSeconds(kFirstDay + 24 * 3600);
