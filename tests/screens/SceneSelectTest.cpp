@@ -278,9 +278,9 @@ TEST_F(SceneSelect, TheLoginRequestIsAnsweredByTheServer) {
   std::mutex mutex;
   std::vector<std::string> seen;
   std::string answer;
-  std::atomic<int> delayMs{0};
+  std::atomic<bool> holdAnswer{false};  // the server answers only once the test lets it
   server.http().Post("/api.php", [&](const httplib::Request& req, httplib::Response& res) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
+    for (int i = 0; holdAnswer && i < 5000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::lock_guard<std::mutex> lock(mutex);
     seen.push_back(req.get_param_value("m") + " " + req.get_param_value("a") + " " + req.get_param_value("device_id"));
     res.set_content(answer, "application/json");
@@ -331,10 +331,10 @@ TEST_F(SceneSelect, TheLoginRequestIsAnsweredByTheServer) {
     answer = R"({"login_day_count":"3","enable":"1"})";
   }
   user->dailyRewardChecked = false;
-  delayMs = 400;
+  holdAnswer = true;
   engine::RefPtr<SceneSelectLayer> gone(select());
   show(kTitle);
-  delayMs = 0;
+  holdAnswer = false;
   ASSERT_TRUE(testsupport::pumpUntil([] { return engine::HttpClient::getInstance()->pendingCount() == 0; }, 5));
   frames(2);
   for (engine::Node* child : gone->getChildren()) EXPECT_NE(child->getZOrder(), SceneSelectLayer::kDailyRewardZ);
