@@ -7,13 +7,14 @@
 
 namespace {
 
-long long walk(const engine::Value& v, int depth) {
-  long long h = v.asInt() + v.asInt64() + static_cast<long long>(v.asBool());
+// Every conversion of every value (wrapping sums: only the conversions are under test).
+uint64_t walk(const engine::Value& v, int depth) {
+  uint64_t h = static_cast<uint64_t>(v.asInt()) + static_cast<uint64_t>(v.asInt64()) + v.asBool();
   float f = v.asFloat();
   double d = v.asDouble();
   h += f == f ? 1 : 0;
   h += d == d ? 1 : 0;
-  h += static_cast<long long>(v.asString().size());
+  h += v.asString().size();
   if (depth > 64) return h;
   for (const engine::Value& e : v.asValueVector()) h += walk(e, depth + 1);
   for (const auto& kv : v.asValueMap()) h += walk(kv.second, depth + 1);
