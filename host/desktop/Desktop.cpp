@@ -1,5 +1,6 @@
 #include "Desktop.h"
 #include "FrameStats.h"
+#include "Soak.h"
 
 #include <SDL.h>
 
@@ -59,6 +60,9 @@ std::string usage(const std::string& gameFlags) {
       "  --data-dir DIR        writable folder for the save file, settings and downloads\n"
       "  --example             show the engine's example scene\n"
       "  --stats               at exit, print the frame times of logic and of drawing\n"
+      "  --soak SECONDS        play that long on simulated time with random taps, holds and\n"
+      "                        skill taps, sampling live nodes, textures and memory (headless,\n"
+      "                        none unless another mode is given; seed 1 unless --seed)\n"
       "  --help                this text\n";
   return u + gameFlags;
 }
@@ -108,6 +112,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
     } else if (a == "--screenshot" || a.rfind("--screenshot=", 0) == 0) {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
       o.screenshot = v;
+    } else if (a == "--soak" || a.rfind("--soak=", 0) == 0) {
+      long long n;
+      if (!value(v) || !parseInt(v, 1, 10000000, n)) return fail("--soak needs a number of seconds from 1 to 10000000");
+      o.soakSeconds = double(n);
     } else if (a == "--data-dir" || a.rfind("--data-dir=", 0) == 0) {
       if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
       o.dataDir = v;
@@ -138,8 +146,15 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     std::fprintf(stderr, "seabrisk: %s\n%s", err.c_str(), usage(gameFlagsHelp).c_str());
     return 2;
   }
+  if (opt.soakSeconds > 0) {
+    if (opt.headless == Headless::Off) opt.headless = Headless::None;
+    if (!opt.seeded) {  // the seed is printed, so a run can be replayed
+      opt.seeded = true;
+      opt.seed = 1;
+    }
+  }
   const bool headless = opt.headless != Headless::Off;
-  if (headless && opt.frames < 0) opt.frames = 60;
+  if (headless && opt.frames < 0 && opt.soakSeconds <= 0) opt.frames = 60;
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   std::unique_ptr<engine::SdlRenderer> sdl;
@@ -206,6 +221,13 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   director->setFrameTiming(opt.stats);
   const auto loopStart = std::chrono::steady_clock::now();
 
+  std::unique_ptr<Soak> soak;
+  if (opt.soakSeconds > 0) {
+    soak.reset(new Soak(opt.soakSeconds, opt.seed));
+    opt.frames = -1;  // the soak ends the loop by simulated time
+  }
+  double simulated = 0;
+
   int ran = 0;
   bool quit = false, background = false, mouseDown = false;
   uint64_t nextTick = SDL_GetPerformanceCounter();
@@ -263,8 +285,14 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
       if (quit) break;
     }
     if (headless) {
+      if (soak) {
+        if (soak->done(simulated)) break;
+        soak->beforeFrame(director);
+      }
       manual.advance(director->getAnimationInterval());
       director->mainLoop();
+      simulated += director->getAnimationInterval();
+      if (soak) soak->afterFrame(simulated);
       if (opt.stats) stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
     } else {
       if (director->isAnimationRunning()) {
@@ -285,6 +313,11 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   }
 
   int status = 0;
+  if (soak) {
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
+    status = soak->finish(simulated, wall);
+    soak.reset();
+  }
   if (!opt.screenshot.empty()) {
     if (engine::saveScreenshot(renderer, opt.screenshot)) {
       std::printf("seabrisk: wrote %s after %d frames\n", opt.screenshot.c_str(), ran);

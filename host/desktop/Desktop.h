@@ -26,6 +26,7 @@ struct Options {
   std::string dataDir;
   bool example = false;
   bool stats = false;  // print the frame-time report at exit
+  double soakSeconds = 0;  // > 0: play this long on simulated time with random input (Soak.h)
   bool help = false;
   std::vector<std::string> rest;  // flags the host does not know, for the game
 };
