@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "WindowControls.h"
+
 namespace engine {
 class Renderer;
 }
@@ -27,6 +29,7 @@ struct Options {
   bool example = false;
   bool stats = false;  // print the frame-time report at exit
   bool help = false;
+  bool version = false;
   std::vector<std::string> rest;  // flags the host does not know, for the game
 };
 
@@ -36,6 +39,7 @@ struct Options {
 struct AppHooks {
   std::function<void()> didEnterBackground;
   std::function<void()> willEnterForeground;
+  GameKeys keys;  // M, - and +
 };
 
 // Launches the game: set design size, first scene and so on. False aborts the run.
