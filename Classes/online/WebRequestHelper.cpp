@@ -6,7 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "online/OnlineDevice.h"
 #include "online/Settings.h"
-#include "progress/CMd5A.h"
+#include "apisign/ApiSign.h"
 
 using engine::HttpClient;
 using engine::HttpRequest;
@@ -41,11 +41,7 @@ void WebRequestHelper::downLoadfFile(const std::string& url, const char* tag, en
   request->release();
 }
 
-std::string WebRequestHelper::sign(const std::string& text) {
-  std::string first = CMd5A::hexDigest(text);
-  std::reverse(first.begin(), first.end());
-  return CMd5A::hexDigest(first);
-}
+std::string WebRequestHelper::sign(const std::string& text) { return apisign::sign(text); }
 
 char* WebRequestHelper::reverseString(char* text) {
   if (!text) return nullptr;
@@ -120,7 +116,7 @@ std::string WebRequestHelper::loginUrl() {
 
 std::string WebRequestHelper::todayUrl() {
   std::string id = deviceId();
-  return apiUrl({{"m", "main"}, {"a", "today"}, {"device_id", id}, {"sign", sign(id + "today")}});
+  return apiUrl({{"m", "main"}, {"a", "today"}, {"device_id", id}, {"sign", apisign::signRequest(id, "today")}});
 }
 
 std::string WebRequestHelper::reliefCheckUrl() {
@@ -132,7 +128,7 @@ std::string WebRequestHelper::reliefClaimUrl() {
   return apiUrl({{"m", "main"},
                  {"a", "get_subsistence_allowances"},
                  {"device_id", id},
-                 {"sign", sign(id + "get_subsistence_allowances")}});
+                 {"sign", apisign::signRequest(id, "get_subsistence_allowances")}});
 }
 
 std::string WebRequestHelper::versionCheckUrl(const std::string& versionName, const std::string& channel) {

@@ -34,6 +34,7 @@ CannonUnlockLayer* CannonUnlockLayer::create() {
 bool CannonUnlockLayer::init() {
   if (!BaseMenuLayer::init()) return false;
   titleFrameName = "BulletUnlock_Title.png";
+  titleHeight += 5;
   setLabelTitle();
   setTouchEnabled(true);
   rebuildList();

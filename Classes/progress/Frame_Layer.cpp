@@ -68,6 +68,11 @@ Animation* framesAnimation(const char* pattern, int first, int last, float delay
 
 int32_t clampSeconds(long long s) { return s > INT32_MAX ? INT32_MAX : static_cast<int32_t>(s < 0 ? 0 : s); }
 
+// The relief level the server reports is a row number of the relief table (counted from 0);
+// beyond every table it is as good as the last one, and the +1 and +2 lookups stay in range.
+constexpr int kMaxReliefLevel = 100000;
+int clampReliefLevel(long long v) { return static_cast<int>(v < 0 ? 0 : v > kMaxReliefLevel ? kMaxReliefLevel : v); }
+
 // The server's relief answer; a request that failed or did not parse reads as no answer.
 bool readAnswer(HttpResponse* response, Json::Value& root) {
   if (!response || !response->isSucceed()) return false;
@@ -478,7 +483,7 @@ void Frame_Layer::lowgoldgetFinish(HttpClient*, HttpResponse* response) {
     return;
   }
   const std::string status = json::getString(root, "status", "0");
-  reliefLevel = static_cast<int>(std::atoll(json::getString(root, "can_subistence_lev", "0").c_str()));
+  reliefLevel = clampReliefLevel(json::getInt(root, "can_subistence_lev", 0));
   const long long wait = json::getInt(root, "daojishi", 0);
   BaoZouReader* table = BaoZouReader::getInstance();
   if (table->basicLivings.empty()) {
@@ -541,10 +546,11 @@ void Frame_Layer::lowgoldgetlingFinish(HttpClient*, HttpResponse* response) {
     if (wait > 0) {
       if (reliefLevel == 0) {
         User* user = User::sharedUser();
-        user->setFreeBaozouCount(user->getFreeBaozouCount() + 1);
+        if (user->getFreeBaozouCount() < User::kMaxFreeBaozou)
+          user->setFreeBaozouCount(user->getFreeBaozouCount() + 1);
         refreshSkillFreeCount();
       }
-      ++reliefLevel;
+      if (reliefLevel < kMaxReliefLevel) ++reliefLevel;
       if (lowGoldTime) lowGoldTime->setVisible(true);
       if (lowgold) lowgold->setVisible(true);
       setLowGoldStatus(false);

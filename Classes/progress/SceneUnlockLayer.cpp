@@ -34,6 +34,7 @@ SceneUnlockLayer* SceneUnlockLayer::create() {
 bool SceneUnlockLayer::init() {
   if (!BaseMenuLayer::init()) return false;
   titleFrameName = "SceneUnlock_Title.png";
+  titleHeight += 5;
   setLabelTitle();
   setTouchEnabled(true);
   // The scene pictures live in the scene-selection sheet; the mission board may open the

@@ -57,7 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"WaitingNoTime", {300, 500, 800}, R"({"status":"2","daojishi":0})", true, false, true},
         CheckCase{"EmptyTable", {}, R"({"status":"1","can_subistence_lev":"0"})", false, false, false},
         CheckCase{"OtherStatus", {300, 500, 800}, R"({"status":"9","daojishi":65})", false, false, false},
-        CheckCase{"NoStatusReadsAsZero", {300, 500, 800}, R"({"daojishi":65})", false, false, false}),
+        CheckCase{"NoStatusReadsAsZero", {300, 500, 800}, R"({"daojishi":65})", false, false, false},
+        // levels from outside are bounded before the +1 and +2 row lookups
+        CheckCase{"LevelAtIntLimit", {300, 500, 800}, R"({"status":"1","can_subistence_lev":"2147483647"})", false, false, false},
+        CheckCase{"LevelAtIntLimitAsNumber", {300, 500, 800}, R"({"status":1,"can_subistence_lev":2147483647})", false, false, false},
+        CheckCase{"LevelBeyondInt", {300, 500, 800}, R"({"status":"1","can_subistence_lev":"99999999999999999999"})", false, false, false},
+        CheckCase{"NegativeLevelIsTheFirst", {300, 500, 800}, R"({"status":"1","can_subistence_lev":"-2147483648"})", true, true, false}),
     [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
 
 TEST(ReliefCountdown, Format) {

@@ -1,7 +1,10 @@
 // The scene selection: the list's rules (the countdown text, pages of eight, a fresh player's
 // icons), one loading from a double tap, the login request answered by a loopback server, and
 // the two dialogs of a failed play loading.
+#include <chrono>
+#include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "ScreensFixture.h"
 #include "engine/base/NotificationCenter.h"
@@ -12,6 +15,9 @@
 #include "frontend/SceneSelectCell.h"
 #include "frontend/SceneSelectLayer.h"
 #include "media/LoopbackServer.h"
+#include "progress/CannonUnlockLayer.h"
+#include "progress/SceneUnlockLayer.h"
+#include "shell/LoadingController.h"
 #include "shell/LoadingLayer.h"
 
 namespace {
@@ -83,10 +89,31 @@ TEST_F(SceneSelect, AFreshPlayerSeesSceneZeroTheTwoLockedMissionScenesAndThePlus
   frames(2);
   shot("screens_scene_select.png");
 
-  // A locked scene's icon offers the unlocking instead of a play.
-  tap(worldOf(row[1]));
-  frames(1);
-  EXPECT_EQ(type(), kSceneSelect);
+  // A locked scene's icon offers its unlocking instead of a play; the plus and the unlock
+  // buttons open the panels with nothing picked.
+  struct Press { engine::Vec2 at; int scene; bool cannon; } presses[] = {
+      {worldOf(row[1]), 2, false}, {worldOf(row[3]), -1, false}, {{490, 43}, -1, false}, {{310, 43}, -1, true}};
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.scene);
+    tap(p.at);
+    frames(2);
+    EXPECT_EQ(type(), kSceneSelect);
+    engine::Node* panel = nullptr;
+    for (engine::Node* c : s->getChildren())
+      if (c->getZOrder() == SceneSelectLayer::kPanelZ) panel = c;
+    ASSERT_NE(panel, nullptr);
+    if (p.cannon) {
+      EXPECT_NE(dynamic_cast<CannonUnlockLayer*>(panel), nullptr);
+    } else {
+      auto* unlock = dynamic_cast<SceneUnlockLayer*>(panel);
+      ASSERT_NE(unlock, nullptr);
+      ASSERT_FALSE(unlock->lockSceneIds.empty());
+      // Nothing picked: the panel starts on its first locked scene.
+      EXPECT_EQ(unlock->getCurrentSelectSceneId(), p.scene == -1 ? unlock->lockSceneIds.front() : p.scene);
+    }
+    if (p.scene == 2) shot("screens_scene_select_unlock.png");
+    panel->removeFromParent();
+  }
 }
 
 TEST_F(SceneSelect, NineEntriesMakeTheList815WideAndTheNinthStartsPageTwo) {
@@ -207,6 +234,23 @@ TEST_F(SceneSelect, NetErrorWinsOverDownloadErrorAndRetryStartsTheLoadingAgain) 
   EXPECT_EQ(Game_Config::getGameConfig()->sceneId, 4) << "the retry plays the same scene";
 }
 
+TEST_F(SceneSelect, BackGoesToTheTitleUnlessSomethingIsOverTheList) {
+  SceneSelectLayer* s = select();
+  ASSERT_NE(s, nullptr);
+  auto* keys = director->getKeypadDispatcher();
+  engine::Node* panel = engine::Node::create();
+  s->addChild(panel, SceneSelectLayer::kPanelZ);
+  keys->dispatchBack();
+  EXPECT_EQ(type(), kSceneSelect);
+  panel->removeFromParent();
+  CommonDialog::show("", "x", s, nullptr);
+  keys->dispatchBack();
+  EXPECT_EQ(type(), kSceneSelect);
+  tap(worldOf(dialog()->menu_sure));
+  keys->dispatchBack();
+  EXPECT_EQ(type(), kTitleBack);
+}
+
 TEST_F(SceneSelect, TheLoginRequestIsAnsweredByTheServer) {
   testsupport::LoopbackServer server;
   std::mutex mutex;
@@ -255,6 +299,90 @@ TEST_F(SceneSelect, TheLoginRequestIsAnsweredByTheServer) {
   EXPECT_EQ(engine::HttpClient::getInstance()->pendingCount(), 0);
   std::lock_guard<std::mutex> lock(mutex);
   EXPECT_TRUE(seen.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The road back from a failed play loading: the resource server is down for a fish picture the
+// device lacks, the scene selection says so, and its retry plays once the server is up.
+class FailedPlayLoading : public SceneSelect {
+ protected:
+  void SetUp() override {
+    SceneSelect::SetUp();
+    savedLoading = LoadingController::hooks();
+    LoadingHooks& h = LoadingController::hooks();
+    h = LoadingController::defaultHooks();
+    h.readPaths = [] { return true; };
+    h.readSceneTables = [] {};
+    h.sceneFishResources = [] { return std::vector<FishResourceNames>{{"reef.plist", ""}}; };
+    h.sceneBackgrounds = [] { return std::vector<int>{}; };
+    LoadingController::getInstance()->resetForTests();
+    fu->addSearchPath(dir + "/AllFishes");
+  }
+  void TearDown() override {
+    if (up.joinable()) {
+      server.stop();
+      up.join();
+    }
+    LoadingController::hooks() = savedLoading;
+    LoadingController::getInstance()->resetForTests();
+    SceneSelect::TearDown();
+  }
+  // Frames (with the network's answers) until the switcher shows `want`.
+  bool runUntil(SceneType want, double seconds = 20) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (type() != want || SceneManager::getInstance()->getCurrentScene() == nullptr) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      director->runFrames(clock, 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    frames(2);
+    return true;
+  }
+  LoadingHooks savedLoading;
+  httplib::Server server;
+  std::thread up;
+};
+
+TEST_F(FailedPlayLoading, TheDownloadErrorDialogRetriesOnceTheServerIsUp) {
+  int port = 0;
+  {
+    testsupport::LoopbackServer down;  // a port that answered once and now refuses
+    down.start();
+    port = down.port();
+  }
+  Settings::getInstance()->setOverride("Server", "RESOURCE_URL",
+                                       "http://127.0.0.1:" + std::to_string(port) + "/img/");
+  SceneSelectLayer* s = select();
+  ASSERT_NE(s, nullptr);
+  tap(worldOf(icons(s, 0).at(0)));
+  ASSERT_EQ(type(), kPlayLoading);
+  ASSERT_TRUE(runUntil(kSceneSelectBack));
+  CommonDialog* d = dialog();
+  ASSERT_NE(d, nullptr) << "the player is told, not left on a dead screen";
+  EXPECT_EQ(d->messageText, SceneSelectLayer::kDownloadErrorText);
+  shot("screens_failed_play_loading.png");
+
+  const std::string sheet = "<?xml version=\"1.0\"?><plist><dict><key>frames</key><dict/></dict></plist>";
+  int served = 0;
+  server.Get("/img/(.*)", [&](const httplib::Request& req, httplib::Response& res) {
+    ++served;
+    if (req.matches[1] == "reef.plist") res.set_content(sheet, "application/xml");
+    else if (req.matches[1] == "reef.png") res.set_content(std::string(64, 'p'), "image/png");
+    else res.status = 404;
+  });
+  ASSERT_TRUE(server.bind_to_port("127.0.0.1", port));
+  up = std::thread([this] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  tap(worldOf(d->menu_sure));
+  EXPECT_EQ(type(), kPlayLoading);
+  ASSERT_TRUE(runUntil(kPlay));
+  EXPECT_GE(served, 2);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/AllFishes/reef.plist"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/AllFishes/reef.png"));
 }
 
 }  // namespace

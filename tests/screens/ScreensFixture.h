@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bridge/HostBridge.h"
+#include "data/Lock_Reader.h"
 #include "data/Scene_Reader.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -62,6 +63,7 @@ class ScreensTest : public rendertest::RenderTest {
                               "outsideMenu.plist", "Paotai_In_WeaponFactory.plist"})
       ASSERT_GT(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet), 0) << sheet;
     ASSERT_TRUE(Scene_Reader::getInstance()->read());
+    ASSERT_TRUE(Lock_Reader::getInstance()->read());  // the unlock panels price what they show
     engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::NullAudioBackend>());
     HostBridge::setCurrent(&bridge);
     OnlineDevice::install(&device);

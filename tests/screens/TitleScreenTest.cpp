@@ -5,7 +5,10 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/LabelTTF.h"
+#include "frontend/AboutLayer.h"
+#include "frontend/KefuLayer.h"
 #include "frontend/LoginLayer.h"
+#include "frontend/SettingLayer.h"
 #include "frontend/VeyraLogo.h"
 
 namespace {
@@ -60,6 +63,28 @@ TEST_F(TitleScreen, CountersVersionAndButtons) {
   tap(worldOf(t->startGame));
   frames(2);
   EXPECT_EQ(type(), kSceneSelect);
+}
+
+TEST_F(TitleScreen, TheSideButtonsOpenTheirPanels) {
+  struct Case { const char* name; engine::Vec2 at; bool (*isIt)(engine::Node*); } cases[] = {
+      {"about", {72, 40}, [](engine::Node* n) { return dynamic_cast<AboutLayer*>(n) != nullptr; }},
+      {"settings", {192, 40}, [](engine::Node* n) { return dynamic_cast<SettingLayer*>(n) != nullptr; }},
+      {"customer service", {312, 40}, [](engine::Node* n) { return dynamic_cast<KefuLayer*>(n) != nullptr; }},
+  };
+  LoginLayer* t = title();
+  ASSERT_NE(t, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tap(c.at);
+    frames(2);
+    engine::Node* panel = nullptr;
+    for (engine::Node* child : t->getChildren())
+      if (child->getZOrder() == LoginLayer::kPanelZ) panel = child;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(c.isIt(panel));
+    if (c.at.x == 192) shot("screens_title_settings.png");
+    panel->removeFromParent();
+  }
 }
 
 TEST_F(TitleScreen, ShinesEvery4_9SecondsTheSecondOne2_9SecondsLater) {

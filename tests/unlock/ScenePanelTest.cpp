@@ -6,8 +6,10 @@
 #include "UnlockFixture.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/LabelAtlas.h"
+#include "frontend/FrontPanels.h"
 #include "frontend/NoEnoughNoticeLayer.h"
 #include "frontend/PointScrollSprite.h"
+#include "progress/CannonUnlockLayer.h"
 #include "progress/SceneUnlockCell.h"
 #include "progress/SceneUnlockLayer.h"
 
@@ -98,6 +100,26 @@ TEST_F(ScenePanelTest, SelectingAScrollsToItsOffsetAndHighlightsOnlyItsCard) {
     }
     p->removeFromParent();
   }
+}
+
+TEST_F(ScenePanelTest, TheFrontScreensOpenItOnTheSceneTheyName) {
+  struct Case {
+    int scene;
+    int selected;
+    float offset;
+  };
+  for (const Case& c : {Case{-1, 1, 0}, Case{5, 5, -540}}) {
+    SCOPED_TRACE(c.scene);
+    auto* p = dynamic_cast<SceneUnlockLayer*>(front_panels::sceneUnlock(c.scene));
+    ASSERT_NE(p, nullptr);
+    scene->addChild(p, 100);
+    frames(1);
+    EXPECT_EQ(p->getCurrentSelectSceneId(), c.selected);
+    EXPECT_FLOAT_EQ(p->tableView->getContentOffset().x, c.offset);
+    p->removeFromParent();
+  }
+  engine::Node* cannons = front_panels::cannonUnlock();
+  EXPECT_NE(dynamic_cast<CannonUnlockLayer*>(cannons), nullptr);
 }
 
 TEST_F(ScenePanelTest, RefusesWithoutTheMultiplierOrThePearlsAndChangesNothing) {
