@@ -276,6 +276,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
               else if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
               else director->stopAnimation();
               controls.setPaused(true);
+              controls.saveGeometry();  // a player who leaves often never comes back to quit
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && background) {
               background = false;
               controls.setPaused(false);
