@@ -44,6 +44,7 @@ namespace {
 class WindowKeys : public ::testing::Test {
  protected:
   void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);  // a window without a display, unless one is asked for
     std::string tmpl = (fs::temp_directory_path() / "seabrisk-keys-XXXXXX").string();
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir = tmpl;
