@@ -112,7 +112,7 @@ void ApiServer::routes() {
   s.set_payload_max_length(config_.maxBodyBytes);
   s.set_read_timeout(5, 0);
   s.set_write_timeout(5, 0);
-  s.set_keep_alive_timeout(5);
+  s.set_keep_alive_timeout(2);  // an idle kept-alive connection holds a request thread
   s.set_tcp_nodelay(true);
   // Address reuse for quick restarts, but not port sharing: a second server on a taken port
   // must fail, not quietly split the requests with the first.

@@ -135,6 +135,7 @@ static Registry buildRegistry() {
   registerMenus(r);
   registerUnlock(r);
   registerParticles(r);
+  registerProgress(r);
   return r;
 }
 
