@@ -7,6 +7,7 @@
 #include "frontend/KefuLayer.h"
 #include "frontend/SettingLayer.h"
 #include "progress/CannonUnlockLayer.h"
+#include "progress/MissonLayer.h"
 #include "progress/SceneUnlockLayer.h"
 
 // Until a panel's class is on main its opener builds nothing and says so.
@@ -22,7 +23,11 @@ engine::Node* about() { return AboutLayer::create(); }
 engine::Node* setting() { return SettingLayer::create(); }
 engine::Node* kefu() { return KefuLayer::create(); }
 engine::Node* package() { return notYet("package"); }
-engine::Node* missions(std::map<int, MissionEntity>&) { return notYet("mission"); }
+engine::Node* missions(std::map<int, MissionEntity>& missionMap) {
+  MissonLayer* board = MissonLayer::createFromLayout();
+  if (board) board->setMissionData(missionMap);
+  return board;
+}
 engine::Node* dailyReward(int) { return notYet("daily reward"); }
 engine::Node* sceneUnlock(int selectedSceneId) {
   SceneUnlockLayer* panel = SceneUnlockLayer::create();
