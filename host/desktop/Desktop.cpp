@@ -1,5 +1,6 @@
 #include "Desktop.h"
 #include "FrameStats.h"
+#include "ScriptDriver.h"
 
 #include <SDL.h>
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
@@ -66,6 +68,10 @@ std::string usage(const std::string& gameFlags) {
       "  --data-dir DIR        writable folder for the save file, settings and downloads\n"
       "  --example             show the engine's example scene\n"
       "  --stats               at exit, print the frame times of logic and of drawing\n"
+      "  --script FILE         play the commands of FILE into the game (see the README);\n"
+      "                        headless, the run ends with the script\n"
+      "  --record FILE         write what you do in the window as such a script, to replay\n"
+      "                        with the same --seed\n"
       "  --version             the game's version\n"
       "  --help                this text\n"
       "keys in the window: F11 full screen, M sound off and on, - and + the multiplier,\n"
@@ -120,6 +126,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
     } else if (a == "--screenshot" || a.rfind("--screenshot=", 0) == 0) {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
       o.screenshot = v;
+    } else if (a == "--script" || a.rfind("--script=", 0) == 0) {
+      if (!value(v) || v.empty()) return fail("--script needs a file name");
+      o.script = v;
+    } else if (a == "--record" || a.rfind("--record=", 0) == 0) {
+      if (!value(v) || v.empty()) return fail("--record needs a file name");
+      o.record = v;
     } else if (a == "--data-dir" || a.rfind("--data-dir=", 0) == 0) {
       if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
       o.dataDir = v;
@@ -156,7 +168,17 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     return 2;
   }
   const bool headless = opt.headless != Headless::Off;
-  if (headless && opt.frames < 0) opt.frames = 60;
+  // A recording is replayable only with a known seed.
+  if (!opt.record.empty() && !opt.seeded) {
+    opt.seeded = true;
+    opt.seed = uint32_t(std::random_device{}());
+  }
+  SessionDriver session;
+  if (!session.setUp(opt, &err)) {
+    std::fprintf(stderr, "seabrisk: %s\n", err.c_str());
+    return 2;
+  }
+  if (headless && opt.frames < 0 && !session.endsWithScript()) opt.frames = 60;
   if (!opt.dataDir.empty()) {  // before the window: it reads its saved geometry there
     fu->createDirectory(opt.dataDir);
     fu->setWritablePath(opt.dataDir);
@@ -178,7 +200,8 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
       SDL_Quit();
       return 1;
     }
-    if (!opt.screenshot.empty() && sdl->kind() != engine::SdlRenderer::Kind::Software) sdl->setKeepFrames(true);
+    if ((!opt.screenshot.empty() || !opt.script.empty()) && sdl->kind() != engine::SdlRenderer::Kind::Software)
+      sdl->setKeepFrames(true);
   }
   engine::Renderer* renderer = sdl ? static_cast<engine::Renderer*>(sdl.get()) : &nothing;
   renderer->setDesignSize(engine::Size(kDesignW, kDesignH));
@@ -197,7 +220,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   } else {
     director->setFrameSize(renderer->getOutputSize());
   }
-  if (headless) director->setClock(&manual);
+  if (headless || session.deterministic()) director->setClock(&manual);
   engine::installDrawingHooks();
 
   WindowControls controls(sdl ? sdl->window() : nullptr);
@@ -221,6 +244,9 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     return 1;
   }
   director->startAnimation();
+  // Escape goes through the session, so a recording keeps it.
+  GameKeys keys = hooks.keys;
+  keys.back = [&session] { session.keyBack(); };
 
   FrameStats stats;
   director->setFrameTiming(opt.stats);
@@ -230,32 +256,33 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   bool quit = false, background = false, mouseDown = false;
   uint64_t nextTick = SDL_GetPerformanceCounter();
   const double freq = double(SDL_GetPerformanceFrequency());
+  int status = 0;
   while (!quit && !director->isEnding() && (opt.frames < 0 || ran < opt.frames)) {
+    if (session.active() && !session.beforeFrame(renderer, hooks, &status)) break;
     if (!headless) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
         // Mouse positions are window points; the director stretches them onto the design.
         auto design = [&](int x, int y) { return director->convertToGL(engine::Vec2(float(x), float(y))); };
-        auto* touches = director->getTouchDispatcher();
         switch (e.type) {
           case SDL_QUIT: quit = true; break;
           case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown) {
               mouseDown = true;
-              touches->touchBegan(0, design(e.button.x, e.button.y));
+              session.touchBegan(design(e.button.x, e.button.y));
             }
             break;
           case SDL_MOUSEMOTION:
-            if (mouseDown) touches->touchMoved(0, design(e.motion.x, e.motion.y));
+            if (mouseDown) session.touchMoved(design(e.motion.x, e.motion.y));
             break;
           case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
               mouseDown = false;
-              touches->touchEnded(0, design(e.button.x, e.button.y));
+              session.touchEnded(design(e.button.x, e.button.y));
             }
             break;
           case SDL_KEYDOWN:
-            controls.handleEvent(e, hooks.keys);
+            controls.handleEvent(e, keys);
             break;
           case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -266,11 +293,11 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
               controls.noteWindowChange();
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
               controls.invalidate();
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !background) {
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !background && !session.deterministic()) {
               background = true;
               if (mouseDown) {  // a drag that leaves with the focus ends there
                 mouseDown = false;
-                touches->touchCancelled(0, engine::Vec2());
+                session.touchCancelled(engine::Vec2());
               }
               if (hooks.didEnterBackground) hooks.didEnterBackground();
               else if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
@@ -290,14 +317,18 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
       }
       if (quit) break;
     }
+    session.settle();
     if (headless) {
       manual.advance(director->getAnimationInterval());
       director->mainLoop();
+      session.frameDrawn();
       if (opt.stats) stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
     } else {
       if (controls.isPaused()) controls.drawPausedFrame(renderer);
       if (director->isAnimationRunning()) {
+        if (session.deterministic()) manual.advance(director->getAnimationInterval());
         director->mainLoop();
+        session.frameDrawn();
         if (opt.stats) stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
       }
       // Keep the frame interval the game asked for.
@@ -314,8 +345,8 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   }
 
   controls.saveGeometry();
-  int status = 0;
-  if (!opt.screenshot.empty()) {
+  session.finish(hooks);
+  if (status == 0 && !opt.screenshot.empty()) {
     if (engine::saveScreenshot(renderer, opt.screenshot)) {
       std::printf("seabrisk: wrote %s after %d frames\n", opt.screenshot.c_str(), ran);
     } else {

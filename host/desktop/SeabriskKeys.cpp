@@ -41,6 +41,11 @@ void stepMultiplier(int step) {
   if (button && button->isVisible() && button->isEnabled()) button->activate();
 }
 
-GameKeys seabriskKeys() { return GameKeys{toggleMute, stepMultiplier}; }
+GameKeys seabriskKeys() {
+  GameKeys k;
+  k.toggleMute = toggleMute;
+  k.stepMultiplier = stepMultiplier;
+  return k;
+}
 
 }  // namespace desktop

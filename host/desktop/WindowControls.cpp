@@ -25,7 +25,9 @@ bool WindowControls::handleEvent(const SDL_Event& e, const GameKeys& keys) {
   switch (k) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
-      if (!repeat) engine::Director::getInstance()->getKeypadDispatcher()->dispatchBack();
+      if (repeat) return true;
+      if (keys.back) keys.back();
+      else engine::Director::getInstance()->getKeypadDispatcher()->dispatchBack();
       return true;
     case SDLK_F11:
       if (!repeat) toggleFullscreen();

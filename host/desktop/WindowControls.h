@@ -21,6 +21,7 @@ namespace desktop {
 struct GameKeys {
   std::function<void()> toggleMute;
   std::function<void(int step)> stepMultiplier;  // -1 or +1
+  std::function<void()> back;  // empty: straight to the engine's Back listeners
 };
 
 class WindowControls {
