@@ -1,6 +1,7 @@
 #include "Desktop.h"
 #include "FrameStats.h"
 #include "ScriptDriver.h"
+#include "Soak.h"
 
 #include <SDL.h>
 
@@ -72,6 +73,9 @@ std::string usage(const std::string& gameFlags) {
       "                        headless, the run ends with the script\n"
       "  --record FILE         write what you do in the window as such a script, to replay\n"
       "                        with the same --seed\n"
+      "  --soak SECONDS        play that long on simulated time with random taps, holds and\n"
+      "                        skill taps, sampling live nodes, textures and memory (headless,\n"
+      "                        none unless another mode is given; seed 1 unless --seed)\n"
       "  --version             the game's version\n"
       "  --help                this text\n"
       "keys in the window: F11 full screen, M sound off and on, - and + the multiplier,\n"
@@ -132,6 +136,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
     } else if (a == "--record" || a.rfind("--record=", 0) == 0) {
       if (!value(v) || v.empty()) return fail("--record needs a file name");
       o.record = v;
+    } else if (a == "--soak" || a.rfind("--soak=", 0) == 0) {
+      long long n;
+      if (!value(v) || !parseInt(v, 1, 10000000, n)) return fail("--soak needs a number of seconds from 1 to 10000000");
+      o.soakSeconds = double(n);
     } else if (a == "--data-dir" || a.rfind("--data-dir=", 0) == 0) {
       if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
       o.dataDir = v;
@@ -167,6 +175,13 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     std::fprintf(stderr, "seabrisk: %s\n%s", err.c_str(), usage(gameFlagsHelp).c_str());
     return 2;
   }
+  if (opt.soakSeconds > 0) {
+    if (opt.headless == Headless::Off) opt.headless = Headless::None;
+    if (!opt.seeded) {  // the seed is printed, so a run can be replayed
+      opt.seeded = true;
+      opt.seed = 1;
+    }
+  }
   const bool headless = opt.headless != Headless::Off;
   // A recording is replayable only with a known seed.
   if (!opt.record.empty() && !opt.seeded) {
@@ -178,7 +193,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     std::fprintf(stderr, "seabrisk: %s\n", err.c_str());
     return 2;
   }
-  if (headless && opt.frames < 0 && !session.endsWithScript()) opt.frames = 60;
+  if (headless && opt.frames < 0 && !session.endsWithScript() && opt.soakSeconds <= 0) opt.frames = 60;
   if (!opt.dataDir.empty()) {  // before the window: it reads its saved geometry there
     fu->createDirectory(opt.dataDir);
     fu->setWritablePath(opt.dataDir);
@@ -252,6 +267,13 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   director->setFrameTiming(opt.stats);
   const auto loopStart = std::chrono::steady_clock::now();
 
+  std::unique_ptr<Soak> soak;
+  if (opt.soakSeconds > 0) {
+    soak.reset(new Soak(opt.soakSeconds, opt.seed));
+    opt.frames = -1;  // the soak ends the loop by simulated time
+  }
+  double simulated = 0;
+
   int ran = 0;
   bool quit = false, background = false, mouseDown = false;
   uint64_t nextTick = SDL_GetPerformanceCounter();
@@ -319,9 +341,15 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     }
     session.settle();
     if (headless) {
+      if (soak) {
+        if (soak->done(simulated)) break;
+        soak->beforeFrame(director);
+      }
       manual.advance(director->getAnimationInterval());
       director->mainLoop();
       session.frameDrawn();
+      simulated += director->getAnimationInterval();
+      if (soak) soak->afterFrame(simulated);
       if (opt.stats) stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
     } else {
       if (controls.isPaused()) controls.drawPausedFrame(renderer);
@@ -346,6 +374,12 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
 
   controls.saveGeometry();
   session.finish(hooks);
+  if (soak) {
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
+    int soakStatus = soak->finish(simulated, wall);
+    if (status == 0) status = soakStatus;
+    soak.reset();
+  }
   if (status == 0 && !opt.screenshot.empty()) {
     if (engine::saveScreenshot(renderer, opt.screenshot)) {
       std::printf("seabrisk: wrote %s after %d frames\n", opt.screenshot.c_str(), ran);

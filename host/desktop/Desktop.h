@@ -28,6 +28,7 @@ struct Options {
   std::string dataDir;
   bool example = false;
   bool stats = false;  // print the frame-time report at exit
+  double soakSeconds = 0;  // > 0: play this long on simulated time with random input (Soak.h)
   std::string script;  // --script FILE: commands played into the game (ScriptDriver.h)
   std::string record;  // --record FILE: the player's touches and keys written as a script
   bool help = false;
