@@ -135,7 +135,12 @@ void Scheduler::unscheduleAll() {
   if (!ticking_) compact();
 }
 
-void Scheduler::pauseTarget(const void* target) { entryFor(target, true).paused = true; }
+// A target with nothing scheduled keeps no entry (nodes leave the stage by the hundred a
+// second); its next schedule call says whether it starts paused.
+void Scheduler::pauseTarget(const void* target) {
+  auto it = targets_.find(target);
+  if (it != targets_.end()) it->second->paused = true;
+}
 
 void Scheduler::resumeTarget(const void* target) {
   auto it = targets_.find(target);

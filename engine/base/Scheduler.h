@@ -44,7 +44,7 @@ class Scheduler {
   void unscheduleAllForTarget(const void* target);  // update and timers
   void unscheduleAll();  // everything except the system clients
 
-  void pauseTarget(const void* target);
+  void pauseTarget(const void* target);  // a target with nothing scheduled is left alone
   void resumeTarget(const void* target);
   bool isTargetPaused(const void* target) const;
 
