@@ -62,6 +62,13 @@ class PointerMap {
     return true;
   }
 
+  // Calls f(key, value) for every entry; f must not change the map.
+  template <class F>
+  void forEach(F f) const {
+    for (const Slot& s : slots_)
+      if (s.key) f(s.key, s.value);
+  }
+
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   void clear() {
