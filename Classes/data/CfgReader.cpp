@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -48,13 +49,19 @@ std::string GetSubString(const std::string& text, const std::string& open,
 
 int CfgToInt(const std::string& text) {
   errno = 0;
-  long v = std::strtol(text.c_str(), nullptr, 10);
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
+  long long v = std::strtoll(text.c_str(), nullptr, 10);  // saturates on overflow
+  if (v > kCfgMaxNumber) return kCfgMaxNumber;
+  if (v < -kCfgMaxNumber) return -kCfgMaxNumber;
   return static_cast<int>(v);
 }
 
-float CfgToFloat(const std::string& text) { return std::strtof(text.c_str(), nullptr); }
+float CfgToFloat(const std::string& text) {
+  double v = std::strtod(text.c_str(), nullptr);
+  if (std::isnan(v)) return 0.f;
+  if (v > kCfgMaxFloat) return kCfgMaxFloat;
+  if (v < -kCfgMaxFloat) return -kCfgMaxFloat;
+  return static_cast<float>(v);
+}
 
 std::vector<int> CfgToIntList(const std::string& text) {
   std::vector<int> out;

@@ -23,10 +23,18 @@ std::vector<std::string> SplitString(const std::string& text, char separator, bo
 std::string GetSubString(const std::string& text, const std::string& open,
                          const std::string& close);
 
+// The largest table number. Every number a table gives lies within plus or minus this, so the
+// sum or difference of two read numbers (a row number minus 1, a start tick plus a delay, a
+// threshold minus the one below) still fits an int.
+constexpr int kCfgMaxNumber = (1 << 30) - 1;
+// The largest table number with a fraction (positions, angles, delays).
+constexpr float kCfgMaxFloat = 1.0e6f;
+
 // Decimal integer as the tables write them: leading blanks, optional sign, leading digits;
-// 0 without digits. Values beyond int clamp to its range instead of wrapping.
+// 0 without digits. Values beyond plus or minus kCfgMaxNumber clamp to it.
 int CfgToInt(const std::string& text);
-// Decimal floating-point number; 0 when the text does not start with one.
+// Decimal floating-point number; 0 when the text does not start with one or is not a number;
+// clamped to plus or minus kCfgMaxFloat.
 float CfgToFloat(const std::string& text);
 // Comma-separated integers (trimmed, empty pieces dropped).
 std::vector<int> CfgToIntList(const std::string& text);

@@ -13,9 +13,11 @@ const char* const kTrackListFiles[PathMgr::kTrackLists] = {"path/tracksmall.dat"
                                                            "path/tracktask.dat"};
 
 // Lines of a resource file, BOM skipped, split at LF. Lines of any length are kept whole.
-std::vector<std::string> readLines(const std::string& name) {
+// `found` tells a missing file from an empty one.
+std::vector<std::string> readLines(const std::string& name, bool* found = nullptr) {
   std::vector<std::string> lines;
   std::ifstream in(engine::FileUtils::getInstance()->fullPathForFilename(name), std::ios::binary);
+  if (found) *found = static_cast<bool>(in);
   if (!in) return lines;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   size_t pos = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -55,7 +57,11 @@ std::vector<PathMgr::Entry> PathMgr::readList(const std::string& listName) {
     std::string entry = TrimString(raw);
     size_t slash = entry.rfind('/');
     if (slash == std::string::npos) continue;
-    out.push_back(Entry{CfgToInt(entry.substr(slash + 1)), "path/" + entry});
+    // Line-ups are keyed number * 10 + 1 or 2: a number beyond kMaxFileNumber names no file
+    // the game ships and would not fit.
+    int number = CfgToInt(entry.substr(slash + 1));
+    if (number < -kMaxFileNumber || number > kMaxFileNumber) continue;
+    out.push_back(Entry{number, "path/" + entry});
   }
   return out;
 }
@@ -121,8 +127,11 @@ void PathMgr::InitLineUp() {
 }
 
 void PathMgr::readLineUp(const Entry& e) {
+  bool found = false;
+  std::vector<std::string> lines = readLines(e.file, &found);
+  if (!found) return;  // a missing file adds nothing
   std::vector<LineUpNode> nodes;
-  for (const std::string& line : readLines(e.file)) {
+  for (const std::string& line : lines) {
     if (!GetSubString(line, "{", "}").empty()) {
       if (!nodes.empty()) lineUps[e.number * 10 + 1] = nodes;
       nodes.clear();
@@ -144,7 +153,9 @@ void PathMgr::InitRandSwatch() {
 }
 
 void PathMgr::readSwatch(const Entry& e) {
-  std::vector<std::string> lines = readLines(e.file);
+  bool found = false;
+  std::vector<std::string> lines = readLines(e.file, &found);
+  if (!found) return;  // a missing file adds nothing
   std::vector<RandSwatchNode> nodes;
   for (size_t i = 1; i < lines.size(); ++i) {
     std::vector<std::string> p = parenList(lines[i]);

@@ -41,6 +41,8 @@ class PathMgr {
   static constexpr float kScreenWidth = 800.f;
   static constexpr float kScreenHeight = 480.f;
   static const int kTrackLists = 3;  // 0 small, 1 big, 2 task fish
+  // File numbers of the lists lie within plus or minus this; other entries are skipped.
+  static const int kMaxFileNumber = 100000000;
 
   void Init();
   void InitAllTracks();

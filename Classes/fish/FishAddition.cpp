@@ -27,11 +27,18 @@ bool FishAddition::initWithFishAdditionType(FishTaskType type) {
     default: return false;
   }
   if (!initWithSpriteFrameName(picture)) return false;
-  // The pictures are drawn mirrored for this flip, so their captions read right.
+  // The pictures are drawn mirrored for this flip, so the bomb's captions read right.
   setFlipX(true);
 
   if (type == 1 || type == 3) {
-    runAction(engine::RepeatForever::create(engine::RotateBy::create(20.0f, 360.0f)));
+    runAction(engine::RepeatForever::create(engine::RotateBy::create(kTurnSeconds, 360.0f)));
+    // The words turn back as fast as the ring turns, so they stay upright over the fish.
+    caption_ = engine::Sprite::createWithSpriteFrameName(type == 1 ? "Yiwangdajin_caption.png" : "Dasanyuan_caption.png");
+    if (caption_) {
+      caption_->setPosition(getContentSize().width / 2, getContentSize().height / 2);
+      caption_->runAction(engine::RepeatForever::create(engine::RotateBy::create(kTurnSeconds, -360.0f)));
+      addChild(caption_, 1);
+    }
     return true;
   }
   auto* cache = engine::SpriteFrameCache::getInstance();

@@ -6,14 +6,19 @@
 
 class FishAddition : public engine::Sprite {
  public:
-  // Types 1 and 3 turn a full circle every 20 s; type 4 loops its nine bomb frames.
+  // Types 1 and 3 turn a full circle every 20 s under upright captions; type 4 loops its nine
+  // bomb frames.
   // Null for a type without a picture or when the picture is missing.
   static FishAddition* createWithFishAdditionType(FishTaskType type);
   bool initWithFishAdditionType(FishTaskType type);
 
   virtual FishTaskType getFishAdditionType() const { return additionType_; }
   virtual void setFishAdditionType(FishTaskType t) { additionType_ = t; }
+  engine::Sprite* getCaption() const { return caption_; }  // null for the bomb
+
+  static constexpr float kTurnSeconds = 20.0f;
 
  private:
   FishTaskType additionType_ = -1;
+  engine::Sprite* caption_ = nullptr;
 };

@@ -74,10 +74,15 @@ void FishSprite::restartFishmoveAnimation() {
   if (auto* speed = dynamic_cast<engine::Speed*>(getActionByTag(kTagMoveSpeed))) speed->setSpeed(savedSpeed);
 }
 
+engine::Color3B FishSprite::flashTint() {
+  auto towards = [](int c) { return static_cast<uint8_t>(255 - kFlashStrength * (255 - c) + 0.5f); };
+  return engine::Color3B(towards(251), towards(47), towards(58));
+}
+
 void FishSprite::setColorRed() {
   if (isFlashing) return;
   isFlashing = true;
-  setColor(engine::Color3B(251, 47, 58));
+  setColor(flashTint());
   scheduleOnce(
       [this](float) {
         setColor(engine::Color3B(255, 255, 255));

@@ -19,6 +19,10 @@ class FishSprite : public CommonTouchSprite {
   static constexpr int kTagShadow = 1800;
   static constexpr int kTouchPriority = -12;
   static constexpr float kFlashSeconds = 0.3f;
+  // The flash red (251, 47, 58) laid over the fish at part strength: colours multiply, so the
+  // full red would blacken every green and blue part and leave a red silhouette.
+  static constexpr float kFlashStrength = 0.6f;
+  static engine::Color3B flashTint();
 
   // Null when the frame is not in the sprite-frame cache.
   static FishSprite* create(const std::string& frameName);

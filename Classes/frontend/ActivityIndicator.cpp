@@ -1,5 +1,6 @@
 #include "frontend/ActivityIndicator.h"
 
+#include "bridge/HostCallbacks.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/director/Director.h"
@@ -41,6 +42,14 @@ bool ActivityIndicator::initHud() {
   addChild(spinner_, 2);
   initialized_ = true;
   return true;
+}
+
+void ActivityIndicator::installHostHandler() {
+  HostCallbacks::setHudHandler([](bool show) {
+    ActivityIndicator* hud = Singleton<ActivityIndicator>::instance();
+    if (show) hud->showHud();
+    else hud->hiddenHud();
+  });
 }
 
 void ActivityIndicator::showHud() {

@@ -13,6 +13,9 @@ class ActivityIndicator : public engine::Layer {
  public:
   ActivityIndicator() = default;  // made by Singleton
 
+  // Lets the host's isShowHud reach the indicator (HostCallbacks). The game installs it at launch.
+  static void installHostHandler();
+
   void showHud();
   void hiddenHud();
   bool isShowing() const { return showing_; }

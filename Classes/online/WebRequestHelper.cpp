@@ -6,7 +6,7 @@
 #include "engine/platform/FileUtils.h"
 #include "online/OnlineDevice.h"
 #include "online/Settings.h"
-#include "progress/CMd5A.h"
+#include "apisign/ApiSign.h"
 
 using engine::HttpClient;
 using engine::HttpRequest;
@@ -41,11 +41,7 @@ void WebRequestHelper::downLoadfFile(const std::string& url, const char* tag, en
   request->release();
 }
 
-std::string WebRequestHelper::sign(const std::string& text) {
-  std::string first = CMd5A::hexDigest(text);
-  std::reverse(first.begin(), first.end());
-  return CMd5A::hexDigest(first);
-}
+std::string WebRequestHelper::sign(const std::string& text) { return apisign::sign(text); }
 
 char* WebRequestHelper::reverseString(char* text) {
   if (!text) return nullptr;
@@ -105,25 +101,36 @@ namespace {
 std::string deviceId() { return OnlineDevice::get()->deviceId(); }
 }  // namespace
 
+std::string WebRequestHelper::apiUrl(const std::vector<std::pair<std::string, std::string>>& args) {
+  std::string url = apiBase();
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i) url += '&';
+    url += escape(args[i].first) + '=' + escape(args[i].second);
+  }
+  return url;
+}
+
 std::string WebRequestHelper::loginUrl() {
-  return apiBase() + "m=main&a=loginfuc&device_id=" + escape(deviceId());
+  return apiUrl({{"m", "main"}, {"a", "loginfuc"}, {"device_id", deviceId()}});
 }
 
 std::string WebRequestHelper::todayUrl() {
   std::string id = deviceId();
-  return apiBase() + "m=main&a=today&device_id=" + escape(id) + "&sign=" + sign(id + "today");
+  return apiUrl({{"m", "main"}, {"a", "today"}, {"device_id", id}, {"sign", apisign::signRequest(id, "today")}});
 }
 
 std::string WebRequestHelper::reliefCheckUrl() {
-  return apiBase() + "m=main&a=is_get_subsistence&device_id=" + escape(deviceId());
+  return apiUrl({{"m", "main"}, {"a", "is_get_subsistence"}, {"device_id", deviceId()}});
 }
 
 std::string WebRequestHelper::reliefClaimUrl() {
   std::string id = deviceId();
-  return apiBase() + "m=main&a=get_subsistence_allowances&device_id=" + escape(id) + "&sign=" +
-         sign(id + "get_subsistence_allowances");
+  return apiUrl({{"m", "main"},
+                 {"a", "get_subsistence_allowances"},
+                 {"device_id", id},
+                 {"sign", apisign::signRequest(id, "get_subsistence_allowances")}});
 }
 
 std::string WebRequestHelper::versionCheckUrl(const std::string& versionName, const std::string& channel) {
-  return apiBase() + "m=main&a=checkversion&" + "ClientVersion=" + versionName + "&ChannelID=" + channel;
+  return apiUrl({{"m", "main"}, {"a", "checkversion"}, {"ClientVersion", versionName}, {"ChannelID", channel}});
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/network/HttpClient.h"
 
@@ -35,7 +37,10 @@ class WebRequestHelper {
   // Percent-encodes everything but the unreserved characters (letters, digits, "-._~").
   static std::string escape(const std::string& text);
 
-  // The endpoint URLs, with the server base URL of the settings and the device id escaped.
+  // The API URL for these arguments, in this order: every key and value escaped the same way,
+  // so no value (a device id, a version name) can add or change an argument.
+  static std::string apiUrl(const std::vector<std::pair<std::string, std::string>>& args);
+  // The endpoint URLs, on the server base URL of the settings.
   static std::string loginUrl();
   static std::string todayUrl();
   static std::string reliefCheckUrl();

@@ -1,5 +1,5 @@
-// MD5 digests. The published digest signs server requests; the same block structure with
-// another constant table seals saved values (see SaveFormat.h).
+// MD5 for two jobs: standard MD5 (RFC 1321) for the request signatures, and the same rounds
+// run over our own constant table for the seal on saved values (SaveFormat.h).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -7,14 +7,15 @@
 
 class CMd5A {
  public:
-  // The published MD5 of a zero-terminated text as 32 lowercase hex digits. The result lives
-  // in one buffer shared by all calls and stays valid until the next call.
+  // Standard MD5 of a C string, in lowercase hex. Returns a pointer into a static buffer: copy
+  // it before calling again (hexDigest below gives an owned copy).
   static const char* MDString(const char* text);
 
-  // The same as an owned string, for callers that keep the result.
+  // Standard MD5 of any bytes, in lowercase hex.
   static std::string hexDigest(const std::string& bytes);
 
-  // Raw 16-byte digests: the published constants, or a caller's own chaining and round tables.
+  // 16-byte digests: standard constants, or the caller's start words and round constants
+  // (the seal's table).
   static void digest(const void* data, size_t len, uint8_t out[16]);
   static void digestWithTable(const void* data, size_t len, const uint32_t init[4],
                               const uint32_t table[64], uint8_t out[16]);

@@ -1,5 +1,5 @@
-// Sealing of single saved values: a digest of the plain bytes, the block cipher keyed from a
-// per-value seed, a random split position, then base64. Layout in docs/SAVE_FORMAT.md.
+// Seals one saved value so that an edit shows: digest, cipher keyed by a per-value seed, the
+// bytes cut at a random point and swapped, base64 text. Byte layout: docs/SAVE_FORMAT.md.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,20 +9,20 @@
 
 class EncryptBuf {
  public:
-  // The sealed value as base64 text; an empty text for a length of 0 or less.
+  // Base64 text of the sealed bytes; "" when there is nothing to seal.
   static std::string Encrypt(const void* bytes, int length);
   static std::string Encrypt(const std::string& bytes) {
     return Encrypt(bytes.data(), static_cast<int>(bytes.size()));
   }
-  // Sealing with a given seed (the time in milliseconds in Encrypt); the split position is drawn
-  // from a generator seeded with the same number.
+  // Encrypt with the seed fixed instead of taken from the clock, so tests can pin the output;
+  // the cut point comes from the same seed.
   static std::string EncryptWithSeed(const void* bytes, int length, uint32_t seed);
 
-  // The plain bytes; the empty text when the text is too short or not base64; the check-failure
-  // marker when the digest does not match.
+  // Unseals: the original bytes; "" for text that cannot be a seal; kCheckFailureMarker when
+  // the digest says the value was changed.
   static std::string Decrypt(const std::string& text);
 
-  // Typed reads: the plain value when it has exactly sizeof(T) bytes, else 0 (out and result).
+  // Unseals a number; anything but a value of exactly the number's width reads as 0.
   template <class T>
   static T Decrypt(const std::string& text, T& out) {
     static_assert(std::is_same<T, long long>::value || std::is_same<T, int>::value ||
@@ -34,7 +34,7 @@ class EncryptBuf {
     return out;
   }
 
-  // Little-endian bytes of a number, as sealed.
+  // A number's bytes, low byte first, as they go into the seal.
   template <class T>
   static std::string toBytes(T v) {
     static_assert(std::is_arithmetic<T>::value, "numbers only");

@@ -32,6 +32,7 @@
 #include "shell/Global.h"
 #include "shell/Singleton.h"
 #include "shooting/ButtonLayer.h"
+#include "shooting/Coin_Layer.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/ShotRules.h"
 
@@ -41,6 +42,8 @@ namespace {
 
 const char* const kFishComing = "NOTIFICATION_FISH_COMMING";
 const char* const kCountdownKey = "lowGoldTimeCheck";
+// Glyphs of "lowgold_num.png": big enough to read on the sea at 800 x 480.
+constexpr int kCountdownGlyphW = 14, kCountdownGlyphH = 21;
 const char* const kGoldRainKey = "playMissionAddGoldAnimation";
 
 std::string fmt(const char* f, long long v) {
@@ -64,6 +67,11 @@ Animation* framesAnimation(const char* pattern, int first, int last, float delay
 }
 
 int32_t clampSeconds(long long s) { return s > INT32_MAX ? INT32_MAX : static_cast<int32_t>(s < 0 ? 0 : s); }
+
+// The relief level the server reports is a row number of the relief table (counted from 0);
+// beyond every table it is as good as the last one, and the +1 and +2 lookups stay in range.
+constexpr int kMaxReliefLevel = 100000;
+int clampReliefLevel(long long v) { return static_cast<int>(v < 0 ? 0 : v > kMaxReliefLevel ? kMaxReliefLevel : v); }
 
 // The server's relief answer; a request that failed or did not parse reads as no answer.
 bool readAnswer(HttpResponse* response, Json::Value& root) {
@@ -128,7 +136,7 @@ void Frame_Layer::onNodeLoaded(Node*, NodeLoader*) {
       level_background->addChild(levelName);
     }
   }
-  lowGoldTime = LabelAtlas::create("00:00:00", "lowgold_num.png", 9, 13, '0');
+  lowGoldTime = LabelAtlas::create("00:00:00", "lowgold_num.png", kCountdownGlyphW, kCountdownGlyphH, '0');
   if (lowGoldTime) {
     lowGoldTime->setAnchorPoint(Vec2(0.5f, 0.5f));
     if (lowgold) {
@@ -224,6 +232,9 @@ void Frame_Layer::showLevelUp(long long gold, long long pearls) {
   LevelUpReward* reward = LevelUpReward::createFromLayout();
   if (!reward) return;
   reward->setValues(gold, pearls);
+  // The announcement takes the middle of the screen from a praise banner.
+  if (Game_Scene* s = Singleton<Global>::instance()->gameScene)
+    if (s->coinLayer) s->coinLayer->clearBanner();
   addChild(reward, 20, kTagLevelUp);
 }
 
@@ -472,7 +483,7 @@ void Frame_Layer::lowgoldgetFinish(HttpClient*, HttpResponse* response) {
     return;
   }
   const std::string status = json::getString(root, "status", "0");
-  reliefLevel = static_cast<int>(std::atoll(json::getString(root, "can_subistence_lev", "0").c_str()));
+  reliefLevel = clampReliefLevel(json::getInt(root, "can_subistence_lev", 0));
   const long long wait = json::getInt(root, "daojishi", 0);
   BaoZouReader* table = BaoZouReader::getInstance();
   if (table->basicLivings.empty()) {
@@ -535,10 +546,11 @@ void Frame_Layer::lowgoldgetlingFinish(HttpClient*, HttpResponse* response) {
     if (wait > 0) {
       if (reliefLevel == 0) {
         User* user = User::sharedUser();
-        user->setFreeBaozouCount(user->getFreeBaozouCount() + 1);
+        if (user->getFreeBaozouCount() < User::kMaxFreeBaozou)
+          user->setFreeBaozouCount(user->getFreeBaozouCount() + 1);
         refreshSkillFreeCount();
       }
-      ++reliefLevel;
+      if (reliefLevel < kMaxReliefLevel) ++reliefLevel;
       if (lowGoldTime) lowGoldTime->setVisible(true);
       if (lowgold) lowgold->setVisible(true);
       setLowGoldStatus(false);

@@ -35,12 +35,20 @@ std::string MissionEntity::mapToJson(const std::map<int, MissionEntity>& mission
 }
 
 namespace {
-int member(const Json::Value& o, const char* name, int def) {
+// Members are counts, ids and amounts: none is negative, and a count far beyond what a day of
+// play reaches still leaves room to count on without overflow.
+constexpr int kMaxMember = 1000000000;
+
+int member(const Json::Value& o, const char* name, int def, int hi = kMaxMember) {
   const Json::Value& v = o[name];
-  if (v.isInt()) return v.asInt();
-  if (v.isUInt()) return static_cast<int>(v.asUInt());
-  if (v.isDouble()) return static_cast<int>(v.asDouble());
-  return def;
+  double d;
+  if (v.isInt64()) d = static_cast<double>(v.asInt64());
+  else if (v.isUInt64()) d = static_cast<double>(v.asUInt64());
+  else if (v.isDouble()) d = v.asDouble();
+  else return def;
+  if (!(d >= 0)) return 0;  // negative (or not a number)
+  if (d >= hi) return hi;
+  return static_cast<int>(d);
 }
 }  // namespace
 
@@ -62,13 +70,14 @@ std::map<int, MissionEntity> MissionEntity::mapFromJson(const std::string& text)
     if (!o.isObject()) continue;
     MissionEntity m;
     m.missionType = member(o, "missionType", 0);
+    if (m.missionType > 2) continue;  // the board has three missions, types 0 to 2
     m.stageId = member(o, "stageId", 0);
     m.fishPreIndex = member(o, "fishPreIndex", 0);
     m.fishCount = member(o, "fishCount", 0);
     m.rewardGold = member(o, "rewardGold", 0);
     m.missionProgress = member(o, "missionProgress", 0);
-    m.isLocked = member(o, "isLocked", 1);
-    m.hasGetGold = member(o, "hasGetGold", 0);
+    m.isLocked = member(o, "isLocked", 1, 1);
+    m.hasGetGold = member(o, "hasGetGold", 0, 1);
     m.fishType = member(o, "fishType", 0);
     out[m.missionType] = m;
   }

@@ -1,6 +1,8 @@
 #include "progress/User.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <random>
 
 #include "bridge/PlatformSupport.h"
+#include "data/CfgReader.h"
 #include "data/Lock_Reader.h"
 #include "data/Scene_Reader.h"
 #include "engine/base/Clock.h"
@@ -486,17 +489,19 @@ int User::applySaveDictionary(const engine::ValueMap& m) {
     }
   };
 
-  gold_ = mask(number("gold", kStartGold));
-  exp_ = mask(number("exp", 0LL));
-  pearl_ = mask(number("pearl", kStartPearl));
-  personalGoldWarehouseGlobal_ = number("personalGoldWarehouseGlobal", kStartGoldWarehouse);
-  personalPearlWarehouseGlobal_ = number("personalPearlWarehouseGlobal", kStartPearlWarehouse);
-  level_ = number("level", 1);
-  maxCannonLevel_ = number("maxcannonlevel", 1);
-  taskGoldPools[0] = number("taskGoldPool0", kStartPool);
-  taskGoldPools[1] = number("taskGoldPool1", kStartPool);
-  taskGoldPools[2] = number("taskGoldPool2", kStartPool);
-  freeBaozouCount_ = number("freebaozoucount", 1);
+  auto balance = [](long long v) { return std::clamp(v, -kMaxBalance, kMaxBalance); };
+  auto pool = [](float v) { return std::isnan(v) ? 0.f : std::clamp(v, -kMaxPool, kMaxPool); };
+  gold_ = mask(balance(number("gold", kStartGold)));
+  exp_ = mask(balance(number("exp", 0LL)));
+  pearl_ = mask(balance(number("pearl", kStartPearl)));
+  personalGoldWarehouseGlobal_ = pool(number("personalGoldWarehouseGlobal", kStartGoldWarehouse));
+  personalPearlWarehouseGlobal_ = pool(number("personalPearlWarehouseGlobal", kStartPearlWarehouse));
+  level_ = std::clamp(number("level", 1), 0, kMaxLevel);
+  maxCannonLevel_ = std::clamp(number("maxcannonlevel", 1), 0, kCfgMaxNumber);
+  taskGoldPools[0] = pool(number("taskGoldPool0", kStartPool));
+  taskGoldPools[1] = pool(number("taskGoldPool1", kStartPool));
+  taskGoldPools[2] = pool(number("taskGoldPool2", kStartPool));
+  freeBaozouCount_ = std::clamp(number("freebaozoucount", 1), 0, kMaxFreeBaozou);
 
   std::string plain;
   if (text("mission_date", plain))

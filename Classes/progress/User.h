@@ -55,6 +55,12 @@ class User : public engine::Ref {
   long long getGold() const { return unmask(gold_); }
   long long getPearl() const { return unmask(pearl_); }
   long long getExp() const { return unmask(exp_); }
+  // The bounds of what a save may hold; a value read beyond them is taken at the bound, so
+  // that the record's arithmetic cannot overflow.
+  static constexpr long long kMaxBalance = 1000000000000000LL;  // gold, pearls, experience
+  static constexpr int kMaxLevel = 100000;
+  static constexpr int kMaxFreeBaozou = 1000000;
+  static constexpr float kMaxPool = 1.0e15f;  // task gold pools and warehouses, either sign
   static constexpr long long kMaxGoldCredit = 10000000;
   static constexpr long long kMaxGoldSpend = 1000000;
   void addGold(long long amount, bool uncounted = false);

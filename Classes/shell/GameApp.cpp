@@ -8,6 +8,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/Texture2D.h"
 #include "engine/base/NotificationCenter.h"
+#include "frontend/ActivityIndicator.h"
 #include "online/Settings.h"
 #include "shell/Analytics.h"
 #include "shell/SceneManager.h"
@@ -40,6 +41,7 @@ void GameApp::nativeInit(int width, int height) {
 
 bool GameApp::applicationDidFinishLaunching() {
   engine::Director* d = engine::Director::getInstance();
+  ActivityIndicator::installHostHandler();
   d->setDisplayStats(false);
   d->setAnimationInterval(kAnimationInterval);
   d->setDesignResolutionSize(kDesignWidth, kDesignHeight);  // exact fit: stretched

@@ -9,6 +9,12 @@
 class Game_Config : public engine::Ref {
  public:
   static const int kDefaultCannonInterval = 333;  // ms
+  // Shot spacing while a rampage runs, by the low-effects setting (ms).
+  static const int kBaozouCannonInterval = 111;
+  static const int kBaozouLowCannonInterval = 300;
+  static int baozouCannonInterval(bool lowDevice) {
+    return lowDevice ? kBaozouLowCannonInterval : kBaozouCannonInterval;
+  }
 
   static Game_Config* getGameConfig();
 

@@ -3,6 +3,7 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/platform/UserDefault.h"
 #include "fish/Fish_Layer.h"
+#include "frontend/GameGuideLayer.h"
 #include "fish/Scene_Layer.h"
 #include "progress/Frame_Layer.h"
 #include "shooting/ButtonLayer.h"
@@ -33,7 +34,7 @@ bool Game_Scene::init() {
   buildLayers();
 
   guideDue_ = engine::UserDefault::getInstance()->getBoolForKey(kFirstLoginKey, true);
-  // When the guide arrives: if (guideDue_) addChild(guideLayer = GameGuideLayer::create(), 0);
+  if (guideDue_ && (guideLayer = GameGuideLayer::create())) addChild(guideLayer, 0);  // last, over all
 
   music_.bind(
       [this](std::function<void(float)> fn, const std::string& key, float delay) {

@@ -15,6 +15,7 @@
 #include "engine/sprite/Texture2D.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/ProgressTimer.h"
+#include "frontend/ScreenArt.h"
 #include "shell/Game_Config.h"
 #include "shell/LoadingController.h"
 #include "shell/SceneManager.h"
@@ -81,25 +82,15 @@ bool LoadingLayer::init() {
     addChild(logo);
   }
 
-  // Light through the water: eighteen pictures looped over the background.
-  std::vector<engine::SpriteFrame*> frames;
-  for (int i = 1; i <= 18; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "ShadowEffects%d.png", i);
-    engine::Texture2D* tex = engine::TextureCache::getInstance()->addImage(name);
-    if (!tex) continue;
-    engine::Size s = tex->getContentSize();
-    frames.push_back(engine::SpriteFrame::createWithTexture(tex, engine::Rect(0, 0, s.width, s.height)));
-  }
-  if (!frames.empty()) {
-    engine::Sprite* shadow = engine::Sprite::createWithSpriteFrame(frames.front());
+  // Light through the water, looped over the background.
+  if (engine::Animation* anim = screen_art::shadowEffects()) {
+    engine::Sprite* shadow = engine::Sprite::createWithSpriteFrame(anim->getFrames().front()->getSpriteFrame());
     shadow->setAnchorPoint(engine::Vec2(0, 0));
     engine::Vec2 origin = bg ? engine::Vec2(bg->getPositionX() - bg->getContentSize().width / 2,
                                             bg->getPositionY() - bg->getContentSize().height / 2)
                              : engine::Vec2();
     shadow->setPosition(origin);
     addChild(shadow);
-    engine::Animation* anim = engine::Animation::createWithSpriteFrames(frames, 0.15f);
     shadow->runAction(engine::RepeatForever::create(engine::Animate::create(anim)));
   }
 

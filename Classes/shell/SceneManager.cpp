@@ -3,11 +3,13 @@
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
 #include "engine/node/Layer.h"
+#include "frontend/LoginLayer.h"
+#include "frontend/MapLayer.h"
+#include "frontend/SceneSelectLayer.h"
+#include "frontend/VeyraLogo.h"
 #include "shell/CommonScene.h"
-#include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
 #include "shell/LoadingLayer.h"
-#include "shell/PlaceholderLayer.h"
 
 using engine::Director;
 
@@ -16,25 +18,6 @@ SceneManager* SceneManager::getInstance() {
   return instance;
 }
 
-const char* SceneManager::captionFor(SceneType type) {
-  switch (type) {
-    case kFirstLoading:
-    case kFirstLoadingFade: return "LoadingLayer (first loading)";
-    case kPartnerLogo: return "VeyraLogo";
-    case kTitleFade:
-    case kTitle:
-    case kTitleBack:
-    case kTitleSpare: return "LoginLayer";
-    case kMap: return "MapLayer";
-    case kPlayLoading: return "LoadingLayer (play loading)";
-    case kSceneSelectBack:
-    case kSceneSelect: return "SceneSelectLayer";
-    default: return "";
-  }
-}
-
-// One line per screen: replace the placeholder with the screen's own create (or its layout
-// read) when the screen's class lands.
 engine::Layer* SceneManager::buildLayer(SceneType type) {
   switch (type) {
     case kFirstLoading:
@@ -44,28 +27,14 @@ engine::Layer* SceneManager::buildLayer(SceneType type) {
       if (loading) loading->loadingMode = 1;
       return loading;
     }
-    case kPartnerLogo: return PlaceholderLayer::create(captionFor(type));       // VeyraLogo
+    case kPartnerLogo: return VeyraLogo::create();
     case kTitleFade:
     case kTitle:
     case kTitleBack:
-    case kTitleSpare: {  // "LoginLayer.ccbi"
-      PlaceholderLayer* title = PlaceholderLayer::create(captionFor(type));
-      if (title) title->setTapAction([] { SceneManager::getInstance()->setCurrentSceneType(kSceneSelect); });
-      return title;
-    }
-    case kMap: return PlaceholderLayer::create(captionFor(type));         // "MapLayer.ccbi"
+    case kTitleSpare: return LoginLayer::createFromLayout();
+    case kMap: return MapLayer::createFromLayout();
     case kSceneSelectBack:
-    case kSceneSelect: {  // SceneSelectLayer
-      // Until the scene selection exists, a tap opens the first sea scene.
-      PlaceholderLayer* select = PlaceholderLayer::create(captionFor(type));
-      if (select) {
-        select->setTapAction([] {
-          Game_Config::getGameConfig()->sceneId = 1;
-          SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
-        });
-      }
-      return select;
-    }
+    case kSceneSelect: return SceneSelectLayer::create();
     default: return nullptr;
   }
 }

@@ -30,8 +30,6 @@ class SceneManager : public engine::Ref {
  public:
   static SceneManager* getInstance();
 
-  // The screens' own classes narrow these types as they arrive; until then a screen is the
-  // placeholder layer the switcher builds for it.
   virtual engine::Layer* getLoadingLayer() const { return loadingLayer_; }
   virtual void setLoadingLayer(engine::Layer* l) { loadingLayer_ = l; }
   virtual engine::Layer* getLoginLayer() const { return loginLayer_; }
@@ -57,8 +55,6 @@ class SceneManager : public engine::Ref {
   void pushSceneByTransition(engine::Scene* transition);
   void popScene();
   void popToRootScene();
-
-  static const char* captionFor(SceneType type);  // what a placeholder screen shows
 
  private:
   SceneManager() = default;

@@ -27,6 +27,7 @@
 #include "shooting/BulletController.h"
 #include "shooting/ButtonLayer.h"
 #include "shooting/Net_Layer.h"
+#include "frontend/GameGuideLayer.h"
 #include "frontend/NoEnoughNoticeLayer.h"
 #include "shooting/NetResolver.h"
 #include "shooting/Role_Layer.h"
@@ -90,7 +91,8 @@ Role_Layer* Bullet_Layer::role() const {
 }
 
 bool Bullet_Layer::onTouchBegan(engine::Touch* t) {
-  // The first-run guide's first step joins here when the guide exists.
+  Game_Scene* scene = ShootArt::scene();
+  if (scene && GameGuideLayer::isDueOnTouch(scene->guideLayer)) scene->guideLayer->showGuide0();
   notice.touchBegan();
   if (GameStatus::getInstance()->getIsBaozou()) return true;
   fire(t->getLocation());

@@ -17,6 +17,7 @@
 #include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
 #include "shell/SceneManager.h"
+#include "frontend/SettingLayer.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/ShootArt.h"
 #include "shooting/SkillButton.h"
@@ -26,11 +27,14 @@
 using engine::Vec2;
 
 namespace {
-constexpr int kFastInterval = 130, kBaozouInterval = 111, kBaozouLowInterval = 300;
+constexpr int kFastInterval = 130;
 }
 
 std::function<void(ButtonLayer*)>& ButtonLayer::settingsPanelHook() {
-  static std::function<void(ButtonLayer*)> hook;
+  static std::function<void(ButtonLayer*)> hook = [](ButtonLayer* host) {
+    if (host->getChildByTag(kTagSettingPanel)) return;  // a second press while it is open
+    if (SettingLayer* panel = SettingLayer::create()) host->addChild(panel, 100, kTagSettingPanel);
+  };
   return hook;
 }
 
@@ -279,15 +283,17 @@ void ButtonLayer::baozouButtonPressed() {
   st->setIsFastFire(true);
   Role_Layer* role = roleLayer();
   if (role && !free) role->update_view();
-  if (role) role->set_paoType(Role_Layer::kBaozou);
+  if (role) {
+    role->set_paoType(Role_Layer::kBaozou);
+    role->setLevelButtonsEnabled(false);  // no change of multiplier while every volley costs five
+  }
   Game_Config* cfg = Game_Config::getGameConfig();
-  cfg->setMinCannonInterval(cfg->getIsLowDevice() ? kBaozouLowInterval : kBaozouInterval);
+  cfg->setMinCannonInterval(Game_Config::baozouCannonInterval(cfg->getIsLowDevice()));
   setBaozouLockedButtons(false);
   if (Game_Scene* s = ShootArt::scene()) {
     if (s->fishLayer) s->fishLayer->net_speed_up(2);
-    s->stopMusicSchedule();
+    s->music().startBaozouMusic();
   }
-  SoundManager::sharedManager()->playBaozou();
 }
 
 void ButtonLayer::baozouCallback() {
@@ -296,12 +302,14 @@ void ButtonLayer::baozouCallback() {
   st->setIsAutoFire(false);
   st->setIsFastFire(false);
   Game_Config::getGameConfig()->setMinCannonInterval(Game_Config::kDefaultCannonInterval);
-  if (Role_Layer* role = roleLayer()) role->set_paoType(Role_Layer::kOrdinary);
+  if (Role_Layer* role = roleLayer()) {
+    role->set_paoType(Role_Layer::kOrdinary);
+    role->setLevelButtonsEnabled(true);
+  }
   setBaozouLockedButtons(true);
   if (Game_Scene* s = ShootArt::scene()) {
     if (s->fishLayer) s->fishLayer->net_speed_up(1);
-    s->stop_music(0);
-    s->play_music();
+    s->music().endBaozouMusic();
   }
 }
 

@@ -14,6 +14,7 @@ class SkillButton;
 class ButtonLayer : public engine::Layer {
  public:
   static constexpr int kTagPearlNotice = 108;
+  static constexpr int kTagSettingPanel = 307;
   static ButtonLayer* create();
   bool init() override;
   void onEnter() override;
@@ -40,7 +41,7 @@ class ButtonLayer : public engine::Layer {
   void settingButtonPressed();
   void backButtonPressed();
 
-  // The settings panel opens as a child of this layer once it exists.
+  // Opens the settings panel as a child of this layer (tag kTagSettingPanel), once at a time.
   static std::function<void(ButtonLayer*)>& settingsPanelHook();
   // The shared not-enough-pearls notice; a placeholder picture until it exists.
   static std::function<void(ButtonLayer*)>& pearlNoticeHook();

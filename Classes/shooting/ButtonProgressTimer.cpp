@@ -14,8 +14,8 @@ ButtonProgressTimer* ButtonProgressTimer::create(engine::Sprite* sprite) {
 }
 
 bool ButtonProgressTimer::initWithButtonSprite(engine::Sprite* sprite) {
-  if (!engine::ProgressTimer::init()) return false;
-  setSprite(sprite);
+  // initWithSprite centres the anchor, so the sweep sits on the button like the mask does.
+  if (!initWithSprite(sprite)) return false;
   setType(Type::RADIAL);
   engine::Size s = getContentSize();
   if (engine::Sprite* line = ShootArt::sprite("progressLine.png")) {

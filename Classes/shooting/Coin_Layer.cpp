@@ -15,6 +15,7 @@
 #include "fish/Fish.h"
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
+#include "progress/Frame_Layer.h"
 #include "progress/User.h"
 #include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
@@ -115,7 +116,20 @@ void Coin_Layer::add_fish_dead_coin(const Vec2& at, int v) {
     long long now = engine::Clock::current().unixSeconds();
     if (number >= 0 && now > lastBannerTime + 1) {
       lastBannerTime = now;
-      showBanner(number);
+      if (levelUpShowing()) {
+        pendingBanner = number;
+        schedule(
+            [this](float) {
+              if (levelUpShowing()) return;
+              unschedule("banner_after_levelup");
+              int n = pendingBanner;
+              pendingBanner = -1;
+              if (n >= 0) showBanner(n);
+            },
+            "banner_after_levelup", 0.1f);
+      } else {
+        showBanner(number);
+      }
     }
   }
   Vec2 target = goldCounter();
@@ -157,6 +171,17 @@ void Coin_Layer::add_fish_dead_coin(const Vec2& at, int v) {
   }
 }
 
+bool Coin_Layer::levelUpShowing() const {
+  Game_Scene* s = ShootArt::scene();
+  return s && s->frameLayer && s->frameLayer->getChildByTag(Frame_Layer::kTagLevelUp);
+}
+
+bool Coin_Layer::bannerShowing() { return getChildByTag(kTagBanner) != nullptr; }
+
+void Coin_Layer::clearBanner() {
+  while (engine::Node* n = getChildByTag(kTagBanner)) n->removeFromParent();
+}
+
 void Coin_Layer::showBanner(int number) {
   playGoldFlyAnimation(Vec2(405, 266));
   engine::Sprite* banner = ShootArt::sprite(ShootArt::format("great_%d.png", number));
@@ -165,7 +190,7 @@ void Coin_Layer::showBanner(int number) {
     banner->setPosition(405, 266);
     banner->setScale(1.1f);
     banner->setOpacity(0);
-    addChild(banner, 2);
+    addChild(banner, 2, kTagBanner);
     banner->runAction(engine::Sequence::create(
         {engine::Spawn::create({engine::FadeTo::create(0.1f, 102), engine::ScaleBy::create(0.1f, 0.4f)}),
          engine::Spawn::create({engine::FadeTo::create(0.1f, 255), engine::ScaleBy::create(0.1f, 1.5f)}),
@@ -176,7 +201,7 @@ void Coin_Layer::showBanner(int number) {
   if (light) {
     light->setPosition(405, 266);
     light->setOpacity(0);
-    addChild(light, 2);
+    addChild(light, 2, kTagBanner);
     light->runAction(engine::Sequence::create(
         {engine::FadeTo::create(0.3f, 76),
          engine::Spawn::create({engine::FadeTo::create(1.0f, 255), engine::RotateBy::create(1.0f, 360)}),

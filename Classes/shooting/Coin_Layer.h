@@ -32,6 +32,15 @@ class Coin_Layer : public engine::Layer {
   void func_pearl_end(engine::Node* pearl);
   void playGoldFlyAnimation(const engine::Vec2& p);
 
+  // The praise banner and the level-up announcement share the middle of the screen: a banner
+  // due while the level-up shows waits until it has gone; a level-up takes the place of a
+  // banner on screen (clearBanner).
+  bool levelUpShowing() const;
+  void clearBanner();
+  bool bannerShowing();
+  static constexpr int kTagBanner = 3100;
+  int pendingBanner = -1;
+
   engine::SpriteBatchNode* coinBatch = nullptr;
   engine::Node* particles = nullptr;
   long long lastBannerTime = 0;

@@ -1,11 +1,12 @@
 #include "shooting/GoldColumn.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/actions/Action.h"
 #include "engine/actions/Animate.h"
 #include "engine/sprite/Animation.h"
-#include "engine/text/LabelTTF.h"
+#include "frontend/ColorBackgroundLabel.h"
 #include "shell/GameStatus.h"
 #include "shooting/ShootArt.h"
 
@@ -41,14 +42,19 @@ void GoldColumn::onEnter() {
   topCoin->setPosition(width / 2, 0);
   addChild(topCoin, 1);
   startOverturnAnim();
-  long long payout = static_cast<long long>(value) * GameStatus::getInstance()->getGoldBeishu() * multiplier;
-  payoutLabel = engine::LabelTTF::create(std::to_string(payout), "Helvetica-Bold", 12);
+  // The digits are an int; a column never pays near that, but the factors come from outside.
+  payoutLabel = ColorBackgroundLabel::createWithLabel(static_cast<int>(std::min<long long>(payout(), INT32_MAX)));
   if (payoutLabel) {
     payoutLabel->setAnchorPoint(engine::Vec2(0.5f, 0));
     payoutLabel->setPosition(width / 2, topCoin->getPositionY() + 10);
     addChild(payoutLabel, 2);
   }
   schedule([this](float) { addGoldItem(); }, "stack", 0.01f, static_cast<unsigned>(coins));
+}
+
+long long GoldColumn::payout() const {
+  long long g = std::clamp(GameStatus::getInstance()->getGoldBeishu(), 1, 2);
+  return std::max(0LL, static_cast<long long>(value)) * g * std::max(0, multiplier);
 }
 
 void GoldColumn::onExit() {

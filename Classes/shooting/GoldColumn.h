@@ -2,9 +2,7 @@
 #pragma once
 #include "engine/render/Sprite.h"
 
-namespace engine {
-class LabelTTF;
-}
+class ColorBackgroundLabel;
 
 class GoldColumn : public engine::Sprite {
  public:
@@ -23,5 +21,6 @@ class GoldColumn : public engine::Sprite {
   int coins = 1, stacked = 0;
   float width = 0;
   engine::Sprite* topCoin = nullptr;
-  engine::LabelTTF* payoutLabel = nullptr;
+  ColorBackgroundLabel* payoutLabel = nullptr;
+  long long payout() const;  // value x the gold multiplier now x the shot's multiplier
 };

@@ -18,10 +18,14 @@
 #include "engine/ui/MenuItem.h"
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
+#include "progress/CannonUnlockLayer.h"
 #include "progress/User.h"
 #include "shell/GameStatus.h"
 #include "shell/Game_Scene.h"
+#include "shell/Global.h"
+#include "shell/Singleton.h"
 #include "shooting/BowSprite.h"
+#include "shooting/ButtonLayer.h"
 #include "shooting/Bullet_Layer.h"
 #include "shooting/PushGoldSprite.h"
 #include "shooting/ShootArt.h"
@@ -54,7 +58,19 @@ engine::MenuItemSprite* button(const char* normal, const char* pressed, const ch
 int Role_Layer::getNumberByLevel(int m) { return cannonLook(m); }
 
 std::function<void(Role_Layer*, std::function<void()>)>& Role_Layer::unlockPanelHook() {
-  static std::function<void(Role_Layer*, std::function<void()>)> hook;
+  static std::function<void(Role_Layer*, std::function<void()>)> hook = [](Role_Layer* role,
+                                                                            std::function<void()> done) {
+    Game_Scene* play = Singleton<Global>::instance()->gameScene;
+    engine::Node* host = play && play->buttonLayer ? static_cast<engine::Node*>(play->buttonLayer)
+                                                   : role->getParent();
+    if (!host || host->getChildByTag(kTagUnlockPanel)) return;
+    CannonUnlockLayer* panel = CannonUnlockLayer::create();
+    if (!panel) return;
+    panel->setCloseCallback(role, [done](engine::Ref*) {
+      if (done) done();
+    });
+    host->addChild(panel, 100, kTagUnlockPanel);
+  };
   return hook;
 }
 

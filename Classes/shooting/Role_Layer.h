@@ -23,6 +23,7 @@ class Role_Layer : public engine::Layer {
  public:
   enum PaoType { kOrdinary = 0, kWanpao = 1, kBaozou = 2 };
   static constexpr int kTagEnergyWrap = 2001;
+  static constexpr int kTagUnlockPanel = 2002;  // the cannon unlock panel on its host
   static constexpr int kTouchPriority = -1;
   static constexpr float kBaozouMaxAngle = 40.0f;
 
@@ -68,8 +69,8 @@ class Role_Layer : public engine::Layer {
   uint16_t getCurrentMultiplier() const { return currentMultiplier; }
   BowSprite* bow() const { return bow_; }
 
-  // Opens the cannon-unlock panel on the skill-button layer and calls back when it closes;
-  // empty until that panel exists.
+  // Opens the cannon unlock panel on the skill-button layer (depth 100) and calls back when
+  // it closes.
   static std::function<void(Role_Layer*, std::function<void()>)>& unlockPanelHook();
 
   uint16_t currentMultiplier = 0xFFFF;

@@ -1,6 +1,6 @@
-// The low layer under every game sound: resolves names to files, plays nothing for a
-// missing file, and keeps burst effects (shots, net hits, coin drops) from piling up by a
-// per-effect minimum repeat interval measured on the engine's steady clock.
+// Sits between the game's sounds and the audio engine. It finds each file first (no file, no
+// sound) and throttles the noisy effects: each name may start again only after its own
+// interval, so a volley of shots or a rain of coins stays one sound, not fifty.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -10,8 +10,8 @@ class SoundHelper {
  public:
   static SoundHelper* shareSoundHelper();
 
-  // The engine's id of the effect started, or 0 when nothing was played (held back by its
-  // interval, or no file by that name).
+  // The id the audio engine gave the effect, or 0 if it did not play (too soon after the last
+  // start of this name, or no such file).
   unsigned int playSoundeffect(const char* fileName, float minIntervalSeconds);
   // Looping background music; a missing file plays nothing.
   void playMusic(const char* fileName);
@@ -20,13 +20,13 @@ class SoundHelper {
   float getMusic();
   void setSoundeffect(float volume);
   void stopAllMusic();       // all effects, then the music
-  void setSilence(bool on);  // both volumes to 0, or both back to 0.5
+  void setSilence(bool on);  // true mutes music and effects; false gives both the default 0.5
 
-  // The two stored volumes (user defaults, 0.5 when absent): effects first, then music.
-  // The loading applies them when it finishes.
+  // Sets the volumes saved in the user defaults (0.5 if never saved), effects then music; the
+  // first loading calls it once its work is done.
   void applyStoredVolumes();
-  // Writes the volumes playing now back to the user defaults and flushes them (the settings
-  // screen, when it closes).
+  // Saves the current volumes to the user defaults at once; the settings panel calls it as it
+  // closes.
   void storeVolumes();
   static constexpr const char* kMusicVolumeKey = "UserDefaultKey_BackgroundMusicVolume";
   static constexpr const char* kEffectVolumeKey = "UserDefaultKey_SoundEffectVolume";
@@ -34,9 +34,9 @@ class SoundHelper {
 
   // Starts the millisecond count afresh and forgets every effect's last time.
   void reset();
-  // Milliseconds since this helper was made (or reset), wrapping at 32 bits.
+  // Milliseconds since construction or reset; a 32-bit count that wraps.
   uint32_t nowMillis() const;
-  // The time an effect was last let through, when it was played with a nonzero interval.
+  // When this name last started (only names played with an interval are remembered).
   bool lastPlayed(const std::string& fileName, uint32_t* millis) const;
 
  private:

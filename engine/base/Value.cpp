@@ -1,7 +1,9 @@
 #include "engine/base/Value.h"
 
-#include <cstdlib>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 namespace engine {
 
@@ -108,17 +110,37 @@ bool Value::asBool() const {
   }
 }
 
+namespace {
+
+// Out-of-range numbers from files saturate at the target's limits; not-a-number reads 0.
+template <class T>
+T saturated(double d) {
+  if (std::isnan(d)) return 0;
+  if (d <= static_cast<double>(std::numeric_limits<T>::lowest())) return std::numeric_limits<T>::lowest();
+  // The max of a 64-bit integer rounds up to 2^63 as a double: at or above it saturates.
+  if (d >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  return static_cast<T>(d);
+}
+
+}  // namespace
+
 long long Value::asInt64() const {
   switch (type_) {
     case Type::BOOLEAN: return b_ ? 1 : 0;
     case Type::INTEGER: return i_;
-    case Type::DOUBLE: return static_cast<long long>(d_);
+    case Type::DOUBLE: return saturated<long long>(d_);
     case Type::STRING: return std::strtoll(s_.c_str(), nullptr, 10);
     default: return 0;
   }
 }
 
-int Value::asInt() const { return static_cast<int>(asInt64()); }
+int Value::asInt() const {
+  if (type_ == Type::DOUBLE) return saturated<int>(d_);
+  long long v = asInt64();
+  if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+  if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+  return static_cast<int>(v);
+}
 
 double Value::asDouble() const {
   switch (type_) {
@@ -130,7 +152,13 @@ double Value::asDouble() const {
   }
 }
 
-float Value::asFloat() const { return static_cast<float>(asDouble()); }
+float Value::asFloat() const {
+  double d = asDouble();
+  if (std::isnan(d) || std::isinf(d)) return static_cast<float>(d);
+  if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+  if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::max();
+  return static_cast<float>(d);
+}
 
 std::string Value::asString() const {
   switch (type_) {

@@ -18,7 +18,8 @@ Value fromJson(const Json::Value& j) {
     case Json::intValue:
     case Json::uintValue:
       if (j.isInt()) return Value(j.asInt());
-      return Value(static_cast<long long>(j.asInt64()));
+      if (j.isInt64()) return Value(static_cast<long long>(j.asInt64()));
+      return Value(static_cast<double>(j.asUInt64()));  // beyond 64-bit signed: saturates on use
     case Json::realValue: return Value(j.asDouble());
     case Json::stringValue: return Value(j.asString());
     case Json::arrayValue: {
@@ -37,6 +38,7 @@ Value fromJson(const Json::Value& j) {
 }
 
 std::string str(const Json::Value& obj, const char* key, const std::string& def = "") {
+  if (!obj.isObject()) return def;
   const Json::Value& v = obj[key];
   return v.isString() ? v.asString() : def;
 }
@@ -83,15 +85,25 @@ bool parseNode(const Json::Value& j, LayoutNodeDesc& out, const std::string& pat
   return true;
 }
 
+// A time in seconds: numbers only, bounded to a day (1e300 would not fit a float).
+float seconds(const Json::Value& j) {
+  if (!j.isNumeric()) return 0.f;
+  return std::clamp(Value(j.asDouble()).asFloat(), 0.f, 86400.f);
+}
+
 bool parseTimeline(const Json::Value& j, LayoutTimeline& tl, std::string& err) {
   if (!j.isObject() || !j["name"].isString()) {
     err = "timeline without a name";
     return false;
   }
   tl.name = j["name"].asString();
-  tl.duration = j["duration"].isNumeric() ? j["duration"].asFloat() : 0.f;
+  tl.duration = seconds(j["duration"]);
   tl.chainedTo = str(j, "chainedTo");
   for (const auto& t : j["tracks"]) {
+    if (!t.isObject()) {
+      err = "timeline " + tl.name + ": a track must be an object";
+      return false;
+    }
     LayoutTrack tr;
     tr.node = str(t, "node");
     tr.property = str(t, "property");
@@ -100,8 +112,9 @@ bool parseTimeline(const Json::Value& j, LayoutTimeline& tl, std::string& err) {
       return false;
     }
     for (const auto& k : t["keyframes"]) {
+      if (!k.isObject()) continue;
       LayoutKeyframe kf;
-      kf.time = k["time"].asFloat();
+      kf.time = seconds(k["time"]);
       kf.value = fromJson(k["value"]);
       kf.easing = layoutEasingFromName(str(k, "easing", "linear"));
       tr.keyframes.push_back(std::move(kf));
@@ -112,8 +125,9 @@ bool parseTimeline(const Json::Value& j, LayoutTimeline& tl, std::string& err) {
     tl.tracks.push_back(std::move(tr));
   }
   for (const auto& c : j["callbacks"]) {
+    if (!c.isObject()) continue;
     LayoutCallbackKey ck;
-    ck.time = c["time"].asFloat();
+    ck.time = seconds(c["time"]);
     ck.selector = str(c, "selector");
     ck.target = str(c, "target", "root");
     if (!ck.selector.empty()) tl.callbacks.push_back(ck);
@@ -175,6 +189,17 @@ Value LayoutTrack::valueAt(float t) const {
 }
 
 bool LayoutDocument::parse(const std::string& text, LayoutDocument& out, std::string* error) {
+  // The JSON library throws on a lookup of the wrong shape; a file that gets here by a path the
+  // checks missed is refused like any other malformed one.
+  try {
+    return parseChecked(text, out, error);
+  } catch (const std::exception& e) {
+    if (error) *error = std::string("malformed layout: ") + e.what();
+    return false;
+  }
+}
+
+bool LayoutDocument::parseChecked(const std::string& text, LayoutDocument& out, std::string* error) {
   std::string err;
   Json::CharReaderBuilder b;
   b["allowComments"] = true;
@@ -191,8 +216,8 @@ bool LayoutDocument::parse(const std::string& text, LayoutDocument& out, std::st
     err = "not a layout file (\"format\" must be \"seabrisk-layout\")";
     ok = false;
   }
-  if (ok && root["version"].isNumeric() && root["version"].asInt() > 1) {
-    err = "layout format version " + std::to_string(root["version"].asInt()) + " is newer than this reader";
+  if (ok && root["version"].isNumeric() && root["version"].asDouble() > 1) {
+    err = "layout format version " + Value(root["version"].asDouble()).asString() + " is newer than this reader";
     ok = false;
   }
   if (ok) ok = parseNode(root["root"], doc.root, "root", err);

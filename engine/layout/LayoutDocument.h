@@ -57,6 +57,11 @@ struct LayoutDocument {
 
   // False (with a reason) for text that is not JSON or not a layout; nothing is half-read.
   static bool parse(const std::string& text, LayoutDocument& out, std::string* error = nullptr);
+
+ private:
+  static bool parseChecked(const std::string& text, LayoutDocument& out, std::string* error);
+
+ public:
   const LayoutTimeline* findTimeline(const std::string& name) const;
 };
 

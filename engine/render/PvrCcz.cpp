@@ -78,8 +78,11 @@ bool decode(const uint8_t* data, size_t size, Image& out, std::string* error) {
     return fail(error, "not a CCZ container");
   if (get16be(data + 4) != 0) return fail(error, "unsupported CCZ compression");
   uint32_t rawLen = get32be(data + 12);
-  const uint64_t maxRaw = kPvrHeaderSize + 65536ull + 4ull * kMaxDimension * kMaxDimension;
-  if (rawLen < kPvrHeaderSize || rawLen > maxRaw) return fail(error, "implausible CCZ length");
+  if (rawLen < kPvrHeaderSize || rawLen > kMaxDecodedBytes) return fail(error, "implausible CCZ length");
+  // Deflate packs at most about 1032 bytes into one (a zlib stream of n bytes holds at most
+  // 1032 * n + a little): a length the stream cannot produce is refused before allocating it.
+  const uint64_t packed = size - kCczHeaderSize;
+  if (rawLen > packed * kMaxDeflateRatio + 1024) return fail(error, "CCZ length beyond what its data can hold");
 
   std::vector<uint8_t> raw(rawLen);
   uLongf got = rawLen;

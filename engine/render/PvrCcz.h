@@ -30,6 +30,10 @@ bool readFile(const std::string& path, Image& out, std::string* error = nullptr)
 
 // The largest picture we accept; keeps a hostile length field from asking for gigabytes.
 constexpr int kMaxDimension = 8192;
+// The decoder allocates at most this much for one texture (4096 x 4096 pixels, header and
+// metadata), whatever the file claims.
+constexpr uint32_t kMaxDecodedBytes = 4u * 4096 * 4096 + 52 + 65536;
+constexpr uint64_t kMaxDeflateRatio = 1032;
 
 }  // namespace pvrccz
 }  // namespace engine

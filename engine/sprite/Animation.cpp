@@ -1,5 +1,7 @@
 #include "engine/sprite/Animation.h"
 
+#include <algorithm>
+
 #include "engine/base/Plist.h"
 #include "engine/sprite/SpriteFrame.h"
 
@@ -97,6 +99,19 @@ int AnimationCache::addAnimationsWithFile(const std::string& plist) {
   return addAnimationsWithDictionary(readPlistFile(plist));
 }
 
+namespace {
+
+// What an animation file may ask for: delays up to an hour, up to a million loops.
+constexpr float kMaxDelay = 3600.f;
+constexpr int kMaxLoops = 1000000;
+
+float delayOf(const Value& v) {
+  float d = v.asFloat();
+  return d > 0.f ? std::min(d, kMaxDelay) : 0.f;  // also takes not-a-number to 0
+}
+
+}  // namespace
+
 int AnimationCache::addAnimationsWithDictionary(const ValueMap& dict) {
   const ValueMap& props = valueAt(dict, "properties").asValueMap();
   for (const Value& sheet : valueAt(props, "spritesheets").asValueVector())
@@ -108,18 +123,18 @@ int AnimationCache::addAnimationsWithDictionary(const ValueMap& dict) {
     if (a.empty()) continue;
     Animation* anim = Animation::create();
     if (a.count("delayPerUnit")) {
-      anim->setDelayPerUnit(valueAt(a, "delayPerUnit").asFloat());
-      anim->setLoops(a.count("loops") ? static_cast<unsigned>(valueAt(a, "loops").asInt()) : 1);
+      anim->setDelayPerUnit(delayOf(valueAt(a, "delayPerUnit")));
+      anim->setLoops(a.count("loops") ? static_cast<unsigned>(std::clamp(valueAt(a, "loops").asInt(), 0, kMaxLoops)) : 1);
       anim->setRestoreOriginalFrame(valueAt(a, "restoreOriginalFrame").asBool());
       for (const Value& fv : valueAt(a, "frames").asValueVector()) {
         const ValueMap& f = fv.asValueMap();
         SpriteFrame* sf = frames->spriteFrameByName(valueAt(f, "spriteframe").asString());
         if (!sf) continue;
-        float units = f.count("delayUnits") ? valueAt(f, "delayUnits").asFloat() : 1.0f;
+        float units = f.count("delayUnits") ? delayOf(valueAt(f, "delayUnits")) : 1.0f;
         anim->addFrame(AnimationFrame::create(sf, units, valueAt(f, "notification").asValueMap()));
       }
     } else {
-      anim->setDelayPerUnit(valueAt(a, "delay").asFloat());
+      anim->setDelayPerUnit(delayOf(valueAt(a, "delay")));
       for (const Value& fv : valueAt(a, "frames").asValueVector()) anim->addSpriteFrame(frames->spriteFrameByName(fv.asString()));
     }
     if (anim->getFrames().empty()) continue;

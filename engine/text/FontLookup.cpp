@@ -37,10 +37,9 @@ bool isBoldName(const std::string& n) {
   return strcasecmp(s.c_str(), "Bold") == 0;
 }
 
-// The names the game uses for "the system font".
+// The names the game's labels and layouts give for the system font (none given: "").
 bool isSystemAlias(const std::string& n) {
-  static const char* aliases[] = {"Helvetica", "Helvetica-Bold", "Arial", "Arial-Bold",
-                                  "Marker Felt", "", "system"};
+  static const char* aliases[] = {"Helvetica", "Helvetica-Bold", ""};
   for (const char* a : aliases)
     if (strcasecmp(n.c_str(), a) == 0) return true;
   return false;

@@ -120,7 +120,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
   return true;
 }
 
-int runDesktop(int argc, char** argv, const StartFn& start, const std::string& gameFlagsHelp) {
+int runDesktop(int argc, char** argv, const StartFn& start, const std::string& gameFlagsHelp,
+               const CheckFn& checkGameFlags) {
   Options opt;
   std::string err;
   if (!parseOptions(argc, argv, opt, &err)) {
@@ -130,6 +131,12 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   if (opt.help) {
     std::printf("%s", usage(gameFlagsHelp).c_str());
     return 0;
+  }
+  auto* fu = engine::FileUtils::getInstance();
+  fu->setResourceRoot(resourceRoot());
+  if (checkGameFlags && !opt.example && !checkGameFlags(opt, &err)) {
+    std::fprintf(stderr, "seabrisk: %s\n%s", err.c_str(), usage(gameFlagsHelp).c_str());
+    return 2;
   }
   const bool headless = opt.headless != Headless::Off;
   if (headless && opt.frames < 0) opt.frames = 60;
@@ -155,8 +162,6 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   engine::Renderer* renderer = sdl ? static_cast<engine::Renderer*>(sdl.get()) : &nothing;
   renderer->setDesignSize(engine::Size(kDesignW, kDesignH));
 
-  auto* fu = engine::FileUtils::getInstance();
-  fu->setResourceRoot(resourceRoot());
   if (!opt.dataDir.empty()) {
     fu->createDirectory(opt.dataDir);
     fu->setWritablePath(opt.dataDir);

@@ -40,6 +40,9 @@ struct AppHooks {
 
 // Launches the game: set design size, first scene and so on. False aborts the run.
 using StartFn = std::function<bool(const Options& options, AppHooks& hooks)>;
+// Checks the game's own flags (options.rest) before anything opens; the resource root is set,
+// so it may read the game's tables. False (with *error) ends the run with status 2.
+using CheckFn = std::function<bool(const Options& options, std::string* error)>;
 
 // Parses the host's flags; false (with *error) on a malformed value.
 bool parseOptions(int argc, char** argv, Options& out, std::string* error);
@@ -47,6 +50,7 @@ std::string usage(const std::string& gameFlags = "");
 
 // The whole program: parse, open, start (the example scene with --example or when start is
 // empty), loop, screenshot, tear down. Returns the process exit status.
-int runDesktop(int argc, char** argv, const StartFn& start, const std::string& gameFlagsHelp = "");
+int runDesktop(int argc, char** argv, const StartFn& start, const std::string& gameFlagsHelp = "",
+               const CheckFn& checkGameFlags = nullptr);
 
 }  // namespace desktop

@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Desktop.h"
 #include "bridge/DesktopHostBridge.h"
+#include "data/Scene_Reader.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "online/Settings.h"
@@ -16,23 +18,87 @@
 
 namespace {
 
-const std::string kGameFlags = std::string("  --scene N             go straight to the play loading of sea scene N\n") +
-                               Settings::kCommandLineHelp;
+const std::string kGameFlags =
+    std::string("  --scene N             go straight to the play loading of sea scene N (a scene of the\n"
+                "                        scene table; one whose lowest multiplier is not unlocked yet starts\n"
+                "                        on a locked cannon, which fires once the cannon is unlocked)\n") +
+    Settings::kCommandLineHelp;
+
+// The game's flags, read once: the check refuses what the start would otherwise guess at.
+struct GameFlags {
+  int scene = 0;
+  std::vector<std::string> settings;  // for Settings::applyCommandLine
+};
+
+bool wholeNumber(const std::string& s, int& out) {
+  if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  out = std::stoi(s);
+  return true;
+}
+
+// Scenes are the rows of the scene table, counted from 1.
+bool sceneInTable(int scene, std::string* error) {
+  std::string table = engine::FileUtils::getInstance()->getResourceRoot() + "/Resources/toll.conf";
+  Scene_Reader* reader = Scene_Reader::getInstance();
+  if (!reader->readFile(table) || reader->sceneInfos.empty()) {
+    *error = "--scene: cannot read the scene table " + table;
+    return false;
+  }
+  if (reader->getSceneInfo(scene - 1)) return true;
+  *error = "--scene " + std::to_string(scene) + " is not a scene of the table (scenes 1 to " +
+           std::to_string(reader->sceneInfos.rbegin()->first + 1) + ")";
+  return false;
+}
+
+bool parseGameFlags(const std::vector<std::string>& rest, GameFlags& out, std::string* error) {
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const std::string& a = rest[i];
+    std::string v;
+    const bool hasValue = a.find('=') != std::string::npos;
+    const std::string flag = hasValue ? a.substr(0, a.find('=')) : a;
+    if (flag == "--scene" || flag == "--server-url" || flag == "--resource-url") {
+      if (hasValue) {
+        v = a.substr(a.find('=') + 1);
+      } else if (i + 1 < rest.size()) {
+        v = rest[++i];
+      } else {
+        *error = flag + " needs a value";
+        return false;
+      }
+    }
+    if (flag == "--scene") {
+      if (!wholeNumber(v, out.scene) || out.scene < 1) {
+        *error = "--scene needs a scene number, not '" + v + "'";
+        return false;
+      }
+      if (!sceneInTable(out.scene, error)) return false;
+    } else if (flag == "--server-url" || flag == "--resource-url") {
+      if (v.empty()) {
+        *error = flag + " needs a URL";
+        return false;
+      }
+      out.settings.push_back(flag + "=" + v);
+    } else {
+      out.settings.push_back(a);
+    }
+  }
+  return true;
+}
+
+bool checkGameFlags(const desktop::Options& options, std::string* error) {
+  GameFlags flags;
+  return parseGameFlags(options.rest, flags, error);
+}
 
 bool startGame(const desktop::Options& options, desktop::AppHooks& hooks) {
   static std::unique_ptr<DesktopHostBridge> bridge;
   bridge.reset(new DesktopHostBridge(engine::FileUtils::getInstance()->getWritablePath()));
   HostBridge::setCurrent(bridge.get());
 
-  std::vector<const char*> argv{"seabrisk"};
-  int scene = 0;
-  for (size_t i = 0; i < options.rest.size(); ++i) {
-    const std::string& a = options.rest[i];
-    if (a == "--scene" && i + 1 < options.rest.size()) scene = std::atoi(options.rest[++i].c_str());
-    else if (a.rfind("--scene=", 0) == 0) scene = std::atoi(a.c_str() + 8);
-    else argv.push_back(a.c_str());
-  }
-  Settings::getInstance()->applyCommandLine(static_cast<int>(argv.size()), argv.data());
+  GameFlags flags;
+  std::string error;
+  if (!parseGameFlags(options.rest, flags, &error)) return false;  // checked before; kept honest
+  Settings::getInstance()->applyCommandLine(flags.settings);
 
   engine::Size frame = engine::Director::getInstance()->getFrameSize();
   GameApp::nativeInit(static_cast<int>(frame.width), static_cast<int>(frame.height));
@@ -42,10 +108,12 @@ bool startGame(const desktop::Options& options, desktop::AppHooks& hooks) {
   hooks.willEnterForeground = [app] { app->applicationWillEnterForeground(); };
   // The first loading still reads the tables and the player record; it then goes to the play
   // loading of this scene instead of the title screen.
-  if (scene > 0) LoadingLayer::setDeveloperScene(scene);
+  if (flags.scene > 0) LoadingLayer::setDeveloperScene(flags.scene);
   return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return desktop::runDesktop(argc, argv, startGame, kGameFlags); }
+int main(int argc, char** argv) {
+  return desktop::runDesktop(argc, argv, startGame, kGameFlags, checkGameFlags);
+}

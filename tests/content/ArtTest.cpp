@@ -248,7 +248,7 @@ TEST_F(ArtOutput, DigitStripsHaveTheCellSizesTheScreensUse) {
       {"Paotai_num.png", 13, 20, 10},       {"paolevelfont2.png", 18, 25, 10},
       {"paolevelfont3.png", 16, 22, 10},    {"paolevelfont10000.png", 62, 21, 1},
       {"dropgold_font.png", 22, 28, 10},    {"dropbiggold_font.png", 22, 29, 10},
-      {"levelup_num.png", 18, 22, 10},      {"lowgold_num.png", 9, 13, 11},
+      {"levelup_num.png", 18, 22, 10},      {"lowgold_num.png", 14, 21, 11},
       {"boss_tip_num.png", 20, 25, 10},     {"UnlockLevelNum.png", 13, 22, 10},
       {"UnlockPearlNum.png", 12, 19, 10},   {"UnlockBeiPaoNum.png", 14, 27, 10},
       {"map_usergoldfont.png", 10, 19, 11}, {"column_label_red_label.png", 11, 18, 10},

@@ -174,9 +174,19 @@ TEST(CfgStringHelpers, IntegersReadLikeTheTables) {
     const char* text;
     int expected;
   } cases[] = {{"12", 12}, {"  -7x", -7}, {"+3", 3}, {"x5", 0}, {"", 0},
-               {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
+               {"1073741823", 1073741823}, {"1073741824", kCfgMaxNumber},
+               {"2147483647", kCfgMaxNumber}, {"99999999999999999999999", kCfgMaxNumber},
+               {"-99999999999", -kCfgMaxNumber}, {"-2147483648", -kCfgMaxNumber}};
   for (const Case& c : cases) EXPECT_EQ(CfgToInt(c.text), c.expected) << c.text;
-  EXPECT_FLOAT_EQ(CfgToFloat("12.5abc"), 12.5f);
+  // Two bounded numbers add and subtract without overflow.
+  EXPECT_EQ(CfgToInt("-99999999999") - 1 + CfgToInt("-1"), -kCfgMaxNumber - 2);
+  EXPECT_GT(CfgToInt("99999999999") - CfgToInt("-99999999999"), 0);
+  struct FloatCase {
+    const char* text;
+    float expected;
+  } floats[] = {{"12.5abc", 12.5f}, {"1e300", kCfgMaxFloat}, {"-1e300", -kCfgMaxFloat},
+                {"inf", kCfgMaxFloat}, {"nan", 0.f}, {"-nan", 0.f}, {"1e-300", 0.f}, {"x", 0.f}};
+  for (const FloatCase& c : floats) EXPECT_FLOAT_EQ(CfgToFloat(c.text), c.expected) << c.text;
   EXPECT_EQ(CfgToIntList("1, x ,,-2"), (std::vector<int>{1, 0, -2}));
 }
 

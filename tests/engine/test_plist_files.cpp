@@ -1,7 +1,11 @@
 // Property lists, values, file utilities and user defaults, all on real files.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <thread>
 
 #include "EngineFixture.h"
@@ -92,6 +96,42 @@ TEST(Value, LenientConversionsAndSafeAccess) {
   Value w(ValueMap{{"k", Value(ValueMap{{"z", Value(9)}})}});
   w = std::move(w.asValueMap()["k"]);
   EXPECT_EQ(valueAt(w.asValueMap(), "z").asInt(), 9);
+}
+
+// Numbers from files out of a target's range saturate at its limits instead of wrapping (or
+// being undefined, which the sanitizer build aborts on); not-a-number reads 0.
+TEST(Value, ConversionsSaturate) {
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    Value v;
+    int i;
+    long long ll;
+    float f;
+  } cases[] = {
+      {Value(1e300), INT_MAX, LLONG_MAX, FLT_MAX},
+      {Value(-1e300), INT_MIN, LLONG_MIN, -FLT_MAX},
+      {Value(inf), INT_MAX, LLONG_MAX, std::numeric_limits<float>::infinity()},
+      {Value(9.3e18), INT_MAX, LLONG_MAX, 9.3e18f},
+      {Value(3e9), INT_MAX, 3000000000LL, 3e9f},
+      {Value(-2.9e9), INT_MIN, -2900000000LL, -2.9e9f},
+      {Value(2147483647.0), INT_MAX, 2147483647LL, 2147483647.0f},
+      {Value(-7.9), -7, -7, -7.9f},
+      {Value(4294967296LL), INT_MAX, 4294967296LL, 4294967296.0f},
+      {Value(LLONG_MIN), INT_MIN, LLONG_MIN, -9.223372e18f},
+      {Value("99999999999999999999999"), INT_MAX, LLONG_MAX, 1e23f},
+      {Value("-99999999999999999999999"), INT_MIN, LLONG_MIN, -1e23f},
+      {Value("1e300"), 1, 1, FLT_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v.asString());
+    EXPECT_EQ(c.v.asInt(), c.i);
+    EXPECT_EQ(c.v.asInt64(), c.ll);
+    EXPECT_FLOAT_EQ(c.v.asFloat(), c.f);
+  }
+  EXPECT_EQ(Value(nan).asInt(), 0);
+  EXPECT_EQ(Value(nan).asInt64(), 0);
+  EXPECT_TRUE(std::isnan(Value(nan).asFloat()));
 }
 
 class FileUtilsTest : public ::testing::Test {
@@ -207,6 +247,23 @@ TEST(UserDefaultTest, ValuesSurviveARestart) {
   ud->removeKey("count");
   UserDefault::purgeForTests();
   EXPECT_EQ(ud->getIntegerForKey("count", 7), 7);
+  FileUtils::getInstance()->setWritablePath("");
+  UserDefault::purgeForTests();
+}
+
+// Numbers in the defaults file beyond what a key's type holds read at its bound.
+TEST(UserDefaultTest, HugeNumbersReadAtTheirBounds) {
+  TempDir dir;
+  FileUtils::getInstance()->setWritablePath(dir.path());
+  writeFile(dir.file("UserDefault.xml"),
+            "<plist><dict><key>i</key><real>1e300</real><key>n</key><real>-1e300</real>"
+            "<key>f</key><real>1e300</real><key>s</key><string>99999999999999999999</string></dict></plist>");
+  UserDefault::purgeForTests();
+  UserDefault* ud = UserDefault::getInstance();
+  EXPECT_EQ(ud->getIntegerForKey("i", 0), INT_MAX);
+  EXPECT_EQ(ud->getIntegerForKey("n", 0), INT_MIN);
+  EXPECT_EQ(ud->getIntegerForKey("s", 0), INT_MAX);
+  EXPECT_FLOAT_EQ(ud->getFloatForKey("f", 0.5f), FLT_MAX);
   FileUtils::getInstance()->setWritablePath("");
   UserDefault::purgeForTests();
 }

@@ -131,6 +131,32 @@ TEST_F(SpriteFrameTest, AnimationsReadTheirFramesAndSkipMissingOnes) {
   EXPECT_EQ(anims->animationByName("made"), made);
 }
 
+// Loops and delays from a file are bounded: no negative count turned huge, no delay beyond an
+// hour, nothing that is not a number.
+TEST_F(SpriteFrameTest, AnimationNumbersAreBounded) {
+  std::ofstream(tmp.file("Resources/wild.plist")) << R"(<plist version="1.0"><dict>
+ <key>animations</key><dict>
+  <key>huge</key><dict><key>delayPerUnit</key><real>1e300</real><key>loops</key><real>1e300</real>
+   <key>frames</key><array><dict><key>spriteframe</key><string>old.png</string><key>delayUnits</key><real>1e300</real></dict></array></dict>
+  <key>negative</key><dict><key>delayPerUnit</key><real>-5</real><key>loops</key><integer>-1</integer>
+   <key>frames</key><array><dict><key>spriteframe</key><string>old.png</string><key>delayUnits</key><string>nan</string></dict></array></dict>
+ </dict>
+ <key>properties</key><dict><key>spritesheets</key><array><string>ui/sheet.plist</string></array></dict>
+</dict></plist>)";
+  auto* anims = AnimationCache::getInstance();
+  EXPECT_EQ(anims->addAnimationsWithFile("wild.plist"), 2);
+  Animation* huge = anims->animationByName("huge");
+  ASSERT_NE(huge, nullptr);
+  EXPECT_EQ(huge->getLoops(), 1000000u);
+  EXPECT_FLOAT_EQ(huge->getDelayPerUnit(), 3600.f);
+  EXPECT_FLOAT_EQ(huge->getFrames()[0]->getDelayUnits(), 3600.f);
+  Animation* negative = anims->animationByName("negative");
+  ASSERT_NE(negative, nullptr);
+  EXPECT_EQ(negative->getLoops(), 0u);
+  EXPECT_FLOAT_EQ(negative->getDelayPerUnit(), 0.f);
+  EXPECT_FLOAT_EQ(negative->getFrames()[0]->getDelayUnits(), 0.f);
+}
+
 TEST_F(SpriteFrameTest, TexturesComeFromTheInstalledLoaderAndAreCached) {
   auto* tc = TextureCache::getInstance();
   EXPECT_EQ(tc->addImage("ui/sheet.png"), nullptr);

@@ -189,6 +189,21 @@ TEST_F(MotionTest, RingsTurnEvery20SecondsAndTheBombFlashesItsNineFrames) {
   EXPECT_EQ(bomb->displayFrame(), cache->spriteFrameByName("SameClassBomb7.png"));
   frames(3);  // 5.28 s: the eighth
   EXPECT_EQ(bomb->displayFrame(), cache->spriteFrameByName("SameClassBomb8.png"));
+  FishAddition* group = FishAddition::createWithFishAdditionType(1);
+  ASSERT_NE(group, nullptr);
+  scene->addChild(group);
+  EXPECT_EQ(bomb->getCaption(), nullptr) << "the bomb's words are in its frames";
+  for (int step = 0; step < 4; ++step) {
+    frames(125);  // 5 s more
+    const float turned = 18.0f * (5.28f + 5.0f * float(step + 1));  // 18 degrees a second
+    EXPECT_NEAR(std::remainder(ring->getRotation() - turned, 360.0f), 0.0f, 0.5f);
+    for (FishAddition* a : {ring, group}) {
+      ASSERT_NE(a->getCaption(), nullptr);
+      // Upright on the screen: the caption's own x axis stays the screen's.
+      engine::AffineTransform t = a->getCaption()->nodeToWorldTransform();
+      EXPECT_NEAR(std::atan2(t.b, t.a), 0.0, 1e-3) << "after " << 5 * (step + 1) << " s";
+    }
+  }
 }
 
 TEST_F(MotionTest, FreezeKeepsTheSpeedAndRestartGivesItBack) {
@@ -213,7 +228,8 @@ TEST_F(MotionTest, FreezeKeepsTheSpeedAndRestartGivesItBack) {
 
 TEST_F(MotionTest, RedFlashTintsOnceAndTurnsWhite300msAfterTheFirstCall) {
   FishSprite* s = addFish();
-  const engine::Color3B red(251, 47, 58);
+  const engine::Color3B red = FishSprite::flashTint();
+  EXPECT_EQ(red, engine::Color3B(253, 130, 137)) << "the flash red at 0.6";
   s->setColorRed();
   EXPECT_EQ(s->getColor(), red);
   EXPECT_TRUE(s->isFlashing);

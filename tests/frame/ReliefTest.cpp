@@ -33,7 +33,9 @@ TEST_P(ReliefCheck, AnswerSetsTheButton) {
   ASSERT_TRUE(f->lowgold && f->lowGoldTime);
   EXPECT_EQ(seen(), std::vector<std::string>{"is_get_subsistence"});
   EXPECT_EQ(shown(f->lowgold), c.button);
-  if (c.button) EXPECT_EQ(f->lowgold->isEnabled(), c.enabled);
+  if (c.button) {
+    EXPECT_EQ(f->lowgold->isEnabled(), c.enabled);
+  }
   EXPECT_EQ(shown(f->lowGoldTime), c.countdown);
   EXPECT_EQ(f->getChildByTag(Frame_Layer::kTagOfflineNotice), nullptr);
   if (c.countdown) {
@@ -55,7 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"WaitingNoTime", {300, 500, 800}, R"({"status":"2","daojishi":0})", true, false, true},
         CheckCase{"EmptyTable", {}, R"({"status":"1","can_subistence_lev":"0"})", false, false, false},
         CheckCase{"OtherStatus", {300, 500, 800}, R"({"status":"9","daojishi":65})", false, false, false},
-        CheckCase{"NoStatusReadsAsZero", {300, 500, 800}, R"({"daojishi":65})", false, false, false}),
+        CheckCase{"NoStatusReadsAsZero", {300, 500, 800}, R"({"daojishi":65})", false, false, false},
+        // levels from outside are bounded before the +1 and +2 row lookups
+        CheckCase{"LevelAtIntLimit", {300, 500, 800}, R"({"status":"1","can_subistence_lev":"2147483647"})", false, false, false},
+        CheckCase{"LevelAtIntLimitAsNumber", {300, 500, 800}, R"({"status":1,"can_subistence_lev":2147483647})", false, false, false},
+        CheckCase{"LevelBeyondInt", {300, 500, 800}, R"({"status":"1","can_subistence_lev":"99999999999999999999"})", false, false, false},
+        CheckCase{"NegativeLevelIsTheFirst", {300, 500, 800}, R"({"status":"1","can_subistence_lev":"-2147483648"})", true, true, false}),
     [](const ::testing::TestParamInfo<CheckCase>& i) { return std::string(i.param.name); });
 
 TEST(ReliefCountdown, Format) {
@@ -75,6 +82,11 @@ TEST_F(FrameTest, CountdownOf65RunsToClaimable) {
   frames(25);  // the first second
   EXPECT_EQ(f->lowGoldTime->getString(), "00:01:04");
   EXPECT_FALSE(f->lowgold->isEnabled());
+  // Readable at 800 x 480: digits as tall as the button's caption, the whole time on screen.
+  engine::Rect digits = f->lowGoldTime->getBoundingBox();
+  EXPECT_GE(digits.size.height, 18.0f);
+  EXPECT_LE(digits.getMaxX(), 400.0f);
+  EXPECT_GT(digits.getMinX(), f->lowgold->getBoundingBox().getMaxX()) << "beside the button, not on it";
   shot("frame_relief_countdown.png");
   frames(25 * 63);
   EXPECT_EQ(f->lowGoldTime->getString(), "00:00:01");

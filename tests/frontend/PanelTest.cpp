@@ -65,7 +65,9 @@ TEST_F(PanelTest, BackClosesAPanelOnlyWhenNothingIsAboveIt) {
     hostLog.clear();
     int closeCalls = 0;
     RefPtr<BaseMenuLayer> panel(openPanel(&closeCalls));
-    if (c.dialog) ASSERT_TRUE(CommonDialog::show("标题", "内容"));
+    if (c.dialog) {
+      ASSERT_TRUE(CommonDialog::show("标题", "内容"));
+    }
     if (c.busy) Singleton<ActivityIndicator>::instance()->showHud();
     back();
     EXPECT_EQ(panel->getParent() == nullptr, c.closes);

@@ -37,26 +37,26 @@ bool isKind(Node* n, Kind k) {
 }
 
 // What a screen expects of its layout: member names with their kinds, selector names.
-struct ScreenSpec {
+struct ScreenLayout {
   const char* file;
   const char* loaderName;
   std::vector<std::pair<std::string, Kind>> members;
   std::vector<std::string> selectors;
 };
 
-// Stands in for the screen class: takes exactly the members and selectors its spec names, of
-// the named kind, and records them and every press.
+// Stands in for the screen class: takes exactly the members and selectors that its screen
+// binds, of the named kind, and records them and every press.
 class Recorder : public Layer, public LayoutMemberAssigner, public LayoutSelectorResolver, public NodeLoaderListener {
  public:
-  static const ScreenSpec* pending;  // what the next create() expects
+  static const ScreenLayout* pending;  // what the next create() expects
   static Recorder* create() {
     auto* r = createAndInit<Recorder>();
-    if (r) r->spec = pending;
+    if (r) r->layout = pending;
     return r;
   }
   bool onAssignLayoutMember(Ref* target, const std::string& name, Node* node) override {
-    if (target != this || !spec) return false;
-    for (const auto& m : spec->members)
+    if (target != this || !layout) return false;
+    for (const auto& m : layout->members)
       if (m.first == name) {
         if (!isKind(node, m.second) || members.count(name)) return false;
         members[name] = node;
@@ -65,8 +65,8 @@ class Recorder : public Layer, public LayoutMemberAssigner, public LayoutSelecto
     return false;
   }
   MenuCallback onResolveLayoutSelector(Ref* target, const std::string& name) override {
-    if (target != this || !spec) return nullptr;
-    for (const auto& s : spec->selectors)
+    if (target != this || !layout) return nullptr;
+    for (const auto& s : layout->selectors)
       if (s == name) {
         resolved.insert(name);
         return [this, name](Ref* sender) {
@@ -77,19 +77,19 @@ class Recorder : public Layer, public LayoutMemberAssigner, public LayoutSelecto
     return nullptr;
   }
   void onNodeLoaded(Node* node, NodeLoader*) override {
-    if (node == this) loadedWithAllMembers = spec && members.size() == spec->members.size();
+    if (node == this) loadedWithAllMembers = layout && members.size() == layout->members.size();
   }
 
-  const ScreenSpec* spec = nullptr;
+  const ScreenLayout* layout = nullptr;
   std::map<std::string, Node*> members;
   std::set<std::string> resolved;
   std::vector<std::pair<std::string, int>> presses;
   bool loadedWithAllMembers = false;
 };
-const ScreenSpec* Recorder::pending = nullptr;
+const ScreenLayout* Recorder::pending = nullptr;
 class RecorderLoader : public NodeLoaderFor<Recorder> {};
 
-const ScreenSpec kLogin{"LoginLayer.ccbi",
+const ScreenLayout kLogin{"LoginLayer.ccbi",
                         "LoginLayer",
                         {{"bg", Kind::Sprite},
                          {"startGame", Kind::ImageButton},
@@ -100,7 +100,7 @@ const ScreenSpec kLogin{"LoginLayer.ccbi",
                          {"kefuButton", Kind::ImageButton}},
                         {"startGamePressed", "aboutButtonPressed", "settingButtonPressed", "kefuButtonPressed"}};
 
-const ScreenSpec kMap{"MapLayer.ccbi",
+const ScreenLayout kMap{"MapLayer.ccbi",
                       "MapLayer",
                       {{"bg", Kind::Sprite},
                        {"shadowEffects", Kind::Sprite},
@@ -113,7 +113,7 @@ const ScreenSpec kMap{"MapLayer.ccbi",
                        {"packageButton", Kind::ImageButton}},
                       {"stagePressed", "menuPressed"}};
 
-const ScreenSpec kMission{"MissonLayer.ccbi",
+const ScreenLayout kMission{"MissonLayer.ccbi",
                           "MissonLayer",
                           {{"goldcount", Kind::Label},
                            {"fishcount", Kind::Label},
@@ -125,7 +125,7 @@ const ScreenSpec kMission{"MissonLayer.ccbi",
                            {"sp_property", Kind::Sprite}},
                           {"getReward"}};
 
-const ScreenSpec kMissionRow{"MissonTabelCell.ccbi",
+const ScreenLayout kMissionRow{"MissonTabelCell.ccbi",
                              "MissonTabelCell",
                              {{"itemmenu", Kind::Menu},
                               {"sp_stagepic", Kind::Sprite},
@@ -136,7 +136,7 @@ const ScreenSpec kMissionRow{"MissonTabelCell.ccbi",
                               {"missionlock", Kind::Sprite}},
                              {"missinItemClick"}};
 
-const ScreenSpec* const kScreens[] = {&kLogin, &kMap, &kMission};
+const ScreenLayout* const kScreens[] = {&kLogin, &kMap, &kMission};
 
 void walk(Node* n, const std::function<void(Node*)>& f) {
   f(n);
@@ -153,7 +153,7 @@ class ScreenLayoutsTest : public rendertest::RenderTest {
     for (const char* sheet : {"outsideMenu.plist", "publicMenu.plist", "mission.plist", "SceneSelect.plist"})
       ASSERT_GT(SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet), 0) << sheet;
     library = NodeLoaderLibrary::newDefaultNodeLoaderLibrary();
-    for (const ScreenSpec* s : kScreens) library->registerNodeLoader(s->loaderName, RecorderLoader::loader());
+    for (const ScreenLayout* s : kScreens) library->registerNodeLoader(s->loaderName, RecorderLoader::loader());
     library->registerNodeLoader(kMissionRow.loaderName, RecorderLoader::loader());
     reader = LayoutReader::create(library.get());
   }
@@ -163,7 +163,7 @@ class ScreenLayoutsTest : public rendertest::RenderTest {
     library = nullptr;
     RenderTest::TearDown();
   }
-  Recorder* read(const ScreenSpec& s) {
+  Recorder* read(const ScreenLayout& s) {
     Recorder::pending = &s;
     auto* r = dynamic_cast<Recorder*>(reader->readNodeGraphFromFile(s.file, nullptr, Size(800, 480)));
     Recorder::pending = nullptr;
@@ -186,7 +186,7 @@ class ScreenLayoutsTest : public rendertest::RenderTest {
 };
 
 TEST_F(ScreenLayoutsTest, EveryMemberAndSelectorIsBoundWithItsPicture) {
-  for (const ScreenSpec* s : kScreens) {
+  for (const ScreenLayout* s : kScreens) {
     SCOPED_TRACE(s->file);
     Recorder* r = read(*s);
     ASSERT_NE(r, nullptr) << log();
@@ -214,7 +214,7 @@ TEST_F(ScreenLayoutsTest, EveryMemberAndSelectorIsBoundWithItsPicture) {
 }
 
 TEST_F(ScreenLayoutsTest, ButtonsCallTheirSelectorWithTheirTag) {
-  struct Case { const ScreenSpec* screen; Vec2 at; const char* selector; int tag; } cases[] = {
+  struct Case { const ScreenLayout* screen; Vec2 at; const char* selector; int tag; } cases[] = {
       {&kLogin, {400, 142}, "startGamePressed", -1},    {&kLogin, {72, 40}, "aboutButtonPressed", -1},
       {&kLogin, {192, 40}, "settingButtonPressed", -1}, {&kLogin, {312, 40}, "kefuButtonPressed", -1},
       {&kMap, {140, 330}, "stagePressed", 1},           {&kMap, {660, 160}, "stagePressed", 10},
@@ -328,7 +328,7 @@ void dressMission(Node* root) {
 }
 
 TEST_F(ScreenLayoutsTest, DrawsEachScreen) {
-  struct Case { const ScreenSpec* screen; void (*dress)(Node*); const char* png; std::vector<Vec2> painted; } cases[] = {
+  struct Case { const ScreenLayout* screen; void (*dress)(Node*); const char* png; std::vector<Vec2> painted; } cases[] = {
       {&kLogin, dressLogin, "layout_login.png", {{400, 142}, {72, 40}, {700, 444}, {10, 10}}},
       {&kMap, dressMap, "layout_map.png", {{140, 330}, {400, 470}, {752, 23}, {400, 240}}},
       {&kMission, dressMission, "layout_mission.png", {{400, 76}, {400, 300}, {150, 60}}},

@@ -59,7 +59,9 @@ class LoadingScreen : public ::testing::Test {
     SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
     auto* layer = dynamic_cast<LoadingLayer*>(SceneManager::getInstance()->getLoadingLayer());
     EXPECT_NE(layer, nullptr);
-    if (layer) EXPECT_EQ(layer->loadingMode, 1);
+    if (layer) {
+      EXPECT_EQ(layer->loadingMode, 1);
+    }
     return layer;
   }
   void frames(int n) { engine::Director::getInstance()->runFrames(clock_, n); }

@@ -309,6 +309,20 @@ TEST_F(VersionCheck, AsksWithVersionAndChannel) {
   EXPECT_EQ(s.target, "/api.php?m=main&a=checkversion&ClientVersion=1.2.3&ChannelID=100");
 }
 
+TEST(ApiUrl, EveryValueIsEscapedByTheOneRule) {
+  // A version name comes from the host as freely as a device id does.
+  std::string base = WebRequestHelper::apiBase();
+  struct Case { std::string version, query; } cases[] = {
+      {"1.2.3", "ClientVersion=1.2.3&ChannelID=100"},
+      {"1.0&ChannelID=999", "ClientVersion=1.0%26ChannelID%3D999&ChannelID=100"},
+      {"2.0 beta#1", "ClientVersion=2.0%20beta%231&ChannelID=100"},
+      {"", "ClientVersion=&ChannelID=100"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WebRequestHelper::versionCheckUrl(c.version, "100"), base + "m=main&a=checkversion&" + c.query)
+        << c.version;
+}
+
 TEST_F(VersionCheck, AnswersSetTheFlags) {
   struct Case {
     const char* what;

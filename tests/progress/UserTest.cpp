@@ -255,6 +255,36 @@ TEST(MissionJson, RoundTripAndParsingRules) {
     EXPECT_TRUE(MissionEntity::mapFromJson(bad).empty()) << bad;
 }
 
+// Members from the save's JSON are bounded where they are read: no cast out of range, no count
+// that a catch could push past the int limit, no mission of a type the board does not have.
+TEST(Missions, JsonNumbersAreBounded) {
+  struct Case {
+    const char* members;
+    int fishCount, progress, reward, isLocked;
+    bool kept;
+  } cases[] = {
+      {R"("fishCount":1e300,"missionProgress":-1e300,"rewardGold":1e20,"isLocked":1e300)", 1000000000, 0, 1000000000, 1, true},
+      {R"("fishCount":2147483647,"missionProgress":2147483647,"rewardGold":-5,"isLocked":-1)", 1000000000, 1000000000, 0, 0, true},
+      {R"("fishCount":18446744073709551615,"missionProgress":9223372036854775807,"rewardGold":12.9)", 1000000000, 1000000000, 12, 1, true},
+      {R"("fishCount":"7","missionProgress":true)", 0, 0, 0, 1, true},
+      {R"("missionType":1e300)", 0, 0, 0, 0, false},
+      {R"("missionType":3)", 0, 0, 0, 0, false},
+      {R"("missionType":-1)", 0, 0, 0, 1, true},  // taken as type 0
+  };
+  for (const Case& c : cases) {
+    std::string json = std::string(R"({"missionMap":{"mission_0":{)") + c.members + "}}}";
+    auto parsed = MissionEntity::mapFromJson(json);
+    ASSERT_EQ(parsed.size(), c.kept ? 1u : 0u) << c.members;
+    if (!c.kept) continue;
+    const MissionEntity& m = parsed.begin()->second;
+    EXPECT_EQ(parsed.begin()->first, 0) << c.members;
+    EXPECT_EQ(m.fishCount, c.fishCount) << c.members;
+    EXPECT_EQ(m.missionProgress, c.progress) << c.members;
+    EXPECT_EQ(m.rewardGold, c.reward) << c.members;
+    EXPECT_EQ(m.isLocked, c.isLocked) << c.members;
+  }
+}
+
 }  // namespace
 
 // The record over the game's own tables.

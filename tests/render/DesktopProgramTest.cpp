@@ -67,6 +67,15 @@ TEST_F(DesktopProgram, FlagsAreCheckedBeforeAnythingOpens) {
       {"--headless=vulkan", 2, "soft or gl"},
       {"--screenshot", 2, "--screenshot needs"},
       {"--data-dir", 2, "--data-dir needs"},
+      // the game's flags: a scene must be a row of the scene table
+      {"--headless --scene 11", 2, "not a scene of the table (scenes 1 to 10)"},
+      {"--headless --scene abc", 2, "--scene needs a scene number, not 'abc'"},
+      {"--headless --scene=0", 2, "--scene needs a scene number"},
+      {"--headless --scene -1", 2, "--scene needs a scene number"},
+      {"--headless --scene 99999999999", 2, "--scene needs a scene number"},
+      {"--headless --scene", 2, "--scene needs a value"},
+      {"--headless --server-url", 2, "--server-url needs a value"},
+      {"--headless --resource-url=", 2, "--resource-url needs a URL"},
   };
   for (const Case& c : cases) {
     ProgramRun r = run(c.args);

@@ -150,3 +150,41 @@ TEST(PvrCcz, FilesRoundTripAndMissingFilesFail) {
   EXPECT_FALSE(pc::writeFile((dir / "no" / "such" / "dir.pvr.ccz").string(), in));
   fs::remove_all(dir);
 }
+
+// A header may claim any length: one the compressed bytes cannot inflate to is refused before
+// anything of that size is allocated, and no claim gets more than the cap. Honest files packed
+// as tightly as deflate can (one colour) still load.
+TEST(PvrCcz, ClaimedLengthsAreBoundedByTheDataAndTheCap) {
+  auto withLength = [](std::vector<uint8_t> b, uint32_t n) {
+    b[12] = uint8_t(n >> 24), b[13] = uint8_t(n >> 16), b[14] = uint8_t(n >> 8), b[15] = uint8_t(n);
+    return b;
+  };
+  std::vector<uint8_t> tiny = {'C', 'C', 'Z', '!', 0, 0, 0, 2, 0, 0, 0, 0, 0x0f, 0xff, 0xff, 0xff,
+                               0x78, 0x9c, 0x03, 0, 0, 0, 0, 0, 1};  // 25 bytes
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"25 bytes claiming 268 MB", tiny, "implausible"},
+      {"25 bytes claiming 60 MB", withLength(tiny, 60u << 20), "beyond what its data"},
+      {"beyond the cap", withLength(tiny, pc::kMaxDecodedBytes + 1), "implausible"},
+      {"twice what 9 bytes inflate to", withLength(tiny, 9 * 1032 * 2 + 4096), "beyond what its data"},
+  };
+  for (const Case& c : cases) {
+    Image out;
+    std::string err;
+    EXPECT_FALSE(pc::decode(c.bytes, out, &err)) << c.name;
+    EXPECT_NE(err.find(c.reason), std::string::npos) << c.name << ": " << err;
+  }
+
+  Image flat;
+  flat.width = flat.height = 2048;
+  flat.rgba.assign(size_t(2048) * 2048 * 4, 0x5a);
+  std::vector<uint8_t> packed = pc::encode(flat, 9);
+  ASSERT_FALSE(packed.empty());
+  Image back;
+  std::string err;
+  ASSERT_TRUE(pc::decode(packed, back, &err)) << err << " (" << packed.size() << " bytes)";
+  EXPECT_EQ(back.rgba, flat.rgba);
+}

@@ -1,5 +1,7 @@
 // A minute of play, headless, with injected taps: every tap is a paid shot that earns its
 // experience, catches credit gold, rampage volleys cost five times and fire five bullets.
+// Catches are counted from what the player sees (each payout number the coin layer shows,
+// each pearl flight), apart from the gold balance they are checked against.
 // Pictures of a shot, a net, rampage and the freeze are kept under build/screenshots.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "common/FreshProcess.h"
@@ -33,6 +36,10 @@
 #include "shell/SceneManager.h"
 #include "shell/Singleton.h"
 #include "engine/render/Sprite.h"
+#include "engine/base/Random.h"
+#include "engine/text/LabelAtlas.h"
+#include "fish/Fish.h"
+#include "shell/Game_Config.h"
 #include "shooting/ButtonLayer.h"
 #include "shooting/Coin_Layer.h"
 #include "shooting/Bullet_Layer.h"
@@ -70,6 +77,48 @@ struct Play {
 
 Game_Scene* scene() { return Singleton<Global>::instance()->gameScene; }
 
+// Watches the coin layer frame by frame: a payout number is a new digit label at depth 3 (on
+// its own, or in the box with the plus sign); a pearl flight a new node at depth 4, whose
+// shell paid its value at the shot's multiplier without a number.
+struct CatchCounter {
+  std::map<engine::Node*, engine::RefPtr<engine::Node>> seen;  // kept, so no address comes back
+  int catches = 0;
+  long long paid = 0;
+
+  static engine::LabelAtlas* digitsOf(engine::Node* n) {
+    if (auto* l = dynamic_cast<engine::LabelAtlas*>(n)) return l;
+    for (engine::Node* c : n->getChildren())
+      if (auto* l = dynamic_cast<engine::LabelAtlas*>(c)) return l;
+    return nullptr;
+  }
+  bool isNew(engine::Node* n) { return seen.emplace(n, engine::RefPtr<engine::Node>(n)).second; }
+  // One frame of play, watched.
+  void frame(Play& p, Game_Scene* s, int multiplier) {
+    std::map<unsigned, std::pair<int, int>> shells;  // id -> value, gold multiplier
+    for (const auto& [id, f] : s->fishLayer->liveFish)
+      if (f->fishTaskType == 7) shells[id] = {f->value, GameStatus::getInstance()->getGoldBeishu()};
+    p.frames(1);
+    int flights = 0;
+    for (engine::Node* n : s->coinLayer->getChildren()) {
+      if (n->getZOrder() == 3 && isNew(n)) {
+        if (engine::LabelAtlas* digits = digitsOf(n)) {
+          ++catches;
+          paid += std::stoll(digits->getString());
+        }
+      } else if (n->getZOrder() == 4 && isNew(n)) {
+        ++flights;
+      }
+    }
+    for (const auto& [id, shell] : shells) {
+      if (flights == 0) break;
+      if (s->fishLayer->liveFish.count(id)) continue;
+      --flights;
+      ++catches;
+      paid += static_cast<long long>(shell.first) * multiplier * shell.second;
+    }
+  }
+};
+
 int minuteOfPlay(Play& p) {
   LoadingLayer::setDeveloperScene(1);
   p.frames(90);
@@ -79,11 +128,14 @@ int minuteOfPlay(Play& p) {
   User* u = User::sharedUser();
   const int m = s->roleLayer->getCurrentMultiplier();
   if (m < 1) return 4;
+  // No mission this minute: every credit is then a catch or a level's reward.
+  Game_Config::getGameConfig()->currentMission.missionType = -1;
+  CatchCounter counter;
 
   // One tap a second for a minute, aimed up into the sea.
   long long gold0 = u->getGold(), exp0 = u->getExp();
   int fire0 = u->getFireCount();
-  long long credited = 0;
+  long long levelsPaid = 0;
   const int taps = 60;
   bool keptShot = false, keptNet = false;
   long long expWanted = 0;
@@ -98,9 +150,9 @@ int minuteOfPlay(Play& p) {
     for (int l = levelBefore; l < u->getLevel(); ++l)
       if (const UpGrade* row = BaoZouReader::getInstance()->getUpGrade(l)) levelPaid += row->gold;
     if (before - afterTap + levelPaid != m) return 10;  // a tap is one paid shot at the multiplier
-    credited += levelPaid;
+    levelsPaid += levelPaid;
     for (int f = 0; f < 25; ++f) {
-      p.frames(1);
+      counter.frame(p, s, m);
       if (!keptShot && f == 5) {
         p.keep("shooting_shot.png");
         keptShot = true;
@@ -108,18 +160,17 @@ int minuteOfPlay(Play& p) {
       // A net a few frames open, with its coins on their way.
       if (!keptNet && s->netLayer->netBatch && s->netLayer->netBatch->getChildrenCount() > 0 &&
           s->coinLayer->getChildrenCount() > 3) {
-        p.frames(4);
+        for (int k = 0; k < 4; ++k) counter.frame(p, s, m);
         f += 4;
         p.keep("shooting_net.png");
         keptNet = true;
       }
     }
-    credited += u->getGold() - afterTap;
   }
   if (u->getFireCount() - fire0 != taps) return 11;
   if (u->getExp() - exp0 != expWanted) return 12;  // 100 a bullet at levels 1 and 2, less above
-  if (u->getGold() != gold0 - static_cast<long long>(taps) * m + credited) return 13;
-  if (credited <= 0) return 14;  // a minute of shots into a full sea catches something
+  if (counter.catches == 0 || counter.paid <= 0) return 14;  // a minute of shots into a full sea catches something
+  if (u->getGold() != gold0 - static_cast<long long>(taps) * m + levelsPaid + counter.paid) return 13;
   if (!keptNet) p.keep("shooting_net.png");
 
   // Rampage on the free use: the volley is paid once at five times and flies five bullets.
@@ -169,6 +220,7 @@ TEST(ShootingChild, Run) {
   static DesktopHostBridge bridge(fu->getWritablePath());
   HostBridge::setCurrent(&bridge);
   static engine::ManualClock clock;
+  engine::Random::seed(20261225);  // the same sea on every run
   engine::Director::getInstance()->setClock(&clock);
   engine::Clock::setCurrent(&clock);
   static std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createSoftware(800, 480);

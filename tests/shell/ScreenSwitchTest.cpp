@@ -14,7 +14,10 @@
 #include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
 #include "shell/Global.h"
-#include "shell/PlaceholderLayer.h"
+#include "frontend/LoginLayer.h"
+#include "frontend/MapLayer.h"
+#include "frontend/SceneSelectLayer.h"
+#include "frontend/VeyraLogo.h"
 #include "shell/LoadingLayer.h"
 #include "shell/SceneManager.h"
 #include "shell/Singleton.h"
@@ -64,23 +67,28 @@ struct TypeCase {
   Pointer pointer;
   bool firstLoading;
   float fade;  // seconds of the fade, 0 for none
-  const char* caption;
+  bool (*isItsScreen)(engine::Node*);
 };
+
+template <class T>
+bool is(engine::Node* n) {
+  return dynamic_cast<T*>(n) != nullptr;
+}
 
 TEST_F(Screens, EveryTypeBuildsItsScreenAndKeepsOnlyItsPointer) {
   const TypeCase cases[] = {
-      {kFirstLoading, kLoading, true, 0, nullptr},
-      {kPartnerLogo, kNone, false, 0, "VeyraLogo"},
-      {kFirstLoadingFade, kLoading, true, 1.5f, nullptr},
-      {kTitleFade, kLogin, false, 2.5f, "LoginLayer"},
-      {kTitle, kLogin, false, 0, "LoginLayer"},
-      {kMap, kMapP, false, 0, "MapLayer"},
-      {kTitleBack, kLogin, false, 0, "LoginLayer"},
-      {kPlayLoading, kLoading, false, 0, nullptr},
-      {kPlay, kGame, false, 0, nullptr},
-      {kSceneSelectBack, kSelect, false, 0, "SceneSelectLayer"},
-      {kTitleSpare, kLogin, false, 0, "LoginLayer"},
-      {kSceneSelect, kSelect, false, 0, "SceneSelectLayer"},
+      {kFirstLoading, kLoading, true, 0, is<LoadingLayer>},
+      {kPartnerLogo, kNone, false, 0, is<VeyraLogo>},
+      {kFirstLoadingFade, kLoading, true, 1.5f, is<LoadingLayer>},
+      {kTitleFade, kLogin, false, 2.5f, is<LoginLayer>},
+      {kTitle, kLogin, false, 0, is<LoginLayer>},
+      {kMap, kMapP, false, 0, is<MapLayer>},
+      {kTitleBack, kLogin, false, 0, is<LoginLayer>},
+      {kPlayLoading, kLoading, false, 0, is<LoadingLayer>},
+      {kPlay, kGame, false, 0, is<Game_Scene>},
+      {kSceneSelectBack, kSelect, false, 0, is<SceneSelectLayer>},
+      {kTitleSpare, kLogin, false, 0, is<LoginLayer>},
+      {kSceneSelect, kSelect, false, 0, is<SceneSelectLayer>},
   };
   SceneManager* m = SceneManager::getInstance();
   for (const TypeCase& c : cases) {
@@ -110,11 +118,7 @@ TEST_F(Screens, EveryTypeBuildsItsScreenAndKeepsOnlyItsPointer) {
       ASSERT_NE(loading, nullptr);
       EXPECT_EQ(loading->loadingMode, c.type == kPlayLoading ? 1 : 0);
     }
-    if (c.caption) {
-      auto* placeholder = dynamic_cast<PlaceholderLayer*>(current);
-      ASSERT_NE(placeholder, nullptr);
-      EXPECT_EQ(placeholder->getCaption(), c.caption);
-    }
+    EXPECT_TRUE(c.isItsScreen(current));
   }
 }
 
@@ -229,30 +233,6 @@ TEST_F(Screens, PlayAfterPlayKeepsTheHolderOnTheNewScene) {
   // clear the holder that now names the second.
   ASSERT_NE(m->getGameScene(), nullptr);
   EXPECT_EQ(Singleton<Global>::instance()->gameScene, m->getGameScene());
-}
-
-}  // namespace
-
-namespace {
-
-// Until the title and the scene selection exist, their stand-ins still lead a player to sea.
-TEST_F(Screens, PlaceholderTapsLeadFromTheTitleToAPlayLoading) {
-  SceneManager* m = SceneManager::getInstance();
-  m->setCurrentSceneType(kTitle);
-  settle();
-  auto tap = [this] {
-    auto* touches = Director::getInstance()->getTouchDispatcher();
-    touches->touchBegan(0, engine::Vec2(400, 240));
-    touches->touchEnded(0, engine::Vec2(400, 240));
-    settle();
-  };
-  tap();
-  EXPECT_EQ(m->getCurrentSceneType(), kSceneSelect);
-  Game_Config::getGameConfig()->sceneId = 0;
-  tap();
-  EXPECT_EQ(m->getCurrentSceneType(), kPlayLoading);
-  EXPECT_EQ(Game_Config::getGameConfig()->sceneId, 1);
-  EXPECT_NE(dynamic_cast<LoadingLayer*>(onScreen()), nullptr);
 }
 
 }  // namespace

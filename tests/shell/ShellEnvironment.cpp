@@ -1,4 +1,5 @@
-// Every shell test writes its user defaults, save file and logs into a fresh folder.
+// Every shell test writes its user defaults, save file and logs into a fresh folder, and reads
+// the built game's resources (the screens' layouts and art).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,7 +14,10 @@ class ShellEnvironment : public ::testing::Environment {
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() / ("seabrisk_shell_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
-    engine::FileUtils::getInstance()->setWritablePath(dir_.string() + "/");
+    engine::FileUtils* fu = engine::FileUtils::getInstance();
+    fu->setWritablePath(dir_.string() + "/");
+    fu->setResourceRoot(std::string(SEABRISK_RESOURCES_DIR) + "/..");
+    fu->setSearchPaths({"Resources"});
   }
   void TearDown() override {
     std::error_code ec;

@@ -5,25 +5,33 @@
 #include "frontend/NoEnoughNoticeLayer.h"
 #include "ShootingFixture.h"
 #include "data/BaoZouReader.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/director/Director.h"
 #include "data/Lock_Reader.h"
 #include "engine/base/Clock.h"
 #include "engine/render/Sprite.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelAtlas.h"
+#include "frontend/ColorBackgroundLabel.h"
+#include "shooting/PushGoldSprite.h"
 #include "engine/ui/MenuItem.h"
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
+#include "progress/Frame_Layer.h"
 #include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
 #include "shooting/BowSprite.h"
 #include "shooting/Bullet.h"
 #include "shooting/Bullet_Layer.h"
 #include "shooting/ButtonLayer.h"
+#include "shooting/ButtonProgressTimer.h"
 #include "shooting/Coin_Layer.h"
 #include "shooting/GoldColumn.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/SkillButton.h"
 #include "shooting/SpecialAnimationLayer.h"
+#include "sound/PlayMusicRotation.h"
 
 using engine::Vec2;
 
@@ -251,6 +259,54 @@ TEST_F(PlayLayers, SkillsPayRefuseAndEndAsTheyShould) {
   EXPECT_NE(dynamic_cast<NoEnoughNoticeLayer*>(buttons->getChildByTag(ButtonLayer::kTagPearlNotice)), nullptr);
 }
 
+TEST_F(PlayLayers, SkillTimersSweepOverTheirOwnButtons) {
+  auto centre = [](engine::Node* n) {
+    engine::Size s = n->getContentSize();
+    return n->convertToWorldSpace(Vec2(s.width / 2, s.height / 2));
+  };
+  for (SkillButton* b : {buttons->lockFishButton, buttons->autoFireButton, buttons->fastFireButton,
+                         buttons->lockScreenButton, buttons->baozouButton, buttons->wanpaoButton}) {
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->timer, nullptr);
+    Vec2 button = centre(b->item), timer = centre(b->timer), mask = centre(b->maskSprite);
+    EXPECT_NEAR(timer.x, button.x, 0.5f) << "button at " << button.x << "," << button.y;
+    EXPECT_NEAR(timer.y, button.y, 0.5f) << "button at " << button.x << "," << button.y;
+    EXPECT_NEAR(mask.x, button.x, 0.5f);
+    EXPECT_NEAR(mask.y, button.y, 0.5f);
+    engine::Rect shown = b->timer->getBoundingBox();
+    EXPECT_GT(shown.size.width, 40.0f) << "the sweep covers the button";
+  }
+}
+
+TEST_F(PlayLayers, RampageHoldsTheMultiplierAndEndsWithOneFreshTrack) {
+  engine::AudioEngine::end();
+  auto backend = std::make_unique<engine::NullAudioBackend>();
+  engine::NullAudioBackend* audio = backend.get();
+  engine::AudioEngine::getInstance()->setBackend(std::move(backend));
+  scene->play_music();
+  user()->setFreeBaozouCount(1);
+  role->set_cannon(10);
+  buttons->baozouButton->skillClickCallBack();
+  ASSERT_TRUE(GameStatus::getInstance()->getIsBaozou());
+  EXPECT_NE(audio->currentMusic().find("baozou"), std::string::npos);
+  EXPECT_FALSE(scene->isScheduled(PlayMusicRotation::kTimerKey)) << "no track switch in a rampage";
+  EXPECT_FALSE(role->levelUpButton->isEnabled());
+  EXPECT_FALSE(role->levelDownButton->isEnabled());
+  role->levelUpButton->activate();  // a tap on a disabled button changes nothing
+  EXPECT_EQ(role->getCurrentMultiplier(), 10);
+
+  const int plays = audio->countOf("playMusic");
+  buttons->baozouButton->finish();
+  EXPECT_FALSE(GameStatus::getInstance()->getIsBaozou());
+  EXPECT_EQ(audio->countOf("playMusic"), plays + 1) << "the rotation starts once, not twice";
+  EXPECT_NE(audio->currentMusic().find("BGSound"), std::string::npos) << audio->currentMusic();
+  EXPECT_TRUE(scene->isScheduled(PlayMusicRotation::kTimerKey));
+  EXPECT_TRUE(role->levelUpButton->isEnabled());
+  EXPECT_TRUE(role->levelDownButton->isEnabled());
+  scene->music().leaveStage();
+  engine::AudioEngine::end();
+}
+
 TEST(PayoutDisplay, CoinsBannersColumnsAndBombs) {
   struct Row {
     int value;
@@ -279,6 +335,111 @@ TEST(PayoutDisplay, CoinsBannersColumnsAndBombs) {
   EXPECT_EQ(SpecialAnimationLayer::bombPoints(50, 0, {1, 2}).size(), 1u);
   EXPECT_EQ(SpecialAnimationLayer::bombPoints(50, 5, {1, 2}).size(), 3u);
   EXPECT_TRUE(SpecialAnimationLayer::bombPoints(199, 2, {1, 2}).empty());
+}
+
+// The same scene on the stage of a director stepped by the manual clock, for what runs on
+// the layers' own timers.
+class RunningPlay : public PlayLayers {
+ protected:
+  void SetUp() override {
+    PlayLayers::SetUp();
+    if (HasFatalFailure()) return;
+    engine::Director* d = engine::Director::getInstance();
+    d->reset();
+    d->setClock(&clock);
+    d->setAnimationInterval(0.04);
+    d->startAnimation();
+    d->runWithScene(scene.get());
+    frames(1);
+    ASSERT_TRUE(scene->isRunning());
+  }
+  void TearDown() override {
+    engine::Director::getInstance()->reset();
+    engine::Clock::setCurrent(&clock);
+    PlayLayers::TearDown();
+  }
+  void frames(int n) { engine::Director::getInstance()->runFrames(clock, n); }
+};
+
+TEST_F(RunningPlay, EnergyCannonDoublesForThirtySecondsFromTheLastEnergyFish) {
+  GameStatus* st = GameStatus::getInstance();
+  role->startNengliangpao();
+  EXPECT_EQ(st->getGoldBeishu(), 2);
+  EXPECT_NE(role->bow()->getChildByTag(Role_Layer::kTagEnergyWrap), nullptr);
+  frames(500);  // 20 s: a second energy fish starts the 30 s again
+  role->startNengliangpao();
+  frames(749);  // 49.96 s after the first
+  EXPECT_EQ(st->getGoldBeishu(), 2) << "still inside 30 s of the second";
+  frames(2);
+  EXPECT_EQ(st->getGoldBeishu(), 1);
+  EXPECT_EQ(role->bow()->getChildByTag(Role_Layer::kTagEnergyWrap), nullptr);
+}
+
+TEST_F(RunningPlay, GoldColumnShowsValueTimesGoldMultiplierTimesShotMultiplier) {
+  struct Case {
+    int value, goldBeishu, multiplier;
+    std::string shown;
+  };
+  for (const Case& c : {Case{37, 1, 10, "370"}, Case{37, 2, 10, "740"}, Case{1, 2, 1, "2"},
+                        Case{500, 1, 1000, "500000"}}) {
+    GameStatus::getInstance()->setGoldBeishu(c.goldBeishu);
+    const size_t before = role->pushGold->columns.size();
+    role->showAddGoldAnimation(c.value, c.multiplier);
+    ASSERT_EQ(role->pushGold->columns.size(), before + 1) << c.value;
+    GoldColumn* col = role->pushGold->columns.back();
+    GameStatus::getInstance()->setGoldBeishu(1);  // later changes do not touch a shown label
+    frames(1);
+    auto* label = dynamic_cast<ColorBackgroundLabel*>(col->payoutLabel);
+    ASSERT_NE(label, nullptr) << "the payout sits on a red or green strip";
+    ASSERT_NE(label->getLabel(), nullptr);
+    EXPECT_EQ(label->getLabel()->getString(), c.shown) << c.value << " x " << c.goldBeishu << " x " << c.multiplier;
+  }
+  // Neighbouring columns take the other colour.
+  auto& cols = role->pushGold->columns;
+  EXPECT_NE(cols[cols.size() - 1]->payoutLabel->isRed(), cols[cols.size() - 2]->payoutLabel->isRed());
+}
+
+TEST_F(RunningPlay, PearlShellCreditsTheWholePearlsOfTheWarehouseWhenItsFlightEnds) {
+  setPearl(10);
+  user()->clearPersonalPearlWarehouseGlobal();
+  user()->addPersonalPearlWarehouseGlobal(36.9f);  // 37.9
+  Fish shell;
+  shell.fishTaskType = 7;
+  scene->coinLayer->fish_deadWithPearl(&shell);
+  frames(24);  // 0.96 s: still flying
+  EXPECT_EQ(user()->getPearl(), 10);
+  frames(2);
+  EXPECT_EQ(user()->getPearl(), 47) << "37.9 credits 37";
+  EXPECT_FLOAT_EQ(user()->getPersonalPearlWarehouseGlobal(), 1.0f);
+}
+
+TEST_F(RunningPlay, PraiseBannerAndLevelUpNeverShareTheMiddleOfTheScreen) {
+  ASSERT_NE(scene->frameLayer, nullptr);
+  Coin_Layer* coins = scene->coinLayer;
+  Game_Config::getGameConfig()->setIsLowDevice(false);
+  auto both = [&] { return coins->bannerShowing() && coins->levelUpShowing(); };
+
+  // A big catch during the level-up: its banner waits for the announcement to go.
+  scene->frameLayer->showLevelUp(800, 1);
+  ASSERT_TRUE(coins->levelUpShowing());
+  coins->add_fish_dead_coin(Vec2(400, 300), 150);
+  EXPECT_FALSE(coins->bannerShowing());
+  int shownAfter = -1;
+  for (int f = 0; f < 100 && shownAfter < 0; ++f) {
+    frames(1);
+    EXPECT_FALSE(both()) << "frame " << f;
+    if (coins->bannerShowing()) shownAfter = f;
+  }
+  EXPECT_GT(shownAfter, 25) << "the banner came, after the level-up";
+
+  // A level-up during a banner takes its place.
+  frames(75);
+  coins->lastBannerTime = 0;
+  coins->add_fish_dead_coin(Vec2(400, 300), 150);
+  ASSERT_TRUE(coins->bannerShowing());
+  scene->frameLayer->showLevelUp(800, 1);
+  EXPECT_FALSE(both());
+  EXPECT_FALSE(coins->bannerShowing());
 }
 
 class LockedFish : public PlayLayers {

@@ -74,6 +74,10 @@ TEST(LayoutDocument, RefusesWhatIsNotALayoutAndKeepsTheOutputUntouched) {
       {"children not a list", R"({ "format": "seabrisk-layout", "root": { "class": "Node", "children": {} } })"},
       {"bad member target", R"({ "format": "seabrisk-layout", "root": { "class": "Node", "memberTarget": "x" } })"},
       {"unknown autoPlay", R"({ "format": "seabrisk-layout", "root": { "class": "Node" }, "autoPlay": "x" })"},
+      {"a version far beyond", R"({ "format": "seabrisk-layout", "version": 1e300, "root": { "class": "Node" } })"},
+      {"a track that is not an object",
+       R"({ "format": "seabrisk-layout", "root": { "class": "Node" }, "timelines": [ { "name": "t", "tracks": [ 5 ] } ] })"},
+      {"a node that is a number", R"({ "format": "seabrisk-layout", "root": { "class": "Node", "children": [ 1 ] } })"},
       {"track without property",
        R"({ "format": "seabrisk-layout", "root": { "class": "Node" }, "timelines": [ { "name": "t", "tracks": [ {} ] } ] })"},
   };

@@ -2,6 +2,7 @@
 // the owner, selectors, the loaded notification, unbound members, timelines.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -201,6 +202,30 @@ TEST_F(LayoutReaderTest, BadFilesGiveNullAndALogLine) {
       R"({ "format": "seabrisk-layout", "root": { "class": "Layer", "customClass": "Unknown" } })");
   EXPECT_NE(dynamic_cast<Layer*>(n), nullptr);
   EXPECT_TRUE(logged("custom class Unknown"));
+}
+
+// Numbers beyond what a property can hold are taken at its bound, never cast out of range.
+TEST_F(LayoutReaderTest, HugeNumbersAreTakenAtTheirBounds) {
+  Node* n = reader->readNodeGraphFromString(R"({ "format": "seabrisk-layout",
+    "root": { "class": "Node", "properties": { "tag": 1e300 }, "children": [
+      { "class": "Node", "properties": { "tag": -1e300, "opacity": 1e300, "zOrder": 1e300,
+                                         "color": [1e300, -1e300, 18446744073709551615], "rotation": 1e300 } },
+      { "class": "Node", "properties": { "opacity": -1e300, "zOrder": -1e300, "tag": 18446744073709551615 } } ] },
+    "timelines": [ { "name": "t", "duration": 1e300, "tracks": [ { "node": "x", "property": "opacity",
+        "keyframes": [ 3, { "time": 1e300, "value": 1e300 } ] } ], "callbacks": [ "x", { "time": -1e300 } ] } ] })");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->getTag(), INT_MAX);
+  ASSERT_EQ(n->getChildren().size(), 2u);
+  Node* a = n->getChildren()[0];
+  Node* b = n->getChildren()[1];
+  if (a->getZOrder() < b->getZOrder()) std::swap(a, b);  // children sort by z
+  EXPECT_EQ(a->getTag(), INT_MIN);
+  EXPECT_EQ(a->getOpacity(), 255);
+  EXPECT_EQ(a->getZOrder(), INT_MAX);
+  EXPECT_EQ(a->getColor(), Color3B(255, 0, 255));
+  EXPECT_EQ(b->getOpacity(), 0);
+  EXPECT_EQ(b->getZOrder(), INT_MIN);
+  EXPECT_EQ(b->getTag(), INT_MAX);
 }
 
 TEST_F(LayoutReaderTest, ReadsFilesByNameAddingTheLayoutEnding) {

@@ -112,6 +112,7 @@ void registerFish(Registry& r);
 void registerSea(Registry& r);
 void registerShooting(Registry& r);
 void registerMenus(Registry& r);
+void registerUnlock(Registry& r);
 void registerParticles(Registry& r);
 
 // ---- output (output.cpp)

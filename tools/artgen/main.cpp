@@ -132,6 +132,7 @@ static Registry buildRegistry() {
   registerSea(r);
   registerShooting(r);
   registerMenus(r);
+  registerUnlock(r);
   registerParticles(r);
   return r;
 }

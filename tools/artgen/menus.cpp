@@ -43,35 +43,41 @@ CanvasPtr banner(int w, int h, const std::string& text, RGB base) {
   return c;
 }
 
+// Scene icons and their overlays share one card: 154 by 160, so that four sit in a 650-wide
+// row 165 apart and two rows fill the 332-high list.
+constexpr int kIcoW = 154, kIcoH = 160;
+void icoCard(cairo_t* cr) { roundRect(cr, 4, 5, kIcoW - 8, kIcoH - 10, 18); }
+
 CanvasPtr sceneIcon(int scene) {
-  auto c = std::make_unique<Canvas>(170, 200);
+  auto c = std::make_unique<Canvas>(kIcoW, kIcoH);
   cairo_t* cr = c->cr();
   auto sea = seaPicture(scene, 0);
   cairo_save(cr);
-  roundRect(cr, 8, 8, 154, 184, 20);
+  icoCard(cr);
   cairo_clip(cr);
-  cairo_translate(cr, -150, 8);
-  cairo_scale(cr, 184.0 / 480, 184.0 / 480);
+  const double k = (kIcoH - 10) / 480.0;
+  cairo_translate(cr, kIcoW / 2.0 - 400 * k, 5);
+  cairo_scale(cr, k, k);
   cairo_set_source_surface(cr, sea->surface(), 0, 0);
   cairo_paint(cr);
   cairo_restore(cr);
-  roundRect(cr, 8, 8, 154, 184, 20);
+  icoCard(cr);
   setRGB(cr, hex(0xFFD050));
-  cairo_set_line_width(cr, 6);
+  cairo_set_line_width(cr, 5);
   cairo_stroke_preserve(cr);
   setRGB(cr, hex(0x7A4A00));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   static const char* names[kSceneCount] = {"珊瑚礁", "海藻林", "沉船湾", "热带泻湖", "冰海", "火山口", "深海沟", "珍珠宫", "风暴海", "龙宫"};
   TextStyle st;
-  st.size = 24;
+  st.size = 22;
   st.outline = hex(0x0A2A5A);
   st.outlineWidth = 3;
   st.fill2 = hex(0xFFE070);
-  drawText(cr, names[scene - 1], 85, 165, st);
+  drawText(cr, names[scene - 1], kIcoW / 2.0, kIcoH - 28, st);
   TextStyle num = st;
-  num.size = 20;
-  drawText(cr, fmt("%d", scene), 30, 30, num);
+  num.size = 18;
+  drawText(cr, fmt("%d", scene), 24, 25, num);
   return c;
 }
 
@@ -121,7 +127,39 @@ void registerMenus(Registry& r) {
     drawText(cr, "SEABRISK", 210, 145, sub);
     return c;
   });
-  r.png("VeyraLogo.png", [] { return caption("海捕乐工作室", 36, {1, 1, 1}, hex(0xA0E8FF), hex(0x0A2A5A)); });
+  r.png("VeyraLogo.png", [] {
+    // the partner's splash fills the window: it is placed by its lower-left corner at the origin
+    auto c = std::make_unique<Canvas>(800, 480);
+    cairo_t* cr = c->cr();
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 480);
+    addStop(g, 0, hex(0x0A2A5A));
+    addStop(g, 1, hex(0x03101F));
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    radialGlow(cr, 400, 230, 260, hex(0x3AA0E0), 0.35);
+    // a wave mark over the name
+    cairo_set_line_width(cr, 10);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setRGB(cr, hex(0xA0E8FF));
+    cairo_move_to(cr, 300, 200);
+    cairo_curve_to(cr, 340, 150, 380, 150, 400, 190);
+    cairo_curve_to(cr, 420, 230, 460, 230, 500, 180);
+    cairo_stroke(cr);
+    TextStyle st;
+    st.size = 48;
+    st.fill = hex(0xFFFFFF);
+    st.fill2 = hex(0xA0E8FF);
+    st.outline = hex(0x0A2A5A);
+    st.outlineWidth = 4;
+    drawText(cr, "海捕乐工作室", 400, 265, st);
+    TextStyle sub;
+    sub.size = 20;
+    sub.fill = hex(0xA0E8FF);
+    sub.fill2 = hex(0xA0E8FF);
+    drawText(cr, "VEYRA GAMES", 400, 320, sub);
+    return c;
+  });
   for (int i = 1; i <= 18; ++i)
     r.png(fmt("ShadowEffects%d.png", i), [i] {
       // caustic light drifting over the screen, 18 frames of one loop
@@ -212,7 +250,7 @@ void registerMenus(Registry& r) {
   pub.frames.push_back({"label_gonggao.png", [] { return banner(220, 50, "公告", kBlue); }});
   pub.frames.push_back({"label_bgMusic.png", [] { return caption("背景音乐", 22); }});
   pub.frames.push_back({"label_effMusic.png", [] { return caption("音效", 22); }});
-  pub.frames.push_back({"label_eff.png", [] { return caption("低特效模式", 22); }});
+  pub.frames.push_back({"label_eff.png", [] { return caption("画面特效", 22); }});  // checked: full effects
   pub.frames.push_back({"AboutLabel.png", [] { return banner(220, 50, "关于", kBlue); }});
   pub.frames.push_back({"kefuLabel.png", [] { return banner(220, 50, "客服", kBlue); }});
   // customer service rows: QQ, WeChat, e-mail, phone; label, button, hint
@@ -316,9 +354,9 @@ void registerMenus(Registry& r) {
   SheetSpec& ss = r.sheet("SceneSelect.plist", "SceneSelect.pvr.ccz");
   for (int s = 1; s <= kSceneCount; ++s) ss.frames.push_back({fmt("sceneIco_%02d.png", s), [s] { return sceneIcon(s); }});
   ss.frames.push_back({"sceneIco_plus.png", [] {
-    auto c = std::make_unique<Canvas>(170, 200);
+    auto c = std::make_unique<Canvas>(kIcoW, kIcoH);
     cairo_t* cr = c->cr();
-    roundRect(cr, 8, 8, 154, 184, 20);
+    icoCard(cr);
     setRGB(cr, hex(0x0A3A6A), 0.6);
     cairo_fill_preserve(cr);
     double dash[2] = {10, 6};
@@ -327,27 +365,27 @@ void registerMenus(Registry& r) {
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
-    cairo_move_to(cr, 85, 70); cairo_line_to(cr, 85, 130);
-    cairo_move_to(cr, 55, 100); cairo_line_to(cr, 115, 100);
+    cairo_move_to(cr, kIcoW / 2.0, kIcoH / 2.0 - 30); cairo_line_to(cr, kIcoW / 2.0, kIcoH / 2.0 + 30);
+    cairo_move_to(cr, kIcoW / 2.0 - 30, kIcoH / 2.0); cairo_line_to(cr, kIcoW / 2.0 + 30, kIcoH / 2.0);
     cairo_set_line_width(cr, 12);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
     return c;
   }});
   ss.frames.push_back({"SceneIco_lock.png", [] {
-    auto c = std::make_unique<Canvas>(170, 200);
+    auto c = std::make_unique<Canvas>(kIcoW, kIcoH);
     cairo_t* cr = c->cr();
-    roundRect(cr, 8, 8, 154, 184, 20);
+    icoCard(cr);
     cairo_set_source_rgba(cr, 0, 0, 0.05, 0.55);
     cairo_fill(cr);
-    drawPadlock(cr, 85, 92, 3.2);
+    drawPadlock(cr, kIcoW / 2.0, kIcoH / 2.0 - 8, 2.6);
     return c;
   }});
-  ss.frames.push_back({"SceneSelectTimeBg.png", [] { return plainIcon(130, 30, [](cairo_t* cr) {
-    roundRect(cr, 1, 1, 128, 28, 14); cairo_set_source_rgba(cr, 0.02, 0.08, 0.2, 0.8); cairo_fill_preserve(cr);
+  ss.frames.push_back({"SceneSelectTimeBg.png", [] { return plainIcon(110, 28, [](cairo_t* cr) {
+    roundRect(cr, 1, 1, 108, 26, 13); cairo_set_source_rgba(cr, 0.02, 0.08, 0.2, 0.8); cairo_fill_preserve(cr);
     setRGB(cr, hex(0xFFD050)); cairo_set_line_width(cr, 2); cairo_stroke(cr); }); }});
-  ss.frames.push_back({"sceneIco_Progress.png", [] { return plainIcon(170, 200, [](cairo_t* cr) {
-    roundRect(cr, 8, 8, 154, 184, 20); cairo_set_source_rgba(cr, 0.1, 0.5, 1, 0.45); cairo_fill(cr); }); }});
+  ss.frames.push_back({"sceneIco_Progress.png", [] { return plainIcon(kIcoW, kIcoH, [](cairo_t* cr) {
+    icoCard(cr); cairo_set_source_rgba(cr, 0.1, 0.5, 1, 0.45); cairo_fill(cr); }); }});
 
   SheetSpec& out = r.sheet("outsideMenu.plist", "outsideMenu.png");
   auto arrowBack = [](cairo_t* cr) {
@@ -365,20 +403,7 @@ void registerMenus(Registry& r) {
     out.frames.push_back({fmt("%s.png", b.name), [bb] { return captionButton(130, 54, bb.text, bb.col, State::Normal, 22); }});
     out.frames.push_back({fmt("%s_sel.png", b.name), [bb] { return captionButton(130, 54, bb.text, bb.col, State::Pressed, 22); }});
   }
-  out.frames.push_back({"SceneKaPian_Kuang.png", [] { return plainIcon(186, 250, [](cairo_t* cr) {
-    roundRect(cr, 3, 3, 180, 244, 16); setRGB(cr, hex(0xFFE060)); cairo_set_line_width(cr, 6); cairo_stroke(cr); }); }});
-  out.frames.push_back({"SceneUnlock_KaPianBg.png", [] { return warmPanel(170, 236, hex(0xB8E0FF)); }});
-  out.frames.push_back({"PaoUnlock_KaPianBg.png", [] { return warmPanel(170, 236, hex(0xFFE0B0)); }});
-  out.frames.push_back({"SceneUnlock_BeiPao.png", [] { return caption("倍炮", 18, {1, 1, 1}, hex(0xFFE070), hex(0x3A1A00)); }});
-  out.frames.push_back({"PaoUnlock_BeiPao.png", [] { return caption("倍炮", 20, {1, 1, 1}, hex(0xFFE070), hex(0x3A1A00)); }});
-  out.frames.push_back({"KaPIan_LightTop.png", [] { return plainIcon(80, 40, [](cairo_t* cr) {
-    radialGlow(cr, 10, 10, 40, {1, 1, 1}, 0.7); }); }});
-  out.frames.push_back({"KaPian_LightBottom.png", [] { return plainIcon(80, 40, [](cairo_t* cr) {
-    radialGlow(cr, 70, 30, 40, {1, 1, 1}, 0.7); }); }});
-  for (int k = 1; k <= 2; ++k)
-    out.frames.push_back({fmt("CannonKaPian_Lock%d.png", k), [k] { return plainIcon(120, 120, [k](cairo_t* cr) {
-      if (k == 2) radialGlow(cr, 60, 60, 58, hex(0xFFF0A0), 0.8);
-      drawPadlock(cr, 60, 62, k == 1 ? 3.0 : 3.3); }); }});
+  // the unlock panels' cards: unlock.cpp
   out.frames.push_back({"SceneUnlock_Title.png", [] { return banner(280, 56, "解锁场景", kBlue); }});
   out.frames.push_back({"BulletUnlock_Title.png", [] { return banner(280, 56, "解锁炮台", kGreen); }});
 
@@ -523,7 +548,8 @@ void registerMenus(Registry& r) {
 
   // digit strips and number fonts the menus read as files
   r.png("levelup_num.png", [] { return digitAtlas(18, 22, "0123456789", hex(0xFFFFA0), hex(0xFFA010), hex(0x5A2A00)); });
-  r.png("lowgold_num.png", [] { return digitAtlas(9, 13, "0123456789:", hex(0xFFFFFF), hex(0xC8F0FF), hex(0x0A2A5A)); });
+  // the relief countdown sits on the sea: light digits in a heavy dark outline
+  r.png("lowgold_num.png", [] { return digitAtlas(14, 21, "0123456789:", hex(0xFFFFC0), hex(0xFFD040), hex(0x2A1400)); });
   r.png("boss_tip_num.png", [] { return digitAtlas(20, 25, "0123456789", hex(0xFFFFC0), hex(0xFF9A10), hex(0x5A1A00)); });
   r.png("UnlockLevelNum.png", [] { return digitAtlas(13, 22, "0123456789", hex(0xFFFFFF), hex(0xA0E0FF), hex(0x0A2A5A)); });
   r.png("UnlockPearlNum.png", [] { return digitAtlas(12, 19, "0123456789", hex(0xFFFFFF), hex(0xF0C8FF), hex(0x3A0A5A)); });

@@ -457,7 +457,36 @@ CanvasPtr taskPicture(int which, double t) {
 
 // mirrored: the fish layer flips decorations horizontally, so their captions are drawn
 // mirror-wise to read right on screen
-CanvasPtr ringDecoration(const std::string& text, RGB col, double t, bool mirrored = true) {
+// The caption plates of a ring, drawn on the ring's own canvas so the two line up: upright at
+// the top and at the bottom.
+void ringCaptions(cairo_t* cr, const std::string& text, RGB col, double cx, double r) {
+  TextStyle st;
+  st.size = 20;
+  st.fill = {1, 1, 0.8};
+  st.fill2 = lighten(col, 0.3);
+  st.outline = darken(col, 0.6);
+  st.outlineWidth = 2.5;
+  double tw, th;
+  textSize(text, st, &tw, &th);
+  for (int k = 0; k < 2; ++k) {
+    double y = k == 0 ? cx - r : cx + r;
+    roundRect(cr, cx - tw / 2 - 8, y - th / 2 - 1, tw + 16, th + 2, th / 2);
+    setRGB(cr, darken(col, 0.55), 0.85);
+    cairo_fill(cr);
+    drawText(cr, text, cx, y, st);
+  }
+}
+
+// The captions alone, for a ring that turns while its words stay upright.
+CanvasPtr ringCaptionPlates(const std::string& text, RGB col) {
+  const int D = 220;
+  auto c = std::make_unique<Canvas>(D, D);
+  ringCaptions(c->cr(), text, col, D / 2.0, 92);
+  return c;
+}
+
+// withCaption false: the turning ring of a group fish, whose captions are a picture of their own.
+CanvasPtr ringDecoration(const std::string& text, RGB col, double t, bool mirrored = true, bool withCaption = true) {
   int D = 220;
   auto c = std::make_unique<Canvas>(D, D);
   cairo_t* cr = c->cr();
@@ -473,22 +502,8 @@ CanvasPtr ringDecoration(const std::string& text, RGB col, double t, bool mirror
   setRGB(cr, lighten(col, 0.6), 0.9);
   cairo_set_line_width(cr, 2.5);
   cairo_stroke(cr);
-  TextStyle st;
-  st.size = 20;
-  st.fill = {1, 1, 0.8};
-  st.fill2 = lighten(col, 0.3);
-  st.outline = darken(col, 0.6);
-  st.outlineWidth = 2.5;
-  // the caption on a plate at the top of the ring and again at the bottom, both upright
-  double tw, th;
-  textSize(text, st, &tw, &th);
-  for (int k = 0; k < 2; ++k) {
-    double y = k == 0 ? cx - r : cx + r;
-    roundRect(cr, cx - tw / 2 - 8, y - th / 2 - 1, tw + 16, th + 2, th / 2);
-    setRGB(cr, darken(col, 0.55), 0.85);
-    cairo_fill(cr);
-    drawText(cr, text, cx, y, st);
-  }
+  // mirrored with the ring: the sprite's flip reads them right
+  if (withCaption) ringCaptions(cr, text, col, cx, r);
   for (int k = 0; k < 6; ++k) {
     double a = k * M_PI / 3 + M_PI / 6 + t;
     star(cr, cx + r * std::cos(a), cx + r * std::sin(a), 5, 8, 3.5, a);
@@ -776,8 +791,10 @@ void registerShooting(Registry& r) {
   SheetSpec& t4 = r.sheet("task_anim_4.plist", "task_anim_4.png");
   addFrames(t4, "SameClassBomb%d.png", 1, 9, [](double t, int) { return ringDecoration("同类炸弹", hex(0xFF5030), t); });
   SheetSpec& add = r.sheet("FishTaskAddition.plist", "FishTaskAddition.png");
-  add.frames.push_back({"Yiwangdajin.png", [] { return ringDecoration("一网打尽", hex(0x40B0FF), 0); }});
-  add.frames.push_back({"Dasanyuan.png", [] { return ringDecoration("大三元", hex(0x40E080), 0); }});
+  add.frames.push_back({"Yiwangdajin.png", [] { return ringDecoration("一网打尽", hex(0x40B0FF), 0, true, false); }});
+  add.frames.push_back({"Dasanyuan.png", [] { return ringDecoration("大三元", hex(0x40E080), 0, true, false); }});
+  add.frames.push_back({"Yiwangdajin_caption.png", [] { return ringCaptionPlates("一网打尽", hex(0x40B0FF)); }});
+  add.frames.push_back({"Dasanyuan_caption.png", [] { return ringCaptionPlates("大三元", hex(0x40E080)); }});
 
   // skill buttons and the freeze overlay
   SheetSpec& bg = r.sheet("ButtonInGame.plist", "ButtonInGame.png");

@@ -1,0 +1,47 @@
+// The first-play guide over the sea: a page on firing when the player first touches the sea,
+// then, 13 s later, a page on the skills and the cannon controls, gone 15 s after that. It
+// never blocks play. Once the second page shows, the first-login key is stored false.
+#pragma once
+#include "engine/node/Layer.h"
+
+namespace engine {
+class Sprite;
+}
+
+class GameGuideLayer : public engine::Layer {
+ public:
+  static constexpr const char* kSheet = "newguide.plist";
+  static constexpr float kFirstPageSeconds = 10;
+  static constexpr float kPauseSeconds = 3;
+  static constexpr float kSecondPageSeconds = 15;
+  static constexpr int kBlinkTag = 0x6D1;
+
+  // 0 not started, 1 first page shown, 2 second page shown; never reset within a process.
+  static int guideState;
+  static int getGuideState() { return guideState; }
+
+  static GameGuideLayer* create();
+  bool init() override;
+
+  // True when a touch of the sea should start the guide: the key still true, a guide layer in
+  // the play scene and nothing shown yet.
+  static bool isDueOnTouch(const GameGuideLayer* sceneGuide);
+
+  void showGuide0();
+  void func_end();
+  void showGuide1();
+  void func_end1();
+
+  // The first page.
+  engine::Sprite* guide0 = nullptr;
+  engine::Sprite* guide0Figure = nullptr;
+  // The second page.
+  engine::Sprite* frame = nullptr;
+  engine::Sprite* figure = nullptr;
+  engine::Sprite* caption1 = nullptr;
+  engine::Sprite* caption2 = nullptr;
+
+ private:
+  engine::Sprite* place(const char* frameName, float x, float y);
+  void drop(engine::Sprite*& s);
+};

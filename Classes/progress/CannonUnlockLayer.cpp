@@ -1,0 +1,170 @@
+#include "progress/CannonUnlockLayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "data/Lock_Reader.h"
+#include "engine/base/NotificationCenter.h"
+#include "frontend/ActivityIndicator.h"
+#include "frontend/CommonDialog.h"
+#include "frontend/NoEnoughNoticeLayer.h"
+#include "frontend/PointScrollSprite.h"
+#include "progress/CannonUnlockCell.h"
+#include "progress/UnlockNotices.h"
+#include "progress/User.h"
+#include "shell/Game_Scene.h"
+#include "shell/Global.h"
+#include "shell/Singleton.h"
+#include "shooting/Role_Layer.h"
+#include "sound/SoundManager.h"
+
+using engine::Vec2;
+
+CannonUnlockLayer* CannonUnlockLayer::create() {
+  auto* made = new CannonUnlockLayer();
+  if (!made->init()) {
+    delete made;
+    return nullptr;
+  }
+  made->autorelease();
+  return made;
+}
+
+bool CannonUnlockLayer::init() {
+  if (!BaseMenuLayer::init()) return false;
+  titleFrameName = "BulletUnlock_Title.png";
+  titleHeight += 5;
+  setLabelTitle();
+  setTouchEnabled(true);
+  rebuildList();
+
+  tableView = engine::TableView::create(this, engine::Size(kTableWidth, kTableHeight));
+  tableView->setDirection(engine::ScrollView::Direction::HORIZONTAL);
+  tableView->setVerticalFillOrder(engine::TableView::VerticalFillOrder::TOP_DOWN);
+  tableView->setDelegate(this);
+  tableView->setPosition((winWidth - kTableWidth) / 2, winHeight / 2.0f - 112.7f);
+  tableView->setTouchPriority(getTouchPriority() - 1);
+  addChild(tableView, 1);
+  tableView->reloadData();
+
+  pointScroll = PointScrollSprite::create();
+  pointScroll->setPosition(winWidth / 2.0f, tableView->getPositionY() - 17);
+  addChild(pointScroll, 1);
+  recountPoints();
+
+  engine::NotificationCenter::getInstance()->addObserver(
+      this, [this](engine::Ref*) { refreshTable(); }, unlock_notice::kCannonRefreshTable);
+  return true;
+}
+
+void CannonUnlockLayer::keyBackClicked() {
+  if (CommonDialog::isShow || Singleton<ActivityIndicator>::instance()->isShowing()) return;
+  if (closeCallback) {
+    engine::RefPtr<CannonUnlockLayer> keep(this);
+    engine::MenuCallback cb = std::move(closeCallback);
+    closeCallback = nullptr;
+    closeTarget = nullptr;
+    cb(this);
+  }
+  BaseMenuLayer::keyBackClicked();
+}
+
+void CannonUnlockLayer::rebuildList() {
+  lockRungs.clear();
+  // A rung of an older ladder kept in the save has no row to show.
+  for (const auto& kv : User::sharedUser()->cannonMap)
+    if (kv.second == 0 && Lock_Reader::getInstance()->getCannonInfo(kv.first)) lockRungs.push_back(kv.first);
+  calculateMinLockCannon();
+}
+
+void CannonUnlockLayer::calculateMinLockCannon() {
+  minLockCannon = kNoneLocked;
+  for (const auto& kv : User::sharedUser()->cannonMap) {
+    if (kv.second != 0) continue;
+    const LockCannonInfo* row = Lock_Reader::getInstance()->getCannonInfo(kv.first);
+    if (row && row->beishu >= 0) minLockCannon = std::min(minLockCannon, static_cast<unsigned>(row->beishu));
+  }
+}
+
+void CannonUnlockLayer::refreshTable() {
+  rebuildList();
+  tableView->reloadData();
+  recountPoints();
+}
+
+engine::Size CannonUnlockLayer::cellSizeForTable(engine::TableView*) {
+  return engine::Size(kCellWidth, kTableHeight);
+}
+
+unsigned CannonUnlockLayer::numberOfCellsInTableView(engine::TableView*) {
+  return static_cast<unsigned>(lockRungs.size());
+}
+
+engine::TableViewCell* CannonUnlockLayer::tableCellAtIndex(engine::TableView* table, unsigned idx) {
+  auto* cell = dynamic_cast<CannonUnlockCell*>(table->dequeueCell());
+  if (!cell) cell = CannonUnlockCell::create();
+  if (idx < lockRungs.size()) cell->setCannonId(lockRungs[idx], minLockCannon, static_cast<int>(idx));
+  return cell;
+}
+
+void CannonUnlockLayer::recountPoints() {
+  const float content = tableView->getContentSize().width;
+  pointScroll->initWithPointCount(std::max(static_cast<int>(content / kTableWidth), 1));
+  updatePoint();
+}
+
+void CannonUnlockLayer::updatePoint() {
+  const float content = tableView->getContentSize().width;
+  if (content <= 0) return;
+  const float at = -tableView->getContentOffset().x / content * pointScroll->getPointCount();
+  pointScroll->setCurrentIndex(static_cast<int>(std::floor(at)));
+}
+
+void CannonUnlockLayer::scrollViewDidScroll(engine::ScrollView*) {
+  if (pointScroll) updatePoint();
+}
+
+void CannonUnlockLayer::tableCellTouched(engine::TableView*, engine::TableViewCell* cell) {
+  auto* card = dynamic_cast<CannonUnlockCell*>(cell);
+  if (!card || card->isAnimating()) return;
+  cannonTouched(card->getRung());
+}
+
+void CannonUnlockLayer::cannonTouched(int rung) {
+  User* user = User::sharedUser();
+  auto entry = user->cannonMap.find(rung);
+  if (entry == user->cannonMap.end() || entry->second != 0) return;
+  const LockCannonInfo* row = Lock_Reader::getInstance()->getCannonInfo(rung);
+  if (!row) return;
+  if (user->getLevel() < row->needLevel) {
+    CommonDialog::show("提示", "等级不够");
+    return;
+  }
+  if (minLockCannon < static_cast<unsigned>(std::max(row->beishu, 0))) {
+    char text[64];
+    std::snprintf(text, sizeof text, "请先解锁%u倍炮", minLockCannon);
+    CommonDialog::show("提示", text);
+    return;
+  }
+  const long long price = std::max(row->pearl, 0);
+  if (user->getPearl() < price) {
+    if (getChildByTag(kTagPearlNotice)) return;
+    if (NoEnoughNoticeLayer* notice = NoEnoughNoticeLayer::createFromLayout()) {
+      addChild(notice, 100, kTagPearlNotice);
+      notice->showPearlNotice();
+    }
+    return;
+  }
+  SoundManager::sharedManager()->playUnlockPressed();
+  user->reducePearl(price);
+  Game_Scene* play = Singleton<Global>::instance()->gameScene;
+  if (play && play->roleLayer) play->roleLayer->update_view();
+  entry->second = 1;
+  for (unsigned i = 0; i < lockRungs.size(); ++i)
+    if (lockRungs[i] == rung)
+      if (auto* card = dynamic_cast<CannonUnlockCell*>(tableView->cellAtIndex(i))) card->startUnlockAnimation();
+  user->setMaxCannonLevel(row->beishu);
+  user->saveFileToDisk();
+  calculateMinLockCannon();
+}

@@ -1,0 +1,54 @@
+// The cannon unlock panel: a row of cards, one per locked rung of the multiplier ladder in
+// rung order, scrolled sideways with page dots beneath. Only the lowest locked rung can be
+// bought, with pearls, once the player's level reaches the rung's. The opener adds the panel
+// at depth 100; in play it opens from the locked cannon's unlock button.
+#pragma once
+#include <limits>
+#include <vector>
+
+#include "engine/ui/TableView.h"
+#include "frontend/BaseMenuLayer.h"
+
+class PointScrollSprite;
+
+class CannonUnlockLayer : public BaseMenuLayer,
+                          public engine::TableViewDataSource,
+                          public engine::TableViewDelegate {
+ public:
+  static constexpr float kTableWidth = 540;
+  static constexpr float kTableHeight = 245;
+  static constexpr float kCellWidth = 180;
+  static constexpr int kTagPearlNotice = 108;
+  static constexpr unsigned kNoneLocked = std::numeric_limits<unsigned>::max();
+
+  static CannonUnlockLayer* create();
+  bool init() override;
+  // Back closes the panel like its close button, so the opener hears it.
+  void keyBackClicked() override;
+
+  // Rebuilds the list of locked rungs, recomputes the lowest locked multiplier, reloads.
+  void refreshTable();
+  // The smallest multiplier among locked rungs (kNoneLocked when none is).
+  void calculateMinLockCannon();
+  unsigned getMinLockCannon() const { return minLockCannon; }
+
+  engine::Size cellSizeForTable(engine::TableView* table) override;
+  engine::TableViewCell* tableCellAtIndex(engine::TableView* table, unsigned idx) override;
+  unsigned numberOfCellsInTableView(engine::TableView* table) override;
+  void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
+  void scrollViewDidScroll(engine::ScrollView* view) override;
+
+  // What a touch on the card of ladder rung `rung` does (the rules of buying a rung).
+  void cannonTouched(int rung);
+
+  std::vector<int> lockRungs;
+  unsigned minLockCannon = kNoneLocked;
+  engine::TableView* tableView = nullptr;
+  PointScrollSprite* pointScroll = nullptr;
+
+ protected:
+  CannonUnlockLayer() = default;
+  void rebuildList();
+  void recountPoints();
+  void updatePoint();
+};

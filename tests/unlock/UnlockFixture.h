@@ -1,0 +1,125 @@
+// The unlock panels on the real software renderer with the generated menu sheets, the real
+// "lock.conf" and "toll.conf", the player record saving into a temporary folder, the engine's
+// time of day on the manual clock, and a recorder of the panels' notifications.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/Lock_Reader.h"
+#include "data/Scene_Reader.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TextureLoader.h"
+#include "engine/sprite/SpriteFrame.h"
+#include "engine/text/LabelTTF.h"
+#include "frontend/CommonDialog.h"
+#include "progress/UnlockNotices.h"
+#include "progress/User.h"
+#include "render/RenderFixture.h"
+#include "shell/Game_Config.h"
+#include "shell/SceneManager.h"
+
+// Hears every notification of the unlock panels, in order, with the text of its object.
+class NoticeRecorder : public engine::Ref {
+ public:
+  NoticeRecorder() {
+    for (const char* name :
+         {unlock_notice::kSceneRefreshCell, unlock_notice::kSceneBeforeAnimation, unlock_notice::kSceneRefreshTable,
+          unlock_notice::kSceneSelectRefreshTable, unlock_notice::kCannonRefreshTable})
+      engine::NotificationCenter::getInstance()->addObserver(
+          this,
+          [this, name](engine::Ref* o) {
+            auto* id = dynamic_cast<IdText*>(o);
+            heard.push_back(std::string(name) + (id ? " " + id->text : ""));
+          },
+          name);
+  }
+  ~NoticeRecorder() override { engine::NotificationCenter::getInstance()->removeAllObservers(this); }
+  int count(const std::string& entry) const {
+    int n = 0;
+    for (const auto& h : heard) n += h == entry;
+    return n;
+  }
+  std::vector<std::string> heard;
+};
+
+class UnlockTest : public rendertest::RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    fu = engine::FileUtils::getInstance();
+    savedRoot = fu->getResourceRoot();
+    savedPaths = fu->getSearchPaths();
+    savedWritable = fu->getWritablePath();
+    fu->setResourceRoot(std::string(SEABRISK_RESOURCES_DIR) + "/..");
+    fu->setSearchPaths({"Resources"});
+    fu->setWritablePath(dir + "/");
+    engine::Clock::setCurrent(&clock);
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    for (const char* sheet : {"publicMenu.plist", "outsideMenu.plist", "Paotai_In_WeaponFactory.plist"})
+      ASSERT_GT(cache->addSpriteFramesWithFile(sheet), 0) << sheet;
+    ASSERT_TRUE(Lock_Reader::getInstance()->read());
+    ASSERT_TRUE(Scene_Reader::getInstance()->read());
+    savedHooks = User::hooks();
+    User::hooks().periodicSave = [](User*, bool) {};
+    user = User::sharedUser();
+    user->resetToStartValues();
+    user->missionMap.clear();
+    Game_Config::getGameConfig()->cleanup();
+    Game_Config::getGameConfig()->sceneId = 1;
+  }
+  void TearDown() override {
+    user->resetToStartValues();
+    user->missionMap.clear();
+    User::hooks() = savedHooks;
+    SceneManager::getInstance()->clearAllLayerPointer();
+    engine::Clock::setCurrent(nullptr);
+    RenderTest::TearDown();
+    fu->setResourceRoot(savedRoot);
+    fu->setSearchPaths(savedPaths);
+    fu->setWritablePath(savedWritable);
+  }
+
+  engine::TouchDispatcher* touches() { return director->getTouchDispatcher(); }
+  void tap(const engine::Vec2& p) {
+    touches()->touchBegan(1, p);
+    touches()->touchEnded(1, p);
+    frames(1);
+  }
+  // The centre of the card shown at `column` (0 to 2) of a 540-wide table.
+  static engine::Vec2 cardCentre(int column) { return engine::Vec2(130 + 180 * column + 90, 127.3f + 122); }
+
+  // The dialog on stage and its message, or "" when none is up; the dialog is closed.
+  std::string takeDialog() {
+    std::string text;
+    for (engine::Node* c : std::vector<engine::Node*>(scene->getChildren().begin(), scene->getChildren().end()))
+      if (auto* d = dynamic_cast<CommonDialog*>(c)) {
+        text = d->message ? d->message->getString() : "?";
+        d->removeFromParent();
+      }
+    return text;
+  }
+  // Gives the player every rung up to and including multiplier `beishu`.
+  void openCannonsUpTo(int beishu) {
+    for (const auto& kv : Lock_Reader::getInstance()->cannonInfos)
+      if (kv.second.beishu <= beishu) user->cannonMap[kv.first] = 1;
+    user->setMaxCannonLevel(beishu);
+  }
+  void setPearls(long long p) {
+    if (p > user->getPearl()) user->addPearl(p - user->getPearl());
+    else user->reducePearl(user->getPearl() - p);
+  }
+  // The record as a fresh start reads it back from the save file.
+  bool reread(User& fresh) { return fresh.loadFileFromDisk(); }
+  bool saveExists() const { return std::filesystem::exists(User::saveFilePath()); }
+
+  User* user = nullptr;
+  engine::FileUtils* fu = nullptr;
+  std::string savedRoot, savedWritable;
+  std::vector<std::string> savedPaths;
+  UserHooks savedHooks;
+};

@@ -1,0 +1,294 @@
+#include "SimPlayer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "bridge/DesktopHostBridge.h"
+#include "bridge/HostBridge.h"
+#include "data/Lock_Reader.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Random.h"
+#include "engine/director/Director.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TextureLoader.h"
+#include "fish/Fish.h"
+#include "fish/FishSprite.h"
+#include "fish/Fish_Layer.h"
+#include "progress/User.h"
+#include "shell/GameApp.h"
+#include "shell/GameStatus.h"
+#include "shell/Game_Config.h"
+#include "shell/Game_Scene.h"
+#include "shell/Global.h"
+#include "shell/SceneManager.h"
+#include "shell/Singleton.h"
+#include "shooting/ButtonLayer.h"
+#include "shooting/Role_Layer.h"
+#include "shooting/SkillButton.h"
+
+namespace economysim {
+
+const char* aimName(Aim aim) {
+  switch (aim) {
+    case Aim::Nearest: return "nearest";
+    case Aim::Valuable: return "valuable";
+    default: return "random";
+  }
+}
+
+bool parseAim(const std::string& text, Aim* out) {
+  for (Aim a : {Aim::Nearest, Aim::Valuable, Aim::Random})
+    if (text == aimName(a)) {
+      *out = a;
+      return true;
+    }
+  return false;
+}
+
+namespace {
+
+constexpr double kFrame = GameApp::kAnimationInterval;
+
+struct Run {
+  engine::ManualClock clock;
+  void frames(int n) { engine::Director::getInstance()->runFrames(clock, n); }
+};
+
+void tap(const engine::Vec2& p) {
+  auto* t = new engine::Touch();
+  t->setTouchInfo(1, p);
+  auto* d = engine::Director::getInstance()->getTouchDispatcher();
+  d->handleTouchesBegan({t});
+  d->handleTouchesEnded({t});
+  t->release();
+}
+
+Game_Scene* playScene() { return Singleton<Global>::instance()->gameScene; }
+
+// The ladder's multipliers, ascending.
+std::vector<int> ladder() {
+  std::vector<int> out;
+  for (const auto& kv : Lock_Reader::getInstance()->cannonInfos) out.push_back(kv.second.beishu);
+  return out;
+}
+
+int sceneMinMultiplier(int scene) {
+  const LockSceneInfo* info = Lock_Reader::getInstance()->getSceneInfo(scene - 1);
+  return info && info->minBeishu > 0 ? info->minBeishu : 1;
+}
+
+// The deepest open scene whose lowest multiplier the player can keep paying.
+int chooseScene(const Policy& policy) {
+  User* u = User::sharedUser();
+  const long long now = engine::Clock::current().unixSeconds();
+  int best = 1;
+  for (int id : u->getUnlockSceneIds()) {
+    const int scene = id + 1;
+    if (u->isSceneLocked(id, now)) continue;
+    const int m = sceneMinMultiplier(scene);
+    if (m <= u->getMaxCannonLevel() && u->getGold() >= static_cast<long long>(m) * policy.reserveShots && scene > best)
+      best = scene;
+  }
+  return best;
+}
+
+// The highest unlocked rung the gold can keep paying, never under the scene's lowest.
+int chooseMultiplier(const Policy& policy, int sceneMin) {
+  User* u = User::sharedUser();
+  int pick = sceneMin;
+  for (int m : ladder()) {
+    if (m < sceneMin || m > u->getMaxCannonLevel()) continue;
+    if (u->getGold() >= static_cast<long long>(m) * policy.reserveShots) pick = m;
+  }
+  return pick;
+}
+
+engine::Vec2 fishPoint(const Fish& f) {
+  engine::Node* s = reinterpret_cast<engine::Node*>(f.sprite);
+  return s->getParent() ? s->getParent()->convertToWorldSpace(s->getPosition()) : s->getPosition();
+}
+
+// Open sea, where a finger lands on no button: above the cannon bar, below the skill row and the
+// level frame, left of the back button, clear of the mission and relief frames on the left.
+bool onScreen(const engine::Vec2& p) {
+  if (p.x < 30 || p.x > 700 || p.y < 80 || p.y > 385) return false;
+  return !(p.x < 240 && p.y > 200);
+}
+
+// Where the player taps: a fish chosen by the policy, or the middle of the sea when none is up.
+// The player's own choices draw from their own source, so a policy never shifts the game's draws.
+bool chooseTarget(Aim aim, const engine::Vec2& cannon, std::mt19937& dice, engine::Vec2* out) {
+  Game_Scene* s = playScene();
+  if (!s || !s->fishLayer) return false;
+  std::vector<std::pair<const Fish*, engine::Vec2>> seen;
+  for (const auto& kv : s->fishLayer->liveFish) {
+    const Fish* f = kv.second;
+    if (!f || !f->sprite) continue;
+    engine::Vec2 p = fishPoint(*f);
+    if (onScreen(p)) seen.emplace_back(f, p);
+  }
+  if (seen.empty()) return false;
+  size_t pick = 0;
+  if (aim == Aim::Random) {
+    pick = std::uniform_int_distribution<size_t>(0, seen.size() - 1)(dice);
+  } else {
+    double best = -std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < seen.size(); ++i) {
+      const double d = std::hypot(seen[i].second.x - cannon.x, seen[i].second.y - cannon.y);
+      // Nearest: the shortest flight. Valuable: value over distance, the way a player eyes the big ones.
+      const double score = aim == Aim::Nearest ? -d : (seen[i].first->value + 1.0) / (d + 50.0);
+      if (score > best) best = score, pick = i;
+    }
+  }
+  *out = seen[pick].second;
+  return true;
+}
+
+void maybeBuySkill(const Policy& policy, int frame) {
+  if (!policy.buySkills || frame % (25 * 45) != 0) return;  // a look at the skills every 45 s
+  Game_Scene* s = playScene();
+  if (!s || !s->buttonLayer || GameStatus::getInstance()->getIsBaozou()) return;
+  User* u = User::sharedUser();
+  if (u->getPearl() < policy.skillPearlFloor) return;
+  SkillButton* b = (frame / (25 * 45)) % 2 ? s->buttonLayer->baozouButton : s->buttonLayer->lockScreenButton;
+  if (b) b->skillClickCallBack();
+}
+
+bool runUntil(Run& run, int limit, const std::function<bool()>& done) {
+  for (int i = 0; i < limit; ++i) {
+    if (done()) return true;
+    run.frames(1);
+  }
+  return done();
+}
+
+}  // namespace
+
+SessionResult playSession(const SessionSetup& setup) {
+  SessionResult r;
+  static Run run;
+  run.clock.setUnixSeconds(setup.unixStart);
+  engine::Director* director = engine::Director::getInstance();
+  director->setClock(&run.clock);
+  engine::Clock::setCurrent(&run.clock);
+  auto* fu = engine::FileUtils::getInstance();
+  fu->setResourceRoot(setup.resourceRoot);
+  fu->createDirectory(setup.dataDir);
+  fu->setWritablePath(setup.dataDir);
+  engine::Random::seed(setup.seed);
+  if (setup.renderer) {
+    director->setRenderer(setup.renderer);
+    engine::installDrawingHooks();
+  }
+  static std::unique_ptr<DesktopHostBridge> bridge;
+  bridge.reset(new DesktopHostBridge(fu->getWritablePath(), "economysim"));
+  bridge->urlOpener = [](const std::string&) { return false; };
+  bridge->log = [](const std::string&) {};
+  HostBridge::setCurrent(bridge.get());
+
+  GameApp::nativeInit(800, 480);
+  director->startAnimation();
+  // The first loading reads the tables and the record; then the player picks a sea.
+  if (!runUntil(run, 2000, [] { return SceneManager::getInstance()->getCurrentSceneType() != kFirstLoading; })) {
+    r.error = "the first loading did not finish";
+    return r;
+  }
+  const int scene = setup.scene > 0 ? setup.scene : chooseScene(setup.policy);
+  Game_Config::getGameConfig()->sceneId = scene;
+  SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
+  if (!runUntil(run, 4000, [] { return playScene() && SceneManager::getInstance()->getCurrentSceneType() == kPlay; })) {
+    r.error = "the play of scene " + std::to_string(scene) + " did not start";
+    return r;
+  }
+  r.playedScene = scene;
+  Game_Scene* s = playScene();
+  User* u = User::sharedUser();
+  const int sceneMin = sceneMinMultiplier(scene);
+  const engine::Vec2 cannon = s->roleLayer ? s->roleLayer->get_bow_world_position() : engine::Vec2(400, 0);
+  const int total = static_cast<int>(setup.minutes * 60 / kFrame + 0.5);
+  const int shots0 = u->getFireCount();
+  std::mt19937 dice(setup.seed ^ 0x9e3779b9u);
+  int level = u->getLevel();
+  for (int f = 0; f < total; ++f) {
+    if (f % setup.policy.framesPerTap == 0 && s->roleLayer) {
+      const int m = chooseMultiplier(setup.policy, sceneMin);
+      if (m != s->roleLayer->getCurrentMultiplier() && !GameStatus::getInstance()->getIsBaozou()) {
+        s->roleLayer->set_cannon(static_cast<uint16_t>(m));
+        s->roleLayer->update_view();
+      }
+      engine::Vec2 target;
+      if (chooseTarget(setup.policy.aim, cannon, dice, &target)) tap(target);
+    }
+    maybeBuySkill(setup.policy, f + 1);
+    if (std::getenv("ECONOMYSIM_TRACE") && f % 250 == 0)
+      std::fprintf(stderr, "trace f=%d shots=%d gold=%lld m=%d type=%d baozou=%d\n", f, u->getFireCount() - shots0,
+                   u->getGold(), s->roleLayer->getCurrentMultiplier(), int(SceneManager::getInstance()->getCurrentSceneType()),
+                   int(GameStatus::getInstance()->getIsBaozou()));
+    run.frames(1);
+    if (u->getGold() < sceneMin) ++r.framesBroke;
+    while (level < u->getLevel()) r.levelUps.emplace_back(++level, (f + 1) * kFrame / 60.0);
+    if (SceneManager::getInstance()->getCurrentSceneType() != kPlay) {  // left the sea
+      r.error = "left the play at frame " + std::to_string(f) + " for screen " +
+                std::to_string(int(SceneManager::getInstance()->getCurrentSceneType()));
+      if (std::getenv("ECONOMYSIM_TRACE")) std::fprintf(stderr, "trace %s\n", r.error.c_str());
+      break;
+    }
+  }
+  r.frames = total;
+  u->saveFileToDisk();
+  r.gold = u->getGold();
+  r.pearls = u->getPearl();
+  r.exp = u->getExp();
+  r.level = u->getLevel();
+  r.topMultiplier = u->getMaxCannonLevel();
+  const long long now = engine::Clock::current().unixSeconds();
+  for (int id : u->getUnlockSceneIds())
+    if (!u->isSceneLocked(id, now)) ++r.scenesOpen;
+  r.shots = u->getFireCount() - shots0;
+  r.brokeAtEnd = u->getGold() < sceneMin;
+  r.ok = true;
+  return r;
+}
+
+std::string encode(const SessionResult& r) {
+  std::ostringstream o;
+  o << (r.ok ? 1 : 0) << ' ' << r.gold << ' ' << r.pearls << ' ' << r.exp << ' ' << r.level << ' '
+    << r.topMultiplier << ' ' << r.scenesOpen << ' ' << r.playedScene << ' ' << r.shots << ' ' << r.framesBroke
+    << ' ' << (r.brokeAtEnd ? 1 : 0) << ' ' << r.frames << ' ' << r.levelUps.size();
+  for (const auto& l : r.levelUps) o << ' ' << l.first << ' ' << l.second;
+  o << " |" << r.error;
+  return o.str();
+}
+
+bool decode(const std::string& line, SessionResult* r) {
+  std::istringstream in(line);
+  int ok = 0, broke = 0;
+  size_t ups = 0;
+  if (!(in >> ok >> r->gold >> r->pearls >> r->exp >> r->level >> r->topMultiplier >> r->scenesOpen >>
+        r->playedScene >> r->shots >> r->framesBroke >> broke >> r->frames >> ups))
+    return false;
+  if (ups > 1000) return false;
+  r->ok = ok == 1;
+  r->brokeAtEnd = broke == 1;
+  r->levelUps.clear();
+  for (size_t i = 0; i < ups; ++i) {
+    std::pair<int, double> l;
+    if (!(in >> l.first >> l.second)) return false;
+    r->levelUps.push_back(l);
+  }
+  std::string rest;
+  std::getline(in, rest);
+  size_t bar = rest.find('|');
+  r->error = bar == std::string::npos ? "" : rest.substr(bar + 1);
+  return true;
+}
+
+}  // namespace economysim

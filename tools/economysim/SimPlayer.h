@@ -1,0 +1,62 @@
+// One simulated player playing one session of the real game: the play scene runs headless
+// (no drawing unless a renderer is given), and the player acts through the same touches and
+// buttons a person uses. Every rule that moves gold, pearls and experience is the game's own.
+// One session a process: the engine and the player record are process-wide, and a session is
+// a launch of the game (its daily refresh, its first loading) as a real player's is.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Renderer;
+}
+
+namespace economysim {
+
+enum class Aim { Nearest, Valuable, Random };
+const char* aimName(Aim aim);
+bool parseAim(const std::string& text, Aim* out);
+
+struct Policy {
+  Aim aim = Aim::Nearest;
+  int framesPerTap = 10;     // 2.5 taps a second at 25 frames a second
+  int reserveShots = 50;     // a rung is affordable while the gold pays this many shots at it
+  bool buySkills = true;     // rampage and freeze when pearls are plentiful
+  int skillPearlFloor = 120; // pearls kept back before a skill is bought
+};
+
+struct SessionSetup {
+  std::string dataDir;      // the player's own folder: save, settings, device id
+  std::string resourceRoot; // the folder holding Resources/
+  uint32_t seed = 1;
+  int scene = 1;            // from 1
+  int64_t unixStart = 0;    // time of day at launch
+  double minutes = 30;
+  Policy policy;
+  engine::Renderer* renderer = nullptr;  // null: nothing is drawn
+};
+
+struct SessionResult {
+  bool ok = false;
+  std::string error;
+  long long gold = 0, pearls = 0, exp = 0;
+  int level = 0;
+  int topMultiplier = 0;   // the highest unlocked rung's multiplier
+  int scenesOpen = 0;      // scenes open at the end
+  int playedScene = 0;
+  long long shots = 0;     // paid shots (the game's own count)
+  long long framesBroke = 0;  // frames in which the player could not pay the lowest rung
+  bool brokeAtEnd = false;
+  std::vector<std::pair<int, double>> levelUps;  // (level reached, minute of this session)
+  int frames = 0;
+};
+
+// Boots the game in this process and plays the session. Call once per process.
+SessionResult playSession(const SessionSetup& setup);
+
+// One line of text for a pipe, and back.
+std::string encode(const SessionResult& r);
+bool decode(const std::string& line, SessionResult* r);
+
+}  // namespace economysim

@@ -1,0 +1,326 @@
+// economysim: whole players over days. Each player plays S sessions of M minutes, one launch
+// of the real game a session (one process each, the player's save carried from one to the
+// next, a day apart), through the game's own rules with a scripted aim. Prints the spread of
+// gold, pearls, levels and unlocks per session and the minutes to each level; --csv writes
+// the rows, --plot draws the curves.
+#include <cairo.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SimPlayer.h"
+
+namespace fs = std::filesystem;
+using economysim::SessionResult;
+
+namespace {
+
+struct Options {
+  int players = 8, sessions = 3, jobs = 0;
+  double minutes = 30;
+  uint32_t seed = 1;
+  economysim::Policy policy;
+  std::string plot, csv, resources = fs::path(SEABRISK_RESOURCES_DIR).parent_path().string() + "/";
+  int64_t day0 = 1767258000;  // 2026-01-01 09:00 UTC; sessions start at 19:00 of their day
+};
+
+const char* kUsage =
+    "usage: economysim [--players N] [--sessions S] [--minutes M] [--seed S] [--jobs J]\n"
+    "                  [--policy nearest|valuable|random] [--tap-frames N] [--csv FILE] [--plot FILE.png]\n";
+
+bool number(const char* text, double lo, double hi, double* out) {
+  char* end = nullptr;
+  double v = std::strtod(text, &end);
+  if (!end || *end || !(v >= lo && v <= hi)) return false;
+  *out = v;
+  return true;
+}
+
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+    double x = 0;
+    auto num = [&](double lo, double hi) { return v && number(v, lo, hi, &x) && (++i, true); };
+    if (a == "--players" && num(1, 100000)) o.players = int(x);
+    else if (a == "--sessions" && num(1, 1000)) o.sessions = int(x);
+    else if (a == "--minutes" && num(0.05, 24 * 60)) o.minutes = x;
+    else if (a == "--seed" && num(0, 4294967295.0)) o.seed = uint32_t(x);
+    else if (a == "--jobs" && num(1, 512)) o.jobs = int(x);
+    else if (a == "--tap-frames" && num(1, 1000)) o.policy.framesPerTap = int(x);
+    else if (a == "--policy" && v && economysim::parseAim(v, &o.policy.aim)) ++i;
+    else if (a == "--csv" && v) o.csv = argv[++i];
+    else if (a == "--plot" && v) o.plot = argv[++i];
+    else if (a == "--resources" && v) o.resources = std::string(argv[++i]) + "/";
+    else return false;
+  }
+  if (o.jobs <= 0) o.jobs = std::max(1u, std::thread::hardware_concurrency());
+  return true;
+}
+
+uint32_t sessionSeed(uint32_t seed, int player, int session) {
+  return seed * 2654435761u + uint32_t(player) * 40503u + uint32_t(session) * 9973u + 1u;
+}
+
+struct Child {
+  int player, session, fd;
+};
+
+// Runs every player's sessions, each player's in order, up to `jobs` processes at a time.
+std::vector<std::vector<SessionResult>> simulate(const Options& o, const fs::path& root) {
+  std::vector<std::vector<SessionResult>> results(size_t(o.players), std::vector<SessionResult>(size_t(o.sessions)));
+  std::vector<int> nextSession(size_t(o.players), 0);
+  std::vector<bool> busy(size_t(o.players), false);
+  std::map<pid_t, Child> running;
+  auto start = [&](int p) {
+    const int k = nextSession[size_t(p)]++;
+    int pipefd[2];
+    if (pipe(pipefd) != 0) return false;
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      close(pipefd[0]);
+      economysim::SessionSetup s;
+      s.dataDir = (root / ("player" + std::to_string(p))).string() + "/";
+      fs::create_directories(s.dataDir);
+      setenv("XDG_CONFIG_HOME", s.dataDir.c_str(), 1);  // never the real user's settings
+      s.resourceRoot = o.resources;
+      s.seed = sessionSeed(o.seed, p, k);
+      s.scene = 0;
+      s.unixStart = o.day0 + int64_t(k) * 86400 + 10 * 3600;
+      s.minutes = o.minutes;
+      s.policy = o.policy;
+      // The game talks on stdout and stderr; the numbers go through the pipe.
+      if (FILE* quiet = std::freopen("/dev/null", "w", stdout)) (void)quiet;
+      if (FILE* quiet = std::freopen((s.dataDir + "session.log").c_str(), "w", stderr)) (void)quiet;
+      std::string line = economysim::encode(economysim::playSession(s)) + "\n";
+      size_t off = 0;
+      while (off < line.size()) {
+        ssize_t n = write(pipefd[1], line.data() + off, line.size() - off);
+        if (n <= 0) break;
+        off += size_t(n);
+      }
+      _exit(0);
+    }
+    close(pipefd[1]);
+    if (pid < 0) {
+      close(pipefd[0]);
+      return false;
+    }
+    running[pid] = Child{p, k, pipefd[0]};
+    busy[size_t(p)] = true;
+    return true;
+  };
+  int nextPlayer = 0;
+  auto fill = [&] {
+    while (int(running.size()) < o.jobs) {
+      int pick = -1;
+      for (int p = 0; p < nextPlayer && pick < 0; ++p)  // players under way come first
+        if (!busy[size_t(p)] && nextSession[size_t(p)] < o.sessions) pick = p;
+      if (pick < 0 && nextPlayer < o.players) pick = nextPlayer++;
+      if (pick < 0 || !start(pick)) break;
+    }
+  };
+  fill();
+  while (!running.empty()) {
+    int status = 0;
+    pid_t pid = waitpid(-1, &status, 0);
+    auto it = running.find(pid);
+    if (it == running.end()) continue;
+    Child c = it->second;
+    running.erase(it);
+    std::string text;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(c.fd, buf, sizeof buf)) > 0) text.append(buf, size_t(n));
+    close(c.fd);
+    SessionResult& r = results[size_t(c.player)][size_t(c.session)];
+    if (!economysim::decode(text, &r)) {
+      r = SessionResult();
+      r.error = WIFSIGNALED(status) ? "the session died of signal " + std::to_string(WTERMSIG(status))
+                                    : "the session gave no result";
+    }
+    busy[size_t(c.player)] = false;
+    fill();
+  }
+  return results;
+}
+
+double quantile(std::vector<double> v, double q) {
+  if (v.empty()) return std::nan("");
+  std::sort(v.begin(), v.end());
+  const double pos = q * double(v.size() - 1);
+  const size_t lo = size_t(std::floor(pos)), hi = size_t(std::ceil(pos));
+  return v[lo] + (v[hi] - v[lo]) * (pos - double(lo));
+}
+
+struct Band {
+  double p10, p50, p90;
+};
+Band band(const std::vector<double>& v) { return {quantile(v, 0.1), quantile(v, 0.5), quantile(v, 0.9)}; }
+
+// Cumulative play minutes at which each player first reached each level.
+std::map<int, std::vector<double>> minutesToLevels(const Options& o, const std::vector<std::vector<SessionResult>>& all) {
+  std::map<int, std::vector<double>> out;
+  for (const auto& player : all)
+    for (size_t k = 0; k < player.size(); ++k)
+      for (const auto& l : player[k].levelUps) out[l.first].push_back(double(k) * o.minutes + l.second);
+  return out;
+}
+
+void drawPlot(const Options& o, const std::vector<std::vector<SessionResult>>& all, const std::string& file) {
+  const int W = 900, H = 600, L = 70, R = 20, T = 40, B = 50;
+  cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
+  cairo_t* cr = cairo_create(surf);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  const double maxMin = o.minutes * o.sessions;
+  auto levels = minutesToLevels(o, all);
+  int maxLevel = 2;
+  for (const auto& kv : levels) maxLevel = std::max(maxLevel, kv.first);
+  auto X = [&](double m) { return L + (W - L - R) * m / maxMin; };
+  auto Y = [&](double lv) { return H - B - (H - T - B) * (lv - 1) / double(maxLevel - 1); };
+  cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+  cairo_set_line_width(cr, 1);
+  cairo_move_to(cr, L, T);
+  cairo_line_to(cr, L, H - B);
+  cairo_line_to(cr, W - R, H - B);
+  cairo_stroke(cr);
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 12);
+  char text[128];
+  for (int i = 0; i <= 6; ++i) {
+    double m = maxMin * i / 6;
+    std::snprintf(text, sizeof text, "%.0f", m);
+    cairo_move_to(cr, X(m) - 10, H - B + 18);
+    cairo_show_text(cr, text);
+  }
+  for (int lv = 1; lv <= maxLevel; lv += std::max(1, maxLevel / 8)) {
+    std::snprintf(text, sizeof text, "%d", lv);
+    cairo_move_to(cr, L - 28, Y(lv) + 4);
+    cairo_show_text(cr, text);
+  }
+  cairo_move_to(cr, W / 2 - 80, H - 12);
+  cairo_show_text(cr, "minutes of play (all sessions)");
+  cairo_set_font_size(cr, 15);
+  std::snprintf(text, sizeof text, "Level reached: median and 10th-90th percentile, %d players, %s aim", o.players,
+                economysim::aimName(o.policy.aim));
+  cairo_move_to(cr, L, 25);
+  cairo_show_text(cr, text);
+  // The band and the median, level by level.
+  std::vector<std::pair<int, Band>> rows;
+  for (const auto& kv : levels)
+    if (kv.second.size() * 2 >= size_t(o.players)) rows.emplace_back(kv.first, band(kv.second));
+  if (!rows.empty()) {
+    cairo_set_source_rgba(cr, 0.2, 0.5, 0.9, 0.25);
+    cairo_move_to(cr, X(0), Y(1));
+    for (const auto& r : rows) cairo_line_to(cr, X(r.second.p10), Y(r.first));
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) cairo_line_to(cr, X(it->second.p90), Y(it->first));
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0.1, 0.3, 0.8);
+    cairo_set_line_width(cr, 2.5);
+    cairo_move_to(cr, X(0), Y(1));
+    for (const auto& r : rows) cairo_line_to(cr, X(r.second.p50), Y(r.first));
+    cairo_stroke(cr);
+  }
+  // Session boundaries.
+  cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 0.5);
+  cairo_set_line_width(cr, 1);
+  for (int k = 1; k < o.sessions; ++k) {
+    cairo_move_to(cr, X(k * o.minutes), T);
+    cairo_line_to(cr, X(k * o.minutes), H - B);
+  }
+  cairo_stroke(cr);
+  cairo_surface_write_to_png(surf, file.c_str());
+  cairo_destroy(cr);
+  cairo_surface_destroy(surf);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse(argc, argv, o)) {
+    std::fprintf(stderr, "%s", kUsage);
+    return 2;
+  }
+  char tmpl[] = "/tmp/economysim-XXXXXX";
+  const char* made = mkdtemp(tmpl);
+  if (!made) return 1;
+  const fs::path root = made;
+  auto t0 = std::chrono::steady_clock::now();
+  auto all = simulate(o, root);
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+  int failed = 0;
+  for (const auto& player : all)
+    for (const auto& r : player)
+      if (!r.ok) {
+        if (failed++ < 3) std::fprintf(stderr, "economysim: a session failed: %s\n", r.error.c_str());
+      }
+  std::printf("%d players x %d sessions of %.1f min, %s aim, seed %u: %.1f s wall on %d jobs (%.2f s a played hour)\n",
+              o.players, o.sessions, o.minutes, economysim::aimName(o.policy.aim), o.seed, wall, o.jobs,
+              wall * o.jobs / (o.players * o.sessions * o.minutes / 60.0));
+  std::printf("%7s %26s %22s %16s %10s %10s %8s\n", "session", "gold p10/p50/p90", "pearls p10/p50/p90",
+              "level p10/50/90", "scenes p50", "rung p50", "broke");
+  for (int k = 0; k < o.sessions; ++k) {
+    std::vector<double> gold, pearls, level, scenes, rung;
+    int broke = 0, n = 0;
+    for (const auto& player : all) {
+      const SessionResult& r = player[size_t(k)];
+      if (!r.ok) continue;
+      ++n;
+      gold.push_back(double(r.gold));
+      pearls.push_back(double(r.pearls));
+      level.push_back(r.level);
+      scenes.push_back(r.scenesOpen);
+      rung.push_back(r.topMultiplier);
+      broke += r.brokeAtEnd;
+    }
+    Band g = band(gold), p = band(pearls), l = band(level);
+    std::printf("%7d %8.0f/%8.0f/%8.0f %6.0f/%6.0f/%6.0f %5.0f/%4.0f/%4.0f %10.0f %10.0f %7.0f%%\n", k + 1, g.p10,
+                g.p50, g.p90, p.p10, p.p50, p.p90, l.p10, l.p50, l.p90, quantile(scenes, 0.5), quantile(rung, 0.5),
+                n ? 100.0 * broke / n : 0.0);
+  }
+  std::printf("minutes of play to each level (median, players who reached it):\n");
+  for (const auto& kv : minutesToLevels(o, all))
+    std::printf("  level %2d: %7.1f min (%zu/%d)\n", kv.first, quantile(kv.second, 0.5), kv.second.size(), o.players);
+  // Scenes: the play minutes at the end of the session after which the n-th scene was open.
+  std::map<int, std::vector<double>> sceneAt;
+  for (const auto& player : all) {
+    int had = 1;
+    for (size_t k = 0; k < player.size(); ++k)
+      for (; player[k].ok && had < player[k].scenesOpen; ++had) sceneAt[had + 1].push_back(double(k + 1) * o.minutes);
+  }
+  for (const auto& kv : sceneAt)
+    std::printf("  %d scenes open: %7.1f min (%zu/%d)\n", kv.first, quantile(kv.second, 0.5), kv.second.size(), o.players);
+
+  if (!o.csv.empty()) {
+    std::ofstream out(o.csv);
+    out << "player,session,ok,gold,pearls,exp,level,top_multiplier,scenes_open,played_scene,shots,frames_broke,broke_at_end\n";
+    for (size_t p = 0; p < all.size(); ++p)
+      for (size_t k = 0; k < all[p].size(); ++k) {
+        const SessionResult& r = all[p][k];
+        out << p << ',' << k + 1 << ',' << r.ok << ',' << r.gold << ',' << r.pearls << ',' << r.exp << ',' << r.level
+            << ',' << r.topMultiplier << ',' << r.scenesOpen << ',' << r.playedScene << ',' << r.shots << ','
+            << r.framesBroke << ',' << r.brokeAtEnd << '\n';
+      }
+  }
+  if (!o.plot.empty()) drawPlot(o, all, o.plot);
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  return failed ? 1 : 0;
+}
