@@ -66,5 +66,10 @@ void BaoZouReader::parseSection(const std::string& name, const CfgPairs& pairs) 
 
 const UpGrade* BaoZouReader::getUpGrade(int level) const { return find(upGrades, level); }
 const BasicLiving* BaoZouReader::getBasicLiving(int reliefLevel) const { return find(basicLivings, reliefLevel); }
-const LoginReward* BaoZouReader::getLoginReward(int day) const { return find(loginRewards, day); }
+const LoginReward* BaoZouReader::getLoginReward(int day) const {
+  // The row whose day column matches, first in key order: the keys only number the rows.
+  for (const auto& kv : loginRewards)
+    if (kv.second.day == day) return &kv.second;
+  return nullptr;
+}
 const Skill* BaoZouReader::getSkill(int skillNumber) const { return find(skills, skillNumber); }

@@ -41,7 +41,7 @@ class BaoZouReader {
   // Lookups by the number counted from 1 as the file writes it; null when absent.
   const UpGrade* getUpGrade(int level) const;
   const BasicLiving* getBasicLiving(int reliefLevel) const;
-  const LoginReward* getLoginReward(int day) const;
+  const LoginReward* getLoginReward(int day) const;  // the first row whose day column is day
   const Skill* getSkill(int skillNumber) const;
 
   // Keyed by number minus 1.

@@ -23,15 +23,7 @@ namespace {
 constexpr float kRefreshDelay = 0.3f;
 }
 
-CannonUnlockCell* CannonUnlockCell::create() {
-  auto* made = new CannonUnlockCell();
-  if (!made->init()) {
-    delete made;
-    return nullptr;
-  }
-  made->autorelease();
-  return made;
-}
+CannonUnlockCell* CannonUnlockCell::create() { return engine::createAndInit<CannonUnlockCell>(); }
 
 bool CannonUnlockCell::init() {
   if (!engine::TableViewCell::init()) return false;

@@ -12,6 +12,7 @@ class Sprite;
 
 class CannonUnlockCell : public engine::TableViewCell {
  public:
+  CannonUnlockCell() = default;
   static constexpr int kFirstHiddenPriceIndex = 3;
 
   static CannonUnlockCell* create();
@@ -41,6 +42,5 @@ class CannonUnlockCell : public engine::TableViewCell {
   engine::Sprite* unlockAnimation = nullptr;
 
  protected:
-  CannonUnlockCell() = default;
   bool animating_ = false;
 };

@@ -1,15 +1,12 @@
 #include "progress/CannonUnlockLayer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "data/Lock_Reader.h"
 #include "engine/base/NotificationCenter.h"
 #include "frontend/ActivityIndicator.h"
 #include "frontend/CommonDialog.h"
-#include "frontend/NoEnoughNoticeLayer.h"
-#include "frontend/PointScrollSprite.h"
 #include "progress/CannonUnlockCell.h"
 #include "progress/UnlockNotices.h"
 #include "progress/User.h"
@@ -21,37 +18,12 @@
 
 using engine::Vec2;
 
-CannonUnlockLayer* CannonUnlockLayer::create() {
-  auto* made = new CannonUnlockLayer();
-  if (!made->init()) {
-    delete made;
-    return nullptr;
-  }
-  made->autorelease();
-  return made;
-}
+CannonUnlockLayer* CannonUnlockLayer::create() { return engine::createAndInit<CannonUnlockLayer>(); }
 
 bool CannonUnlockLayer::init() {
-  if (!BaseMenuLayer::init()) return false;
-  titleFrameName = "BulletUnlock_Title.png";
-  titleHeight += 5;
-  setLabelTitle();
-  setTouchEnabled(true);
+  if (!initWithTitle("BulletUnlock_Title.png")) return false;
   rebuildList();
-
-  tableView = engine::TableView::create(this, engine::Size(kTableWidth, kTableHeight));
-  tableView->setDirection(engine::ScrollView::Direction::HORIZONTAL);
-  tableView->setVerticalFillOrder(engine::TableView::VerticalFillOrder::TOP_DOWN);
-  tableView->setDelegate(this);
-  tableView->setPosition((winWidth - kTableWidth) / 2, winHeight / 2.0f - 112.7f);
-  tableView->setTouchPriority(getTouchPriority() - 1);
-  addChild(tableView, 1);
-  tableView->reloadData();
-
-  pointScroll = PointScrollSprite::create();
-  pointScroll->setPosition(winWidth / 2.0f, tableView->getPositionY() - 17);
-  addChild(pointScroll, 1);
-  recountPoints();
+  buildRow();
 
   engine::NotificationCenter::getInstance()->addObserver(
       this, [this](engine::Ref*) { refreshTable(); }, unlock_notice::kCannonRefreshTable);
@@ -93,10 +65,6 @@ void CannonUnlockLayer::refreshTable() {
   recountPoints();
 }
 
-engine::Size CannonUnlockLayer::cellSizeForTable(engine::TableView*) {
-  return engine::Size(kCellWidth, kTableHeight);
-}
-
 unsigned CannonUnlockLayer::numberOfCellsInTableView(engine::TableView*) {
   return static_cast<unsigned>(lockRungs.size());
 }
@@ -106,23 +74,6 @@ engine::TableViewCell* CannonUnlockLayer::tableCellAtIndex(engine::TableView* ta
   if (!cell) cell = CannonUnlockCell::create();
   if (idx < lockRungs.size()) cell->setCannonId(lockRungs[idx], minLockCannon, static_cast<int>(idx));
   return cell;
-}
-
-void CannonUnlockLayer::recountPoints() {
-  const float content = tableView->getContentSize().width;
-  pointScroll->initWithPointCount(std::max(static_cast<int>(content / kTableWidth), 1));
-  updatePoint();
-}
-
-void CannonUnlockLayer::updatePoint() {
-  const float content = tableView->getContentSize().width;
-  if (content <= 0) return;
-  const float at = -tableView->getContentOffset().x / content * pointScroll->getPointCount();
-  pointScroll->setCurrentIndex(static_cast<int>(std::floor(at)));
-}
-
-void CannonUnlockLayer::scrollViewDidScroll(engine::ScrollView*) {
-  if (pointScroll) updatePoint();
 }
 
 void CannonUnlockLayer::tableCellTouched(engine::TableView*, engine::TableViewCell* cell) {
@@ -149,11 +100,7 @@ void CannonUnlockLayer::cannonTouched(int rung) {
   }
   const long long price = std::max(row->pearl, 0);
   if (user->getPearl() < price) {
-    if (getChildByTag(kTagPearlNotice)) return;
-    if (NoEnoughNoticeLayer* notice = NoEnoughNoticeLayer::createFromLayout()) {
-      addChild(notice, 100, kTagPearlNotice);
-      notice->showPearlNotice();
-    }
+    openPearlNotice();
     return;
   }
   SoundManager::sharedManager()->playUnlockPressed();

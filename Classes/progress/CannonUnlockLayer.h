@@ -6,19 +6,11 @@
 #include <limits>
 #include <vector>
 
-#include "engine/ui/TableView.h"
-#include "frontend/BaseMenuLayer.h"
+#include "progress/UnlockPanel.h"
 
-class PointScrollSprite;
-
-class CannonUnlockLayer : public BaseMenuLayer,
-                          public engine::TableViewDataSource,
-                          public engine::TableViewDelegate {
+class CannonUnlockLayer : public UnlockPanel {
  public:
-  static constexpr float kTableWidth = 540;
-  static constexpr float kTableHeight = 245;
-  static constexpr float kCellWidth = 180;
-  static constexpr int kTagPearlNotice = 108;
+  CannonUnlockLayer() = default;
   static constexpr unsigned kNoneLocked = std::numeric_limits<unsigned>::max();
 
   static CannonUnlockLayer* create();
@@ -32,23 +24,16 @@ class CannonUnlockLayer : public BaseMenuLayer,
   void calculateMinLockCannon();
   unsigned getMinLockCannon() const { return minLockCannon; }
 
-  engine::Size cellSizeForTable(engine::TableView* table) override;
   engine::TableViewCell* tableCellAtIndex(engine::TableView* table, unsigned idx) override;
   unsigned numberOfCellsInTableView(engine::TableView* table) override;
   void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
-  void scrollViewDidScroll(engine::ScrollView* view) override;
 
   // What a touch on the card of ladder rung `rung` does (the rules of buying a rung).
   void cannonTouched(int rung);
 
   std::vector<int> lockRungs;
   unsigned minLockCannon = kNoneLocked;
-  engine::TableView* tableView = nullptr;
-  PointScrollSprite* pointScroll = nullptr;
 
  protected:
-  CannonUnlockLayer() = default;
   void rebuildList();
-  void recountPoints();
-  void updatePoint();
 };

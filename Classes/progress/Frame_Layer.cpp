@@ -25,6 +25,7 @@
 #include "engine/ui/MenuItem.h"
 #include "frontend/CommonDialog.h"
 #include "online/WebRequestHelper.h"
+#include "progress/GoldRain.h"
 #include "progress/LevelUpReward.h"
 #include "progress/User.h"
 #include "shell/Game_Config.h"
@@ -342,31 +343,9 @@ void Frame_Layer::showMissionFinished() {
   scheduShowMissonGold();
 }
 
-void Frame_Layer::scheduShowMissonGold() {
-  schedule([this](float) { playMissionAddGoldAnimation(); }, kGoldRainKey, 0.2f, 4, 0.2f);
-}
+void Frame_Layer::scheduShowMissonGold() { GoldRain::start(this, kGoldRainKey, 9, kTagMissionGold); }
 
-void Frame_Layer::playMissionAddGoldAnimation() {
-  Size win = Director::getInstance()->getWinSize();
-  float startY = win.height * 1.2f;
-  float x = 10;
-  int count = MathUtils::randomInt(20, 50);
-  for (int i = 0; i < count; ++i) {
-    int v = MathUtils::randomInt(60, 800);
-    int b = MathUtils::randomInt(40, 60);
-    Sprite* coin = Sprite::createWithSpriteFrameName("mission_gold01.png");
-    if (!coin) return;
-    coin->setPosition(x + b, startY + 2 * v);
-    coin->setRotation(static_cast<float>(MathUtils::randomInt(1, 360)));
-    addChild(coin, 9, kTagMissionGold);
-    float t = static_cast<float>(MathUtils::randomInt(0, 0x7fff) % 3 + 3) / 3.0f;
-    coin->runAction(Sequence::create({MoveTo::create(t, Vec2(x + b, -10)), RemoveSelf::create()}));
-    Animation* spin = framesAnimation("mission_gold%02d.png", 1, 5, 0.05f);
-    spin->setRestoreOriginalFrame(true);
-    coin->runAction(RepeatForever::create(Animate::create(spin)));
-    x += coin->getContentSize().width;
-  }
-}
+void Frame_Layer::playMissionAddGoldAnimation() { GoldRain::shower(this, 9, kTagMissionGold); }
 
 // ---- announcements ----------------------------------------------------------------------
 

@@ -14,15 +14,7 @@
 
 using engine::Vec2;
 
-SceneUnlockCell* SceneUnlockCell::create() {
-  auto* made = new SceneUnlockCell();
-  if (!made->init()) {
-    delete made;
-    return nullptr;
-  }
-  made->autorelease();
-  return made;
-}
+SceneUnlockCell* SceneUnlockCell::create() { return engine::createAndInit<SceneUnlockCell>(); }
 
 bool SceneUnlockCell::init() {
   if (!engine::TableViewCell::init()) return false;

@@ -13,6 +13,7 @@ class Sprite;
 
 class SceneUnlockCell : public engine::TableViewCell {
  public:
+  SceneUnlockCell() = default;
   static SceneUnlockCell* create();
   bool init() override;
 
@@ -40,6 +41,5 @@ class SceneUnlockCell : public engine::TableViewCell {
   engine::Sprite* unlockAnimation = nullptr;
 
  protected:
-  SceneUnlockCell() = default;
   bool animating_ = false;
 };

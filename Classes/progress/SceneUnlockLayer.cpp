@@ -1,14 +1,11 @@
 #include "progress/SceneUnlockLayer.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "engine/base/NotificationCenter.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "frontend/CommonDialog.h"
-#include "frontend/NoEnoughNoticeLayer.h"
-#include "frontend/PointScrollSprite.h"
 #include "frontend/TouchLadder.h"
 #include "progress/SceneUnlockCell.h"
 #include "progress/UnlockNotices.h"
@@ -21,22 +18,10 @@
 
 using engine::Vec2;
 
-SceneUnlockLayer* SceneUnlockLayer::create() {
-  auto* made = new SceneUnlockLayer();
-  if (!made->init()) {
-    delete made;
-    return nullptr;
-  }
-  made->autorelease();
-  return made;
-}
+SceneUnlockLayer* SceneUnlockLayer::create() { return engine::createAndInit<SceneUnlockLayer>(); }
 
 bool SceneUnlockLayer::init() {
-  if (!BaseMenuLayer::init()) return false;
-  titleFrameName = "SceneUnlock_Title.png";
-  titleHeight += 5;
-  setLabelTitle();
-  setTouchEnabled(true);
+  if (!initWithTitle("SceneUnlock_Title.png")) return false;
   // The scene pictures live in the scene-selection sheet; the mission board may open the
   // panel before that screen has loaded it.
   if (!engine::SpriteFrameCache::getInstance()->spriteFrameByName("sceneIco_01.png"))
@@ -47,19 +32,7 @@ bool SceneUnlockLayer::init() {
     if (Lock_Reader::getInstance()->getSceneInfo(id)) lockSceneIds.push_back(id);
   selectedSceneId = lockSceneIds.empty() ? -1 : lockSceneIds.front();
 
-  tableView = engine::TableView::create(this, engine::Size(kTableWidth, kTableHeight));
-  tableView->setDirection(engine::ScrollView::Direction::HORIZONTAL);
-  tableView->setVerticalFillOrder(engine::TableView::VerticalFillOrder::TOP_DOWN);
-  tableView->setDelegate(this);
-  tableView->setPosition((winWidth - kTableWidth) / 2, winHeight / 2.0f - 112.7f);
-  tableView->setTouchPriority(getTouchPriority() - 1);
-  addChild(tableView, 1);
-  tableView->reloadData();
-
-  pointScroll = PointScrollSprite::create();
-  pointScroll->setPosition(winWidth / 2.0f, tableView->getPositionY() - 17);
-  addChild(pointScroll, 1);
-  recountPoints();
+  buildRow();
 
   engine::NotificationCenter::getInstance()->addObserver(
       this, [this](engine::Ref*) { refreshTable(); }, unlock_notice::kSceneRefreshTable);
@@ -72,10 +45,6 @@ void SceneUnlockLayer::onEnter() {
   tableView->setTouchPriority(getTouchPriority() - 10);
 }
 
-engine::Size SceneUnlockLayer::cellSizeForTable(engine::TableView*) {
-  return engine::Size(kCellWidth, kTableHeight);
-}
-
 unsigned SceneUnlockLayer::numberOfCellsInTableView(engine::TableView*) {
   return static_cast<unsigned>(lockSceneIds.size());
 }
@@ -85,24 +54,6 @@ engine::TableViewCell* SceneUnlockLayer::tableCellAtIndex(engine::TableView* tab
   if (!cell) cell = SceneUnlockCell::create();
   if (idx < lockSceneIds.size()) cell->setSceneId(lockSceneIds[idx], selectedSceneId);
   return cell;
-}
-
-void SceneUnlockLayer::recountPoints() {
-  const float content = tableView->getContentSize().width;
-  int count = static_cast<int>(content / kTableWidth);
-  pointScroll->initWithPointCount(std::max(count, 1));
-  updatePoint();
-}
-
-void SceneUnlockLayer::updatePoint() {
-  const float content = tableView->getContentSize().width;
-  if (content <= 0) return;
-  const float at = -tableView->getContentOffset().x / content * pointScroll->getPointCount();
-  pointScroll->setCurrentIndex(static_cast<int>(std::floor(at)));
-}
-
-void SceneUnlockLayer::scrollViewDidScroll(engine::ScrollView*) {
-  if (pointScroll) updatePoint();
 }
 
 void SceneUnlockLayer::setCurrentSelectSceneId(int sceneId) {
@@ -174,9 +125,5 @@ void SceneUnlockLayer::sceneTouched(int sceneId) {
     return;
   }
   if (entry == user->sceneMap.end()) return;
-  if (getChildByTag(kTagPearlNotice)) return;
-  if (NoEnoughNoticeLayer* notice = NoEnoughNoticeLayer::createFromLayout()) {
-    addChild(notice, 100, kTagPearlNotice);
-    notice->showPearlNotice();
-  }
+  openPearlNotice();
 }

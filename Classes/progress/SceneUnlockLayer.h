@@ -5,20 +5,11 @@
 #pragma once
 #include <vector>
 
-#include "engine/ui/TableView.h"
-#include "frontend/BaseMenuLayer.h"
+#include "progress/UnlockPanel.h"
 
-class PointScrollSprite;
-class SceneUnlockCell;
-
-class SceneUnlockLayer : public BaseMenuLayer,
-                         public engine::TableViewDataSource,
-                         public engine::TableViewDelegate {
+class SceneUnlockLayer : public UnlockPanel {
  public:
-  static constexpr float kTableWidth = 540;
-  static constexpr float kTableHeight = 245;
-  static constexpr float kCellWidth = 180;
-  static constexpr int kTagPearlNotice = 108;
+  SceneUnlockLayer() = default;
   static constexpr const char* kNeedCannonFormat = "请先解锁%d倍炮";
 
   static SceneUnlockLayer* create();
@@ -31,22 +22,14 @@ class SceneUnlockLayer : public BaseMenuLayer,
   // Reloads the cards at the same scroll offset and re-counts the page dots.
   void refreshTable();
 
-  engine::Size cellSizeForTable(engine::TableView* table) override;
   engine::TableViewCell* tableCellAtIndex(engine::TableView* table, unsigned idx) override;
   unsigned numberOfCellsInTableView(engine::TableView* table) override;
   void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
-  void scrollViewDidScroll(engine::ScrollView* view) override;
 
   // What a touch on the card of `sceneId` does (the rules of buying and entering a scene).
   void sceneTouched(int sceneId);
 
   std::vector<int> lockSceneIds;  // fixed for the panel's life
   int selectedSceneId = -1;
-  engine::TableView* tableView = nullptr;
-  PointScrollSprite* pointScroll = nullptr;
 
- protected:
-  SceneUnlockLayer() = default;
-  void recountPoints();
-  void updatePoint();
 };

@@ -10,6 +10,7 @@
 #include "engine/base/NotificationCenter.h"
 #include "frontend/ActivityIndicator.h"
 #include "online/Settings.h"
+#include "progress/MissionGenerater.h"
 #include "shell/Analytics.h"
 #include "shell/SceneManager.h"
 
@@ -40,6 +41,7 @@ void GameApp::nativeInit(int width, int height) {
 }
 
 bool GameApp::applicationDidFinishLaunching() {
+  MissionGenerater::install();  // before anything makes the first Game_Config
   engine::Director* d = engine::Director::getInstance();
   ActivityIndicator::installHostHandler();
   d->setDisplayStats(false);

@@ -57,7 +57,7 @@ void NodeLoader::applyProperties(Node* node, Node* parent, const ValueMap& props
   // Class keys first (a sprite frame sets the content size), then the node keys in an order
   // where size comes before what may depend on it.
   static const char* nodeKeys[] = {"contentSize", "anchorPoint", "ignoreAnchorPointForPosition", "position",
-                                   "scale", "rotation", "visible", "tag", "opacity", "color"};
+                                   "scale", "rotation", "rotationX", "rotationY", "visible", "tag", "opacity", "color"};
   for (const auto& kv : props) {
     bool isNodeKey = false;
     for (const char* k : nodeKeys) isNodeKey |= kv.first == k;
@@ -98,6 +98,10 @@ void NodeLoader::applyNodeProperty(Node* node, Node* parent, const std::string& 
     if (layoutVec2(v, x, y)) node->setScale(x, y);
   } else if (key == "rotation") {
     node->setRotation(v.asFloat());
+  } else if (key == "rotationX") {
+    node->setRotationX(v.asFloat());
+  } else if (key == "rotationY") {
+    node->setRotationY(v.asFloat());
   } else if (key == "visible") {
     node->setVisible(v.asBool());
   } else if (key == "tag") {

@@ -77,7 +77,17 @@ void Node::setScaleY(float s) {
 }
 
 void Node::setRotation(float r) {
-  rotation_ = r;
+  rotationX_ = rotationY_ = r;
+  transformDirty_ = true;
+}
+
+void Node::setRotationX(float r) {
+  rotationX_ = r;
+  transformDirty_ = true;
+}
+
+void Node::setRotationY(float r) {
+  rotationY_ = r;
   transformDirty_ = true;
 }
 
@@ -99,18 +109,27 @@ const AffineTransform& Node::nodeToParentTransform() const {
     x += ap.x;
     y += ap.y;
   }
-  // clockwise rotation in a y-up space
-  float c = 1, s = 0;
-  if (rotation_ != 0) {
-    float rad = -rotation_ * kDegToRad;
-    c = std::cos(rad);
-    s = std::sin(rad);
+  // clockwise rotation in a y-up space; the node's x axis turns by the y angle and its y
+  // axis by the x angle (one sine and cosine when they agree, as they nearly always do)
+  float cx = 1, sx = 0, cy = 1, sy = 0;
+  if (rotationX_ != 0 || rotationY_ != 0) {
+    float rad = -rotationX_ * kDegToRad;
+    cx = std::cos(rad);
+    sx = std::sin(rad);
+    if (rotationY_ == rotationX_) {
+      cy = cx;
+      sy = sx;
+    } else {
+      rad = -rotationY_ * kDegToRad;
+      cy = std::cos(rad);
+      sy = std::sin(rad);
+    }
   }
   AffineTransform t;
-  t.a = c * scaleX_;
-  t.b = s * scaleX_;
-  t.c = -s * scaleY_;
-  t.d = c * scaleY_;
+  t.a = cy * scaleX_;
+  t.b = sy * scaleX_;
+  t.c = -sx * scaleY_;
+  t.d = cx * scaleY_;
   if (skewX_ != 0 || skewY_ != 0) {
     AffineTransform sk;
     sk.b = std::tan(skewY_ * kDegToRad);

@@ -50,8 +50,15 @@ class Node : public Ref {
   float getScale() const { return scaleX_; }  // the x scale when they differ
   float getScaleX() const { return scaleX_; }
   float getScaleY() const { return scaleY_; }
+  // Turns both axes together; getRotation() is the x axis's angle.
   virtual void setRotation(float degreesClockwise);
-  float getRotation() const { return rotation_; }
+  float getRotation() const { return rotationX_; }
+  // Each axis on its own (clockwise degrees): x turns the node's y axis, y turns its x axis,
+  // so x 90 with y 270 mirrors the node across its diagonal.
+  virtual void setRotationX(float degreesClockwise);
+  virtual void setRotationY(float degreesClockwise);
+  float getRotationX() const { return rotationX_; }
+  float getRotationY() const { return rotationY_; }
   virtual void setSkewX(float degrees);
   virtual void setSkewY(float degrees);
   float getSkewX() const { return skewX_; }
@@ -172,7 +179,7 @@ class Node : public Ref {
   Vec2 anchor_;
   Size size_;
   float scaleX_ = 1, scaleY_ = 1;
-  float rotation_ = 0;
+  float rotationX_ = 0, rotationY_ = 0;
   float skewX_ = 0, skewY_ = 0;
   bool ignoreAnchor_ = false;
   bool visible_ = true;

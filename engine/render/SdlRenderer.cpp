@@ -233,10 +233,11 @@ void SdlRenderer::drawQuads(Texture2D* tex, const Quad* quads, int count, BlendM
     }
     int b = int(verts_.size());
     verts_.insert(verts_.end(), v, v + 4);
-    if (kind_ == Kind::Software && (v[0].u != v[2].u || blend == BlendMode::Additive)) {
+    if (kind_ == Kind::Software && (v[0].u != v[2].u || v[0].x != v[2].x || blend == BlendMode::Additive)) {
       // The software path draws a quad that looks like a rectangle as a plain copy, and that
-      // copy turns pictures turned by a quarter (u running up the quad) the wrong way and
-      // drops additive blending; unshared vertices keep such quads on the triangle path.
+      // copy turns pictures turned by a quarter (u running up the quad, or the quad's left edge
+      // not upright on screen: a mirror across the diagonal) the wrong way and drops additive
+      // blending; unshared vertices keep such quads on the triangle path.
       verts_.push_back(v[2]);
       verts_.push_back(v[1]);
       indices_.insert(indices_.end(), {b, b + 1, b + 2, b + 4, b + 5, b + 3});

@@ -223,6 +223,19 @@ TEST(LockReader, ReadsLadderAndScenes) {
   EXPECT_TRUE(r->sceneInfos.empty());
 }
 
+// The login reward is found by its day column; the key only numbers the row.
+TEST(BaoZouReader, LoginRewardIsTheFirstRowOfItsDay) {
+  TempResources res;
+  res.write("fish_baozou.conf", "[LoginReward]\n1 = 3, 5000, 0\n2 = 1, 700, 0\n3 = 3, 9999, 0\n");
+  BaoZouReader* r = BaoZouReader::getInstance();
+  ASSERT_TRUE(r->read());
+  ASSERT_NE(r->getLoginReward(3), nullptr);
+  EXPECT_EQ(r->getLoginReward(3)->gold, 5000);
+  ASSERT_NE(r->getLoginReward(1), nullptr);
+  EXPECT_EQ(r->getLoginReward(1)->gold, 700);
+  EXPECT_EQ(r->getLoginReward(2), nullptr);
+}
+
 TEST(BaoZouReader, ReadsEverySection) {
   TempResources res;
   res.write("fish_baozou.conf",
@@ -244,6 +257,7 @@ TEST(BaoZouReader, ReadsEverySection) {
   EXPECT_EQ(r->upGrades.size(), 2u);
   EXPECT_EQ(r->getBasicLiving(1)->gold, 1000);
   EXPECT_EQ(r->getLoginReward(7)->gold, 9000);
+  EXPECT_EQ(r->getLoginReward(2), nullptr);
   EXPECT_EQ(r->aidlimitGold, 100);
   EXPECT_EQ(r->aidTime, 300);
   EXPECT_EQ(r->aidGold, 500);

@@ -189,6 +189,51 @@ TEST_F(NodeTest, TransformsFollowPositionAnchorScaleAndClockwiseRotation) {
   EXPECT_EQ(layer->getContentSize(), director->getWinSize());
 }
 
+// Each axis turns on its own; the two together are the plain rotation.
+TEST_F(NodeTest, RotationPerAxisTurnsOneAxisEachAndTogetherMatchesRotation) {
+  Node* n = Node::create();
+  n->setContentSize(Size(100, 50));
+  n->setAnchorPoint(Vec2(0.5f, 0.5f));
+  n->setPosition(400, 240);
+  struct Case {
+    float x, y;
+    Vec2 rightEdge;  // world of the node point (100, 25): the x axis's end
+    Vec2 topEdge;    // world of (50, 50): the y axis's end
+  };
+  const Case cases[] = {
+      {0, 0, {450, 240}, {400, 265}},
+      {90, 90, {400, 190}, {425, 240}},    // the plain quarter turn clockwise
+      {90, 0, {450, 240}, {425, 240}},     // only the y axis turns
+      {0, 90, {400, 190}, {400, 265}},     // only the x axis turns
+      {90, 270, {400, 290}, {425, 240}},   // the mirror across the diagonal: x -> up, y -> right
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "x " << c.x << " y " << c.y);
+    n->setRotationX(c.x);
+    n->setRotationY(c.y);
+    expectNear(n->convertToWorldSpace(Vec2(100, 25)), c.rightEdge);
+    expectNear(n->convertToWorldSpace(Vec2(50, 50)), c.topEdge);
+  }
+  n->setRotation(37);
+  EXPECT_FLOAT_EQ(n->getRotationX(), 37);
+  EXPECT_FLOAT_EQ(n->getRotationY(), 37);
+  EXPECT_FLOAT_EQ(n->getRotation(), 37);
+  const AffineTransform both = n->nodeToParentTransform();
+  n->setRotationX(37.0001f);
+  n->setRotationX(37);  // the same angles by the two axes' setters give the same transform
+  const AffineTransform split = n->nodeToParentTransform();
+  EXPECT_NEAR(both.a, split.a, 1e-6);
+  EXPECT_NEAR(both.b, split.b, 1e-6);
+  EXPECT_NEAR(both.c, split.c, 1e-6);
+  EXPECT_NEAR(both.d, split.d, 1e-6);
+  // a mirrored node's box is the turned rectangle: 50 wide, 100 tall
+  n->setRotationX(90);
+  n->setRotationY(270);
+  Rect bb = n->boundingBox();
+  EXPECT_NEAR(bb.size.width, 50, 1e-3);
+  EXPECT_NEAR(bb.size.height, 100, 1e-3);
+}
+
 TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhereEnabled) {
   Node* p = Node::create();
   Node* c = Node::create();

@@ -33,6 +33,37 @@ TEST_F(RenderTest, SpriteFromFileLandsWhereItsTransformSays) {
   EXPECT_TRUE(colorNear(at(470, 240), kBack));
 }
 
+// One axis turned at a time: x 90 with y 270 mirrors across the diagonal (the software
+// renderer's rectangle copy must not take it for an upright picture).
+TEST_F(RenderTest, PerAxisRotationMirrorsAcrossTheDiagonal) {
+  std::string file = writePng("quad.png", quadrants(64, 64), 64, 64);
+  struct Case {
+    const char* name;
+    float x, y;
+    Color4B topLeft, topRight, bottomLeft, bottomRight;
+  };
+  const Case cases[] = {
+      {"upright", 0, 0, kRed, kGreen, kBlue, kWhite},
+      {"both 90: a plain quarter turn", 90, 90, kBlue, kRed, kWhite, kGreen},
+      {"x 90, y 270: the diagonal mirror", 90, 270, kWhite, kGreen, kBlue, kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene->removeAllChildren();
+    Sprite* s = Sprite::create(file);
+    ASSERT_TRUE(s);
+    s->setPosition(400, 240);
+    s->setRotationX(c.x);
+    s->setRotationY(c.y);
+    scene->addChild(s);
+    frames(1);
+    EXPECT_TRUE(colorNear(at(385, 255), c.topLeft));
+    EXPECT_TRUE(colorNear(at(415, 255), c.topRight));
+    EXPECT_TRUE(colorNear(at(385, 225), c.bottomLeft));
+    EXPECT_TRUE(colorNear(at(415, 225), c.bottomRight));
+  }
+}
+
 TEST_F(RenderTest, TintOpacityFlipAndAnchor) {
   std::string file = writePng("quad.png", quadrants(64, 64), 64, 64);
   struct Case {

@@ -103,7 +103,7 @@ TEST_F(CannonPanelTest, RefusesALowLevelAnEarlierRungOrTooFewPearls) {
     const auto cannonsBefore = user->cannonMap;
     CannonUnlockLayer* p = open();
     ASSERT_EQ(p->getMinLockCannon(), 2u);
-    tap(cardCentre(static_cast<int>(c.index)));
+    tapAndStep(cardCentre(static_cast<int>(c.index)));
     if (c.dialog) {
       EXPECT_EQ(takeDialog(), c.dialog);
       EXPECT_EQ(p->getChildByTag(CannonUnlockLayer::kTagPearlNotice), nullptr);
@@ -127,7 +127,7 @@ TEST_F(CannonPanelTest, APurchaseIsPaidSavedAtOnceAndLeavesTheRowAfterItsAnimati
   CannonUnlockLayer* p = open();
   const int rung = p->lockRungs.front();
   CannonUnlockCell* c = card(p, 0);
-  tap(cardCentre(0));
+  tapAndStep(cardCentre(0));
   EXPECT_EQ(user->getPearl(), 7);
   EXPECT_EQ(user->cannonMap[rung], 1);
   EXPECT_EQ(user->getMaxCannonLevel(), 2);
@@ -153,7 +153,7 @@ TEST_F(CannonPanelTest, APurchaseIsPaidSavedAtOnceAndLeavesTheRowAfterItsAnimati
   EXPECT_EQ(next->beishuLabel->getString(), "3");
   EXPECT_TRUE(next->highlight->isVisible());
 
-  tap(cardCentre(0));  // 5 more pearls: multiplier 3
+  tapAndStep(cardCentre(0));  // 5 more pearls: multiplier 3
   EXPECT_EQ(user->getPearl(), 2);
   EXPECT_EQ(user->getMaxCannonLevel(), 3);
 }
@@ -167,11 +167,11 @@ TEST_F(CannonPanelTest, TheLockedCannonInPlayOpensThePanelAndTakesTheBoughtRung)
   frames(1);
   role->set_cannon(2);  // above the player's 1: the lock picture and the unlock button
   ASSERT_TRUE(role->unlockButton->isVisible());
-  tap(role->unlockButton->getParent()->convertToWorldSpace(role->unlockButton->getPosition()));
+  tapAndStep(role->unlockButton->getParent()->convertToWorldSpace(role->unlockButton->getPosition()));
   auto* p = dynamic_cast<CannonUnlockLayer*>(scene->getChildByTag(Role_Layer::kTagUnlockPanel));
   ASSERT_NE(p, nullptr) << "the unlock button opened no panel";
   EXPECT_EQ(p->getZOrder(), 100);
-  tap(cardCentre(0));
+  tapAndStep(cardCentre(0));
   EXPECT_EQ(user->getMaxCannonLevel(), 2);
   frames(40);
 
@@ -190,7 +190,7 @@ TEST_F(CannonPanelTest, TheLockedCannonInPlayOpensThePanelAndTakesTheBoughtRung)
       director->getKeypadDispatcher()->dispatchBack();
     } else {
       engine::MenuItem* close = p->closeItem;
-      tap(close->getParent()->convertToWorldSpace(close->getPosition()));
+      tapAndStep(close->getParent()->convertToWorldSpace(close->getPosition()));
     }
     frames(1);
     EXPECT_EQ(scene->getChildByTag(Role_Layer::kTagUnlockPanel), nullptr);

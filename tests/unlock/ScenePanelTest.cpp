@@ -145,7 +145,7 @@ TEST_F(ScenePanelTest, RefusesWithoutTheMultiplierOrThePearlsAndChangesNothing) 
     frames(1);
     SceneUnlockCell* card = cardOf(p, c.scene);
     ASSERT_NE(card, nullptr);
-    tap(centreOf(card));
+    tapAndStep(centreOf(card));
     EXPECT_EQ(p->getCurrentSelectSceneId(), c.scene);
     if (c.dialog) {
       EXPECT_EQ(takeDialog(), c.dialog);
@@ -175,7 +175,7 @@ TEST_F(ScenePanelTest, APurchaseIsPaidSavedAtOnceAndOpensPlayOnTheNextTap) {
   SceneUnlockCell* card = cardOf(p, 2);
   ASSERT_NE(card, nullptr);
   notices.heard.clear();
-  tap(centreOf(card));
+  tapAndStep(centreOf(card));
 
   EXPECT_EQ(user->getPearl(), 140);
   EXPECT_EQ(user->sceneMap[2], clock.unixSeconds());
@@ -205,7 +205,7 @@ TEST_F(ScenePanelTest, APurchaseIsPaidSavedAtOnceAndOpensPlayOnTheNextTap) {
   EXPECT_EQ(p->lockSceneIds.size(), 9u);  // the bought scene keeps its card
 
   engine::RefPtr<SceneUnlockLayer> keep(p);  // the switch of screen drops the scene it is on
-  tap(centreOf(reloaded));
+  tapAndStep(centreOf(reloaded));
   EXPECT_EQ(Game_Config::getGameConfig()->sceneId, 3);
   EXPECT_EQ(SceneManager::getInstance()->getCurrentSceneType(), kPlayLoading);
   EXPECT_FALSE(p->tableView->isTouchEnabled());
@@ -220,7 +220,7 @@ TEST_F(ScenePanelTest, ATimedUnlockLapsesAndCanBeBoughtAgain) {
   for (int id : {3, 4}) {
     p->setCurrentSelectSceneId(id);
     frames(1);
-    tap(centreOf(cardOf(p, id)));
+    tapAndStep(centreOf(cardOf(p, id)));
     frames(25);
   }
   EXPECT_EQ(user->getPearl(), 1000 - 100 - 150);
@@ -243,7 +243,7 @@ TEST_F(ScenePanelTest, ATimedUnlockLapsesAndCanBeBoughtAgain) {
       SceneUnlockCell* card = cardOf(again, 3);
       ASSERT_NE(card, nullptr);
       EXPECT_TRUE(card->lock->isVisible());
-      tap(centreOf(card));  // locked again: a second purchase, not a play
+      tapAndStep(centreOf(card));  // locked again: a second purchase, not a play
       EXPECT_EQ(user->getPearl(), 1000 - 100 - 150 - 100);
       EXPECT_EQ(user->sceneMap[3], bought + c.later);
       EXPECT_EQ(Game_Config::getGameConfig()->sceneId, 1);

@@ -1,4 +1,4 @@
-// The unlock panels on the real software renderer with the generated menu sheets, the real
+// The unlock panels on the front-end fixture (the software renderer, the menu sheets), the real
 // "lock.conf" and "toll.conf", the player record saving into a temporary folder, the engine's
 // time of day on the manual clock, and a recorder of the panels' notifications.
 #pragma once
@@ -11,15 +11,12 @@
 #include "data/Lock_Reader.h"
 #include "data/Scene_Reader.h"
 #include "engine/base/NotificationCenter.h"
-#include "engine/input/TouchDispatcher.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/render/TextureLoader.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelTTF.h"
 #include "frontend/CommonDialog.h"
+#include "frontend/FrontendFixture.h"
 #include "progress/UnlockNotices.h"
 #include "progress/User.h"
-#include "render/RenderFixture.h"
 #include "shell/Game_Config.h"
 #include "shell/SceneManager.h"
 
@@ -47,21 +44,14 @@ class NoticeRecorder : public engine::Ref {
   std::vector<std::string> heard;
 };
 
-class UnlockTest : public rendertest::RenderTest {
+class UnlockTest : public FrontendTest {
  protected:
   void SetUp() override {
-    RenderTest::SetUp();
-    fu = engine::FileUtils::getInstance();
-    savedRoot = fu->getResourceRoot();
-    savedPaths = fu->getSearchPaths();
+    FrontendTest::SetUp();
     savedWritable = fu->getWritablePath();
-    fu->setResourceRoot(std::string(SEABRISK_RESOURCES_DIR) + "/..");
-    fu->setSearchPaths({"Resources"});
     fu->setWritablePath(dir + "/");
     engine::Clock::setCurrent(&clock);
-    auto* cache = engine::SpriteFrameCache::getInstance();
-    for (const char* sheet : {"publicMenu.plist", "outsideMenu.plist", "Paotai_In_WeaponFactory.plist"})
-      ASSERT_GT(cache->addSpriteFramesWithFile(sheet), 0) << sheet;
+    ASSERT_GT(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Paotai_In_WeaponFactory.plist"), 0);
     ASSERT_TRUE(Lock_Reader::getInstance()->read());
     ASSERT_TRUE(Scene_Reader::getInstance()->read());
     savedHooks = User::hooks();
@@ -78,16 +68,13 @@ class UnlockTest : public rendertest::RenderTest {
     User::hooks() = savedHooks;
     SceneManager::getInstance()->clearAllLayerPointer();
     engine::Clock::setCurrent(nullptr);
-    RenderTest::TearDown();
-    fu->setResourceRoot(savedRoot);
-    fu->setSearchPaths(savedPaths);
+    FrontendTest::TearDown();
     fu->setWritablePath(savedWritable);
   }
 
-  engine::TouchDispatcher* touches() { return director->getTouchDispatcher(); }
-  void tap(const engine::Vec2& p) {
-    touches()->touchBegan(1, p);
-    touches()->touchEnded(1, p);
+  // A tap and the frame that answers it.
+  void tapAndStep(const engine::Vec2& p) {
+    tap(p);
     frames(1);
   }
   // The centre of the card shown at `column` (0 to 2) of a 540-wide table.
@@ -118,8 +105,6 @@ class UnlockTest : public rendertest::RenderTest {
   bool saveExists() const { return std::filesystem::exists(User::saveFilePath()); }
 
   User* user = nullptr;
-  engine::FileUtils* fu = nullptr;
-  std::string savedRoot, savedWritable;
-  std::vector<std::string> savedPaths;
+  std::string savedWritable;
   UserHooks savedHooks;
 };

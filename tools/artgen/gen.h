@@ -114,6 +114,7 @@ void registerShooting(Registry& r);
 void registerMenus(Registry& r);
 void registerUnlock(Registry& r);
 void registerParticles(Registry& r);
+void registerProgress(Registry& r);  // progress.cpp: missions, daily reward, package
 
 // ---- output (output.cpp)
 std::string encodePng(cairo_surface_t* s);

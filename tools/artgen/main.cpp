@@ -134,6 +134,7 @@ static Registry buildRegistry() {
   registerMenus(r);
   registerUnlock(r);
   registerParticles(r);
+  registerProgress(r);
   return r;
 }
 

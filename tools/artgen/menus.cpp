@@ -205,8 +205,6 @@ void registerMenus(Registry& r) {
   }});
   pub.frames.push_back({"BaseMenuBG.png", [] { return warmPanel(600, 400); }});
   pub.frames.push_back({"dialog_bg.png", [] { return warmPanel(420, 260); }});
-  pub.frames.push_back({"property_intro_bg.png", [] { return warmPanel(360, 220, hex(0xF8E0A8)); }});
-  pub.frames.push_back({"account_fishbg.png", [] { return warmPanel(540, 320, hex(0xB8E0F8)); }});
   auto closeIcon = [](cairo_t* cr) {
     cairo_move_to(cr, -0.6, -0.6); cairo_line_to(cr, 0.6, 0.6);
     cairo_move_to(cr, 0.6, -0.6); cairo_line_to(cr, -0.6, 0.6);

@@ -1,6 +1,9 @@
 #include "SimPlayer.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -9,12 +12,19 @@
 #include <random>
 #include <sstream>
 
+#include "ApiServer.h"
+#include "Database.h"
 #include "bridge/DesktopHostBridge.h"
+#include "engine/network/HttpClient.h"
+#include "online/Settings.h"
 #include "bridge/HostBridge.h"
 #include "data/Lock_Reader.h"
+#include "progress/CannonUnlockLayer.h"
+#include "progress/SceneUnlockLayer.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
+#include "engine/node/Scene.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
@@ -22,7 +32,9 @@
 #include "fish/Fish.h"
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
+#include "progress/Frame_Layer.h"
 #include "progress/User.h"
+#include "engine/ui/MenuItem.h"
 #include "shell/GameApp.h"
 #include "shell/GameStatus.h"
 #include "shell/Game_Config.h"
@@ -59,7 +71,13 @@ constexpr double kFrame = GameApp::kAnimationInterval;
 
 struct Run {
   engine::ManualClock clock;
-  void frames(int n) { engine::Director::getInstance()->runFrames(clock, n); }
+  std::function<void()> onFrame;
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      if (onFrame) onFrame();
+      engine::Director::getInstance()->runFrames(clock, 1);
+    }
+  }
 };
 
 void tap(const engine::Vec2& p) {
@@ -152,6 +170,18 @@ bool chooseTarget(Aim aim, const engine::Vec2& cannon, std::mt19937& dice, engin
   return true;
 }
 
+// A claimable relief button is tapped, the way a broke player reaches for it.
+bool tapRelief() {
+  Game_Scene* s = playScene();
+  if (!s || !s->frameLayer || !s->frameLayer->lowgold) return false;
+  engine::MenuItem* b = s->frameLayer->lowgold;
+  for (engine::Node* n = b; n; n = n->getParent())
+    if (!n->isVisible()) return false;
+  if (!b->isEnabled()) return false;
+  tap(b->getParent()->convertToWorldSpace(b->getPosition()));
+  return true;
+}
+
 void maybeBuySkill(const Policy& policy, int frame) {
   if (!policy.buySkills || frame % (25 * 45) != 0) return;  // a look at the skills every 45 s
   Game_Scene* s = playScene();
@@ -160,6 +190,50 @@ void maybeBuySkill(const Policy& policy, int frame) {
   if (u->getPearl() < policy.skillPearlFloor) return;
   SkillButton* b = (frame / (25 * 45)) % 2 ? s->buttonLayer->baozouButton : s->buttonLayer->lockScreenButton;
   if (b) b->skillClickCallBack();
+}
+
+// Before picking a sea the player spends pearls as the unlock panels allow: the next scene when
+// it is affordable, else the next cannon rung. The panels' own touch handlers decide and pay.
+void buyUnlocks(Run& run, SessionResult& r) {
+  engine::Scene* stage = engine::Director::getInstance()->getRunningScene();
+  if (!stage) return;
+  User* u = User::sharedUser();
+  for (int tries = 0; tries < 40; ++tries) {
+    const long long pearls = u->getPearl();
+    bool bought = false;
+    const long long now = engine::Clock::current().unixSeconds();
+    for (const auto& kv : u->sceneMap) {
+      if (!u->isSceneLocked(kv.first, now)) continue;
+      const LockSceneInfo* row = Lock_Reader::getInstance()->getSceneInfo(kv.first);
+      if (!row || row->pearl > pearls || row->minBeishu > u->getMaxCannonLevel()) break;  // the next scene only
+      SceneUnlockLayer* panel = SceneUnlockLayer::create();
+      if (!panel) break;
+      stage->addChild(panel, 100);
+      panel->sceneTouched(kv.first);
+      panel->removeFromParent();
+      bought = !u->isSceneLocked(kv.first, now);
+      if (bought) ++r.scenesBought;
+      break;
+    }
+    if (!bought) {
+      for (const auto& kv : u->cannonMap) {
+        if (kv.second != 0) continue;
+        const LockCannonInfo* row = Lock_Reader::getInstance()->getCannonInfo(kv.first);
+        if (!row || row->pearl > pearls || row->needLevel > u->getLevel()) break;  // the lowest locked rung only
+        CannonUnlockLayer* panel = CannonUnlockLayer::create();
+        if (!panel) break;
+        stage->addChild(panel, 100);
+        const int rung = kv.first;
+        panel->cannonTouched(rung);
+        panel->removeFromParent();
+        bought = u->cannonMap[rung] != 0;
+        if (bought) ++r.rungsBought;
+        break;
+      }
+    }
+    if (!bought) break;
+    run.frames(1);  // the panels' notices and animations
+  }
 }
 
 bool runUntil(Run& run, int limit, const std::function<bool()>& done) {
@@ -172,10 +246,74 @@ bool runUntil(Run& run, int limit, const std::function<bool()>& done) {
 
 }  // namespace
 
+namespace {
+
+// The game's own server in this process, over the player's own database, on its clock: relief
+// gold, the login count and the daily reward answer as they would on line.
+struct EmbeddedServer {
+  seaserver::Config config;
+  std::unique_ptr<seaserver::Database> db;
+  std::unique_ptr<seaserver::ApiServer> api;
+  std::thread thread;
+  ~EmbeddedServer() {
+    if (api) api->stop();
+    if (thread.joinable()) thread.join();
+  }
+  bool start(const std::string& dir, std::function<int64_t()> clock, std::string* url) {
+    config.listen = "127.0.0.1";
+    config.port = 0;
+    config.dataDir = dir;
+    config.threads = 1;
+    config.quiet = true;
+    config.dayOffsetSet = true;  // days in UTC, as the simulated clock counts them
+    config.ratePerSecond = 1e6;  // the simulated player runs many times faster than a person
+    config.rateBurst = 1000000;
+    db = seaserver::openSqlite(dir + "seabrisk.db", 1);
+    if (!db) return false;
+    try {
+      db->migrate();
+    } catch (const std::exception&) {
+      return false;
+    }
+    api.reset(new seaserver::ApiServer(config, *db, std::move(clock)));
+    std::string err;
+    if (!api->bind(&err)) return false;
+    thread = std::thread([this] { api->serve(); });
+    *url = "http://127.0.0.1:" + std::to_string(api->port()) + "/";
+    return true;
+  }
+};
+
+std::atomic<int64_t> g_serverNow{0};
+
+// Each frame waits for the answers of requests in flight, so an answer always lands on the
+// frame after its request, however fast the machine runs: the play is the same on every run.
+void settleRequests() {
+  engine::HttpClient* http = engine::HttpClient::peekInstance();
+  if (!http) return;
+  for (int i = 0; i < 5000 && http->pendingCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+}  // namespace
+
 SessionResult playSession(const SessionSetup& setup) {
   SessionResult r;
   static Run run;
   run.clock.setUnixSeconds(setup.unixStart);
+  run.onFrame = [] {
+    g_serverNow = engine::Clock::current().unixSeconds();
+    settleRequests();
+  };
+  static EmbeddedServer server;
+  if (setup.policy.withServer) {
+    std::string url;
+    g_serverNow = setup.unixStart;
+    if (!server.start(setup.dataDir, [] { return g_serverNow.load(); }, &url)) {
+      r.error = "the embedded server did not start";
+      return r;
+    }
+    Settings::getInstance()->applyCommandLine(std::vector<std::string>{"--server-url", url});
+  }
   engine::Director* director = engine::Director::getInstance();
   director->setClock(&run.clock);
   engine::Clock::setCurrent(&run.clock);
@@ -201,6 +339,7 @@ SessionResult playSession(const SessionSetup& setup) {
     r.error = "the first loading did not finish";
     return r;
   }
+  if (setup.policy.buyUnlocks) buyUnlocks(run, r);
   const int scene = setup.scene > 0 ? setup.scene : chooseScene(setup.policy);
   Game_Config::getGameConfig()->sceneId = scene;
   SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
@@ -225,13 +364,16 @@ SessionResult playSession(const SessionSetup& setup) {
         s->roleLayer->update_view();
       }
       engine::Vec2 target;
-      if (chooseTarget(setup.policy.aim, cannon, dice, &target)) tap(target);
+      if (tapRelief()) ++r.reliefTaps;
+      else if (chooseTarget(setup.policy.aim, cannon, dice, &target)) tap(target);
     }
     maybeBuySkill(setup.policy, f + 1);
     if (std::getenv("ECONOMYSIM_TRACE") && f % 250 == 0)
-      std::fprintf(stderr, "trace f=%d shots=%d gold=%lld m=%d type=%d baozou=%d\n", f, u->getFireCount() - shots0,
-                   u->getGold(), s->roleLayer->getCurrentMultiplier(), int(SceneManager::getInstance()->getCurrentSceneType()),
-                   int(GameStatus::getInstance()->getIsBaozou()));
+      std::fprintf(stderr, "trace f=%d shots=%d gold=%lld m=%d type=%d baozou=%d relief=%d/%d\n", f,
+                   u->getFireCount() - shots0, u->getGold(), s->roleLayer->getCurrentMultiplier(),
+                   int(SceneManager::getInstance()->getCurrentSceneType()), int(GameStatus::getInstance()->getIsBaozou()),
+                   s->frameLayer && s->frameLayer->lowgold ? int(s->frameLayer->lowgold->isVisible()) : -1,
+                   s->frameLayer && s->frameLayer->lowgold ? int(s->frameLayer->lowgold->isEnabled()) : -1);
     run.frames(1);
     if (u->getGold() < sceneMin) ++r.framesBroke;
     while (level < u->getLevel()) r.levelUps.emplace_back(++level, (f + 1) * kFrame / 60.0);
@@ -262,7 +404,9 @@ std::string encode(const SessionResult& r) {
   std::ostringstream o;
   o << (r.ok ? 1 : 0) << ' ' << r.gold << ' ' << r.pearls << ' ' << r.exp << ' ' << r.level << ' '
     << r.topMultiplier << ' ' << r.scenesOpen << ' ' << r.playedScene << ' ' << r.shots << ' ' << r.framesBroke
-    << ' ' << (r.brokeAtEnd ? 1 : 0) << ' ' << r.frames << ' ' << r.levelUps.size();
+    << ' ' << (r.brokeAtEnd ? 1 : 0) << ' ' << r.frames << ' ' << r.scenesBought << ' ' << r.rungsBought << ' '
+    << r.reliefTaps << ' '
+    << r.levelUps.size();
   for (const auto& l : r.levelUps) o << ' ' << l.first << ' ' << l.second;
   o << " |" << r.error;
   return o.str();
@@ -273,7 +417,7 @@ bool decode(const std::string& line, SessionResult* r) {
   int ok = 0, broke = 0;
   size_t ups = 0;
   if (!(in >> ok >> r->gold >> r->pearls >> r->exp >> r->level >> r->topMultiplier >> r->scenesOpen >>
-        r->playedScene >> r->shots >> r->framesBroke >> broke >> r->frames >> ups))
+        r->playedScene >> r->shots >> r->framesBroke >> broke >> r->frames >> r->scenesBought >> r->rungsBought >> r->reliefTaps >> ups))
     return false;
   if (ups > 1000) return false;
   r->ok = ok == 1;

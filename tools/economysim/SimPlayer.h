@@ -24,6 +24,8 @@ struct Policy {
   int reserveShots = 50;     // a rung is affordable while the gold pays this many shots at it
   bool buySkills = true;     // rampage and freeze when pearls are plentiful
   int skillPearlFloor = 120; // pearls kept back before a skill is bought
+  bool buyUnlocks = true;    // scenes and cannon rungs with pearls, between sessions
+  bool withServer = true;    // relief gold and the daily reward from the game's server
 };
 
 struct SessionSetup {
@@ -50,6 +52,8 @@ struct SessionResult {
   bool brokeAtEnd = false;
   std::vector<std::pair<int, double>> levelUps;  // (level reached, minute of this session)
   int frames = 0;
+  int scenesBought = 0, rungsBought = 0;
+  int reliefTaps = 0;      // taps on a claimable relief button
 };
 
 // Boots the game in this process and plays the session. Call once per process.

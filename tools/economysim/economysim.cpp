@@ -38,7 +38,8 @@ struct Options {
 
 const char* kUsage =
     "usage: economysim [--players N] [--sessions S] [--minutes M] [--seed S] [--jobs J]\n"
-    "                  [--policy nearest|valuable|random] [--tap-frames N] [--csv FILE] [--plot FILE.png]\n";
+    "                  [--policy nearest|valuable|random] [--tap-frames N] [--reserve-shots N]\n"
+    "                  [--offline] [--csv FILE] [--plot FILE.png]\n";
 
 bool number(const char* text, double lo, double hi, double* out) {
   char* end = nullptr;
@@ -60,6 +61,8 @@ bool parse(int argc, char** argv, Options& o) {
     else if (a == "--seed" && num(0, 4294967295.0)) o.seed = uint32_t(x);
     else if (a == "--jobs" && num(1, 512)) o.jobs = int(x);
     else if (a == "--tap-frames" && num(1, 1000)) o.policy.framesPerTap = int(x);
+    else if (a == "--reserve-shots" && num(1, 100000)) o.policy.reserveShots = int(x);
+    else if (a == "--offline") o.policy.withServer = false;
     else if (a == "--policy" && v && economysim::parseAim(v, &o.policy.aim)) ++i;
     else if (a == "--csv" && v) o.csv = argv[++i];
     else if (a == "--plot" && v) o.plot = argv[++i];
@@ -310,17 +313,18 @@ int main(int argc, char** argv) {
 
   if (!o.csv.empty()) {
     std::ofstream out(o.csv);
-    out << "player,session,ok,gold,pearls,exp,level,top_multiplier,scenes_open,played_scene,shots,frames_broke,broke_at_end\n";
+    out << "player,session,ok,gold,pearls,exp,level,top_multiplier,scenes_open,played_scene,shots,frames_broke,broke_at_end,relief_taps,note\n";
     for (size_t p = 0; p < all.size(); ++p)
       for (size_t k = 0; k < all[p].size(); ++k) {
         const SessionResult& r = all[p][k];
         out << p << ',' << k + 1 << ',' << r.ok << ',' << r.gold << ',' << r.pearls << ',' << r.exp << ',' << r.level
             << ',' << r.topMultiplier << ',' << r.scenesOpen << ',' << r.playedScene << ',' << r.shots << ','
-            << r.framesBroke << ',' << r.brokeAtEnd << '\n';
+            << r.framesBroke << ',' << r.brokeAtEnd << ',' << r.reliefTaps << ",\"" << r.error << "\"\n";
       }
   }
   if (!o.plot.empty()) drawPlot(o, all, o.plot);
   std::error_code ec;
-  fs::remove_all(root, ec);
+  if (std::getenv("ECONOMYSIM_KEEP")) std::fprintf(stderr, "economysim: the players' folders are kept in %s\n", root.c_str());
+  else fs::remove_all(root, ec);
   return failed ? 1 : 0;
 }

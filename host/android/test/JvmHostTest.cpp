@@ -187,6 +187,21 @@ TEST(JvmHost, SecondSurfaceReloadsAndKeepsTheGame) {
   renderFrames(5);
 }
 
+TEST(JvmHost, TheHostShowsAndHidesTheBusyIndicator) {
+  ActivityIndicator* hud = Singleton<ActivityIndicator>::instance();
+  callStaticVoid("com.kestrane.tidewick.util.CommonJNITool", "isShowHud", "(Z)V", JNI_TRUE);
+  EXPECT_TRUE(hud->isShowing());
+  callStaticVoid("com.kestrane.tidewick.util.CommonJNITool", "isShowHud", "(Z)V", JNI_FALSE);
+  EXPECT_FALSE(hud->isShowing());
+  // The callbacks that have no effect are accepted.
+  callStaticVoid("com.kestrane.tidewick.util.CommonJNITool", "setNoticeShowState", "(I)V", 1);
+  callStaticVoid("com.kestrane.tidewick.util.CommonJNITool", "scheduleDilalog", "()V");
+  jstring s = env()->NewStringUTF("ok");
+  callStaticVoid("com.kestrane.tidewick.util.CommonJNITool", "postNotification", "(Ljava/lang/String;)V", s);
+  callStaticVoid("com.kestrane.engine.EngineActivity", "CreateAvatarRet", "(Ljava/lang/String;)V", s);
+  env()->DeleteLocalRef(s);
+}
+
 TEST(JvmHost, PauseResumeAndTheEnd) {
   callStaticVoid("com.kestrane.engine.EngineRenderer", "nativeOnPause", "()V");
   const int before = androidglue::state().framesRun;

@@ -1,0 +1,137 @@
+#include "progress/DailyRewardLayer.h"
+
+#include <cstdio>
+
+#include "data/BaoZouReader.h"
+#include "engine/json/Json.h"
+#include "engine/network/HttpClient.h"
+#include "engine/network/HttpRequest.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "frontend/ActivityIndicator.h"
+#include "frontend/CommonDialog.h"
+#include "online/WebRequestHelper.h"
+#include "progress/GoldRain.h"
+#include "progress/User.h"
+#include "sound/SoundManager.h"
+
+using namespace engine;
+
+namespace {
+const Vec2 kDayPositions[DailyRewardLayer::kDays] = {{-210, 69}, {-70, 69}, {70, 69}, {210, 69},
+                                                     {-140, -69}, {0, -69}, {140, -69}};
+const Color3B kLaterDay(150, 150, 150);
+}  // namespace
+
+DailyRewardLayer* DailyRewardLayer::create() {
+  auto* l = new DailyRewardLayer();
+  if (!l->init()) {
+    delete l;
+    return nullptr;
+  }
+  l->autorelease();
+  return l;
+}
+
+bool DailyRewardLayer::init() {
+  if (!BaseMenuLayer::init()) return false;
+  titleFrameName = "DailyReward_Title.png";
+  titleHeight = static_cast<float>(winHeight - 94);
+  setLabelTitle();
+  setTouchEnabled(true);
+  if (closeItem) closeItem->setVisible(false);
+  if (closeMenu) closeMenu->setEnabled(false);
+
+  std::vector<MenuItem*> items;
+  char name[32];
+  for (int d = 0; d < kDays; ++d) {
+    std::snprintf(name, sizeof name, "DailyReward%d.png", d + 1);
+    MenuItemImage* item = MenuItemImage::create(name, name, [this](Ref* s) { itemPress(s); });
+    item->setTag(d);
+    item->setPosition(kDayPositions[d]);
+    item->setEnabled(false);
+    if (Sprite* mark = Sprite::createWithSpriteFrameName("DailyRewardDone.png")) {
+      const Size s = item->getContentSize();
+      mark->setPosition(s.width / 2, s.height / 2);
+      mark->setVisible(false);
+      item->addChild(mark, kMarkDepth, kMarkTag);
+    }
+    dayButtons_.push_back(item);
+    items.push_back(item);
+  }
+  dayMenu_ = Menu::createWithArray(items);
+  dayMenu_->setPosition(Vec2(winWidth * 0.5f, winHeight * 0.5f));
+  dayMenu_->setTouchPriority(getTouchPriority() - 1);
+  addChild(dayMenu_, 1);
+  return true;
+}
+
+void DailyRewardLayer::setCurrentStatus(int a, bool claimed) {
+  currentDay_ = a;
+  claimed_ = claimed;
+  for (int d = 0; d < kDays; ++d) {
+    MenuItemImage* item = dayButtons_[d];
+    const int day = d + 1;
+    item->setEnabled(day == a && !claimed);
+    if (Node* mark = item->getChildByTag(kMarkTag)) mark->setVisible(day < a || (day == a && claimed));
+    item->setColor(day > a ? kLaterDay : Color3B(255, 255, 255));
+  }
+}
+
+void DailyRewardLayer::itemPress(Ref* sender) {
+  auto* item = dynamic_cast<MenuItem*>(sender);
+  if (!item || item->getTag() + 1 != currentDay_ || claimed_ || pending_) return;
+  SoundManager::sharedManager()->playButtonPressed();
+  pending_ = true;
+  Singleton<ActivityIndicator>::instance()->showHud();
+  WebRequestHelper::createRequeatAndSend(WebRequestHelper::todayUrl(), nullptr, "tag", this,
+                                         [this](HttpClient* c, HttpResponse* r) { getDailyRewardFinish(c, r); });
+}
+
+void DailyRewardLayer::showAnswer(const char* message) {
+  RefPtr<DailyRewardLayer> self(this);
+  CommonDialog* d = CommonDialog::show("提示", message, nullptr, [self](Node*) { self->remove(); });
+  // The dialog joins the scene at depth 0; this panel sits higher, so lift it over the panel.
+  if (d && d->getParent()) d->getParent()->reorderChild(d, kDialogDepth);
+}
+
+void DailyRewardLayer::getDailyRewardFinish(HttpClient*, HttpResponse* response) {
+  pending_ = false;
+  Singleton<ActivityIndicator>::instance()->hiddenHud();
+  Json::Value root;
+  if (!response || !response->isSucceed() || !json::parse(response->getResponseDataString(), root) ||
+      !root.isObject()) {
+    showAnswer("网络请求错误");
+    return;
+  }
+  const std::string status = json::getString(root, "status", "0");
+  if (status.empty()) {
+    showAnswer("网络请求错误");
+    return;
+  }
+  User* user = User::sharedUser();
+  user->dailyRewardChecked = true;
+  if (status == "1") {
+    if (claimed_) return;  // paid already
+    const LoginReward* row = BaoZouReader::getInstance()->getLoginReward(currentDay_);
+    if (!row) return;
+    claimed_ = true;
+    user->addGold(row->gold);
+    user->saveFileToDisk();
+    setCurrentStatus(currentDay_, true);
+    scheduDropGold();
+    showAnswer("领取成功");
+  } else if (status == "2") {
+    showAnswer("已经领取，请勿重复领取");
+  } else {
+    showAnswer("设备异常，请联系客服");
+  }
+}
+
+void DailyRewardLayer::scheduDropGold() {
+  SoundManager::sharedManager()->playFlyGoldEffect();
+  GoldRain::start(this, kRainKey, kRainDepth, kRainTag);
+}
+
+void DailyRewardLayer::dropGold() { GoldRain::shower(this, kRainDepth, kRainTag); }

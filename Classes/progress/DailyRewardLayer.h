@@ -1,0 +1,53 @@
+// The daily reward panel: a seven-day login calendar. The scene selection opens it with the
+// server's consecutive login day; the day's button sends the signed claim, and the answer pays
+// the day's gold from the "LoginReward" table once, with a rain of gold. Its close button is
+// hidden: a confirmed answer dialog removes the panel.
+#pragma once
+#include <vector>
+
+#include "frontend/BaseMenuLayer.h"
+
+namespace engine {
+class HttpClient;
+class HttpResponse;
+class Menu;
+class MenuItemImage;
+}  // namespace engine
+
+class DailyRewardLayer : public BaseMenuLayer {
+ public:
+  static constexpr int kDays = 7;
+  static constexpr int kMarkTag = 100;
+  static constexpr int kMarkDepth = 100;
+  static constexpr int kRainDepth = 200;
+  static constexpr int kRainTag = 9201;
+  static constexpr int kDialogDepth = 9000;  // answer dialogs, under the busy indicator
+  static constexpr const char* kRainKey = "dropGold";
+
+  static DailyRewardLayer* create();
+  bool init() override;
+
+  // Day a (1 to 7) and whether it is claimed already: earlier days marked, the day's button
+  // the only one enabled while unclaimed, later days grey.
+  void setCurrentStatus(int loginDay, bool claimed);
+  void itemPress(engine::Ref* sender);
+  void getDailyRewardFinish(engine::HttpClient* client, engine::HttpResponse* response);
+  void scheduDropGold();
+  void dropGold();
+
+  int currentDay() const { return currentDay_; }
+  const std::vector<engine::MenuItemImage*>& dayButtons() const { return dayButtons_; }
+  engine::Menu* dayMenu() const { return dayMenu_; }
+
+ protected:
+  DailyRewardLayer() = default;
+
+ private:
+  void showAnswer(const char* message);
+
+  int currentDay_ = 0;
+  bool claimed_ = false;   // the day's gold is paid: a second answer pays nothing
+  bool pending_ = false;   // a claim is on its way
+  std::vector<engine::MenuItemImage*> dayButtons_;  // children of dayMenu_
+  engine::Menu* dayMenu_ = nullptr;
+};
