@@ -12,14 +12,9 @@ namespace {
 const char* const kTrackListFiles[PathMgr::kTrackLists] = {"path/tracksmall.dat", "path/trackbig.dat",
                                                            "path/tracktask.dat"};
 
-// Lines of a resource file, BOM skipped, split at LF. Lines of any length are kept whole.
-// `found` tells a missing file from an empty one.
-std::vector<std::string> readLines(const std::string& name, bool* found = nullptr) {
+// Lines of bytes, BOM skipped, split at LF. Lines of any length are kept whole.
+std::vector<std::string> splitLines(const std::string& bytes) {
   std::vector<std::string> lines;
-  std::ifstream in(engine::FileUtils::getInstance()->fullPathForFilename(name), std::ios::binary);
-  if (found) *found = static_cast<bool>(in);
-  if (!in) return lines;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   size_t pos = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (pos < bytes.size()) {
     size_t nl = bytes.find('\n', pos);
@@ -28,6 +23,14 @@ std::vector<std::string> readLines(const std::string& name, bool* found = nullpt
     pos = nl + 1;
   }
   return lines;
+}
+
+// The bytes of a resource file; `found` tells a missing file from an empty one.
+std::string readBytes(const std::string& name, bool* found = nullptr) {
+  std::ifstream in(engine::FileUtils::getInstance()->fullPathForFilename(name), std::ios::binary);
+  if (found) *found = static_cast<bool>(in);
+  if (!in) return std::string();
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 std::vector<std::string> parenList(const std::string& line) {
@@ -52,8 +55,12 @@ PathMgr* GetPathMgr() {
 }
 
 std::vector<PathMgr::Entry> PathMgr::readList(const std::string& listName) {
+  return parseList(readBytes(listName));
+}
+
+std::vector<PathMgr::Entry> PathMgr::parseList(const std::string& bytes) {
   std::vector<Entry> out;
-  for (const std::string& raw : readLines(listName)) {
+  for (const std::string& raw : splitLines(bytes)) {
     std::string entry = TrimString(raw);
     size_t slash = entry.rfind('/');
     if (slash == std::string::npos) continue;
@@ -81,11 +88,15 @@ void PathMgr::InitAllTracks() {
     for (const Entry& e : readList(kTrackListFiles[list])) readTrack(e, list);
 }
 
-void PathMgr::readTrack(const Entry& e, int list) {
-  std::vector<std::string> lines = readLines(e.file);
+void PathMgr::readTrack(const Entry& e, int list) { parseTrack(readBytes(e.file), e.number, list); }
+
+void PathMgr::parseTrack(const std::string& bytes, int number, int list) {
+  if (list < 0 || list >= kTrackLists) return;
+  if (number < -kMaxFileNumber || number > kMaxFileNumber) return;
+  std::vector<std::string> lines = splitLines(bytes);
   if (lines.empty()) return;
   for (const std::string& kind : SplitString(lines[0], ',', false, true))
-    pathsByKind[list][CfgToInt(kind)].push_back(e.number);
+    pathsByKind[list][CfgToInt(kind)].push_back(number);
   std::vector<Move_Point> points;
   for (size_t i = 1; i < lines.size(); ++i) {
     std::vector<std::string> p = parenList(lines[i]);
@@ -95,7 +106,7 @@ void PathMgr::readTrack(const Entry& e, int list) {
     mp.angle = CfgToFloat(p[2]);
     points.push_back(mp);
   }
-  if (!points.empty()) tracks[e.number] = points;
+  if (!points.empty()) tracks[number] = points;
 }
 
 void PathMgr::InitAllScripts() {
@@ -103,8 +114,11 @@ void PathMgr::InitAllScripts() {
   for (const Entry& e : readList("path/script.dat")) readGroup(e);
 }
 
-void PathMgr::readGroup(const Entry& e) {
-  std::vector<std::string> lines = readLines(e.file);
+void PathMgr::readGroup(const Entry& e) { parseGroup(readBytes(e.file), e.number); }
+
+void PathMgr::parseGroup(const std::string& bytes, int number) {
+  if (number < -kMaxFileNumber || number > kMaxFileNumber) return;
+  std::vector<std::string> lines = splitLines(bytes);
   std::vector<GroupNodeInfo> nodes;
   for (size_t i = 1; i < lines.size(); ++i) {
     std::vector<std::string> p = parenList(lines[i]);
@@ -118,7 +132,7 @@ void PathMgr::readGroup(const Entry& e) {
     n.offsetY = CfgToInt(p[5]);
     nodes.push_back(n);
   }
-  if (!nodes.empty()) groups[e.number] = nodes;
+  if (!nodes.empty()) groups[number] = nodes;
 }
 
 void PathMgr::InitLineUp() {
@@ -128,12 +142,17 @@ void PathMgr::InitLineUp() {
 
 void PathMgr::readLineUp(const Entry& e) {
   bool found = false;
-  std::vector<std::string> lines = readLines(e.file, &found);
-  if (!found) return;  // a missing file adds nothing
+  std::string bytes = readBytes(e.file, &found);
+  if (found) parseLineUp(bytes, e.number);  // a missing file adds nothing
+}
+
+void PathMgr::parseLineUp(const std::string& bytes, int number) {
+  if (number < -kMaxFileNumber || number > kMaxFileNumber) return;
+  std::vector<std::string> lines = splitLines(bytes);
   std::vector<LineUpNode> nodes;
   for (const std::string& line : lines) {
     if (!GetSubString(line, "{", "}").empty()) {
-      if (!nodes.empty()) lineUps[e.number * 10 + 1] = nodes;
+      if (!nodes.empty()) lineUps[number * 10 + 1] = nodes;
       nodes.clear();
       continue;
     }
@@ -144,7 +163,7 @@ void PathMgr::readLineUp(const Entry& e) {
     n.delayTick = CfgToInt(p[1]);
     nodes.push_back(n);
   }
-  lineUps[e.number * 10 + 2] = nodes;
+  lineUps[number * 10 + 2] = nodes;
 }
 
 void PathMgr::InitRandSwatch() {
@@ -154,8 +173,13 @@ void PathMgr::InitRandSwatch() {
 
 void PathMgr::readSwatch(const Entry& e) {
   bool found = false;
-  std::vector<std::string> lines = readLines(e.file, &found);
-  if (!found) return;  // a missing file adds nothing
+  std::string bytes = readBytes(e.file, &found);
+  if (found) parseSwatch(bytes, e.number);  // a missing file adds nothing
+}
+
+void PathMgr::parseSwatch(const std::string& bytes, int number) {
+  if (number < -kMaxFileNumber || number > kMaxFileNumber) return;
+  std::vector<std::string> lines = splitLines(bytes);
   std::vector<RandSwatchNode> nodes;
   for (size_t i = 1; i < lines.size(); ++i) {
     std::vector<std::string> p = parenList(lines[i]);
@@ -167,7 +191,7 @@ void PathMgr::readSwatch(const Entry& e) {
     n.trackFilter = CfgToInt(p[3]);
     if (n.groupId != 0) nodes.push_back(n);
   }
-  randSwatches[e.number] = nodes;
+  randSwatches[number] = nodes;
 }
 
 std::vector<Move_Point> PathMgr::GetTrack(int trackId) const {

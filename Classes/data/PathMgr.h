@@ -63,11 +63,20 @@ class PathMgr {
   std::map<int, std::vector<LineUpNode>> lineUps;
   std::map<int, std::vector<RandSwatchNode>> randSwatches;
 
- private:
+  // The grammar of each file over bytes already read (the readers above use these; so do the
+  // fuzz targets). The number is the file's number from its list; keep it within
+  // kMaxFileNumber.
   struct Entry {
     int number;
     std::string file;  // resource name, "path/" + entry
   };
+  static std::vector<Entry> parseList(const std::string& bytes);
+  void parseTrack(const std::string& bytes, int number, int list);
+  void parseGroup(const std::string& bytes, int number);
+  void parseLineUp(const std::string& bytes, int number);
+  void parseSwatch(const std::string& bytes, int number);
+
+ private:
   static std::vector<Entry> readList(const std::string& listName);
   void readTrack(const Entry& e, int list);
   void readGroup(const Entry& e);

@@ -68,7 +68,7 @@ CommonDialog* CommonDialog::show(const std::string& t, const std::string& m, con
   d->target = tgt;
   d->setTag(tag);
   d->layOut();
-  host->addChild(d);
+  host->addChild(d, kDialogZ);  // it takes touches before everything, so it draws over everything
   d->parentNode = host;
   isShow = true;
   return d;

@@ -23,6 +23,8 @@ class CommonDialog : public engine::Layer,
   using Callback = std::function<void(engine::Node* dialog)>;
   static constexpr int kTagSure = 402;
   static constexpr int kTagCancel = 401;
+  // Over the pop-up panels (z 100) and anything else its parent holds.
+  static constexpr int kDialogZ = 10000;
   static constexpr const char* kLayoutFile = "CommonDialog.ccbi";
   static constexpr const char* kConfirmText = "确 定";
   static constexpr const char* kCancelText = "取 消";

@@ -5,6 +5,8 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/sprite/SpriteFrame.h"
+#include "frontend/BaseMenuLayer.h"
+#include "frontend/NoEnoughNoticeLayer.h"
 #include "frontend/PanelArt.h"
 #include "shell/Game_Scene.h"
 
@@ -36,8 +38,26 @@ void GameGuideLayer::drop(engine::Sprite*& s) {
   s = nullptr;
 }
 
+bool GameGuideLayer::isCoveredByPanel() const {
+  const engine::Node* scene = getParent();
+  if (!scene) return false;
+  auto isPanel = [](const engine::Node* n) {
+    return dynamic_cast<const BaseMenuLayer*>(n) || dynamic_cast<const NoEnoughNoticeLayer*>(n);
+  };
+  for (const engine::Node* layer : scene->getChildren()) {
+    if (layer == this) continue;
+    if (isPanel(layer)) return true;
+    for (const engine::Node* c : layer->getChildren())
+      if (isPanel(c)) return true;
+  }
+  return false;
+}
+
+void GameGuideLayer::update(float) { setVisible(!isCoveredByPanel()); }
+
 void GameGuideLayer::showGuide0() {
   guideState = 1;
+  scheduleUpdate();
   guide0 = place("guide_0.png", 624, 120);
   guide0Figure = place("guide_figure.png", 520, 55);
   guide0Figure->setRotation(-90);
@@ -54,6 +74,7 @@ void GameGuideLayer::func_end() {
 
 void GameGuideLayer::showGuide1() {
   guideState = 2;
+  scheduleUpdate();
   frame = place("guide_kuang.png", 533, 437);
   engine::Action* blink = engine::RepeatForever::create(
       engine::Sequence::create({engine::FadeTo::create(0.5f, 100), engine::FadeTo::create(0.5f, 255)}));
@@ -69,6 +90,8 @@ void GameGuideLayer::showGuide1() {
 }
 
 void GameGuideLayer::func_end1() {
+  unscheduleUpdate();
+  setVisible(true);
   if (frame) frame->stopActionByTag(kBlinkTag);
   drop(frame);
   drop(figure);

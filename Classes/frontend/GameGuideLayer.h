@@ -32,6 +32,11 @@ class GameGuideLayer : public engine::Layer {
   void showGuide1();
   void func_end1();
 
+  // A pop-up panel or notice opened over the play covers the guide's pages: they hide while
+  // one is up (checked each frame while a page shows).
+  bool isCoveredByPanel() const;
+  void update(float dt) override;
+
   // The first page.
   engine::Sprite* guide0 = nullptr;
   engine::Sprite* guide0Figure = nullptr;

@@ -33,7 +33,7 @@ void ClientVersionManager::requestFinished(engine::HttpClient*, engine::HttpResp
     return;
   }
   setNeedUpdate(true);
-  setNeedForcedUpdating(std::atoi(engine::json::getString(root, "NeedForcedUpdating", "0").c_str()) != 0);
+  setNeedForcedUpdating(engine::json::getInt(root, "NeedForcedUpdating", 0) != 0);
   setNoticeString(engine::json::getString(root, "NoticeString"));
   setDownloadUrl(engine::json::getString(root, "DownloadUrl"));
 }

@@ -392,11 +392,9 @@ struct ParsedSave {
   engine::ValueMap dict;
 };
 
-ParsedSave parseSave(const std::string& path, const std::string& identity) {
+ParsedSave parseSaveText(const std::string& text, const std::string& identity) {
   ParsedSave out;
-  auto* fu = engine::FileUtils::getInstance();
-  if (path.empty() || !fu->isFileExist(path)) return out;
-  engine::Value root = engine::readPlistValueFromString(fu->getStringFromFile(path));
+  engine::Value root = engine::readPlistValueFromString(text);
   if (root.getType() != engine::Value::Type::MAP) {
     out.status = SaveRead::Unreadable;
     return out;
@@ -407,6 +405,12 @@ ParsedSave parseSave(const std::string& path, const std::string& identity) {
               EncryptBuf::Decrypt(sealed.asString()) == identity;
   out.status = same ? SaveRead::Readable : SaveRead::Refused;
   return out;
+}
+
+ParsedSave parseSave(const std::string& path, const std::string& identity) {
+  auto* fu = engine::FileUtils::getInstance();
+  if (path.empty() || !fu->isFileExist(path)) return ParsedSave();
+  return parseSaveText(fu->getStringFromFile(path), identity);
 }
 
 }  // namespace
@@ -474,6 +478,13 @@ bool User::loadFileFromDisk() {
   else if (first.status != SaveRead::Missing)
     hooks().messageBox(formatted(kDamagedMessage, keptAs.empty() ? fileName(primary) : fileName(keptAs)), "");
   return taken;
+}
+
+User::SaveText User::readSaveText(const std::string& text) {
+  ParsedSave p = parseSaveText(text, hooks().deviceId() + SaveFormat::kIdentitySuffix);
+  if (p.status == SaveRead::Unreadable) return SaveText::Unreadable;
+  if (p.status == SaveRead::Refused) return SaveText::Refused;
+  return applySaveDictionary(p.dict) == 0 ? SaveText::Whole : SaveText::Damaged;
 }
 
 int User::applySaveDictionary(const engine::ValueMap& m) {

@@ -103,6 +103,10 @@ class User : public engine::Ref {
   // read whole is moved aside first and the player is told once (docs/SAVE_FORMAT.md).
   bool loadFileFromDisk();
   static std::string saveFilePath();
+  // One save's text read into the record, as the loader reads each file (no files are moved, no
+  // one is told); what it was tells whether the values were taken.
+  enum class SaveText { Unreadable, Refused, Damaged, Whole };
+  SaveText readSaveText(const std::string& text);
   // The dialog texts of the save's failures.
   static const char* const kRefusedMessage;
   static const char* const kRestoredMessage;

@@ -136,3 +136,29 @@ void SceneManager::popScene() {
 }
 
 void SceneManager::popToRootScene() { Director::getInstance()->popToRootScene(); }
+
+const char* SceneManager::typeName(SceneType type) {
+  static const char* const names[] = {"kSceneTypeNone", "kFirstLoading", "kPartnerLogo", "kFirstLoadingFade",
+                                      "kTitleFade",     "kTitle",        "kMap",         "kTitleBack",
+                                      "kPlayLoading",   "kPlay",         "kSceneSelectBack", "kTitleSpare",
+                                      "kSceneSelect"};
+  return type >= kFirstLoading && type <= kSceneSelect ? names[type] : "";
+}
+
+const char* SceneManager::screenClassName(SceneType type) {
+  switch (type) {
+    case kFirstLoading:
+    case kFirstLoadingFade:
+    case kPlayLoading: return "LoadingLayer";
+    case kPartnerLogo: return "VeyraLogo";
+    case kTitleFade:
+    case kTitle:
+    case kTitleBack:
+    case kTitleSpare: return "LoginLayer";
+    case kMap: return "MapLayer";
+    case kPlay: return "Game_Scene";
+    case kSceneSelectBack:
+    case kSceneSelect: return "SceneSelectLayer";
+    default: return "";
+  }
+}

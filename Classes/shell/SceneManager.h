@@ -56,6 +56,11 @@ class SceneManager : public engine::Ref {
   void popScene();
   void popToRootScene();
 
+  // The enumerator's name ("kSceneSelectBack") and the class of the screen built for the type
+  // ("SceneSelectLayer"); empty for a value outside 1 to 12.
+  static const char* typeName(SceneType type);
+  static const char* screenClassName(SceneType type);
+
  private:
   SceneManager() = default;
   engine::Layer* buildLayer(SceneType type);

@@ -86,6 +86,11 @@ HttpClient::~HttpClient() {
   curl_global_cleanup();
 }
 
+size_t HttpClient::unansweredCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return inFlight_ > results_.size() ? inFlight_ - results_.size() : 0;
+}
+
 void HttpClient::send(HttpRequest* request) {
   if (!request) return;
   request->retain();

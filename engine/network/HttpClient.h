@@ -45,6 +45,8 @@ class HttpClient {
 
   // Requests sent whose completion has not run yet.
   size_t pendingCount() const { return inFlight_; }
+  // Requests the worker has not answered yet (answered ones wait for the next frame's drain).
+  size_t unansweredCount() const;
 
   // After each answer the worker posts a drain to the director's main-thread queue (when a
   // director exists), so completions run at the start of the next frame without polling.
@@ -86,7 +88,7 @@ class HttpClient {
   size_t maxResponseBytes_ = kDefaultMaxResponseBytes;
   size_t inFlight_ = 0;
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Job> jobs_;
   std::deque<Result> results_;

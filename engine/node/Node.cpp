@@ -14,13 +14,16 @@ uint64_t g_arrival = 0;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 }  // namespace
 
-Node::Node() = default;
+long long Node::live_ = 0;
+
+Node::Node() { ++live_; }
 
 Node* Node::create() { return createAndInit<Node>(); }
 
 bool Node::init() { return true; }
 
 Node::~Node() {
+  --live_;
   // a node dropped without cleanup must not leave callbacks pointing at it
   Director* d = Director::peekInstance();
   if (d) {

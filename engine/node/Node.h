@@ -23,6 +23,8 @@ class Node : public Ref {
 
   Node();
   static Node* create();
+  // Nodes alive in the process (made and not yet destroyed; frame thread only).
+  static long long liveCount() { return live_; }
   virtual bool init();
   ~Node() override;
 
@@ -198,6 +200,8 @@ class Node : public Ref {
   bool running_ = false;
   mutable AffineTransform transform_;
   mutable bool transformDirty_ = true;
+ private:
+  static long long live_;
 };
 
 }  // namespace engine

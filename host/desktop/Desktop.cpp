@@ -1,5 +1,7 @@
 #include "Desktop.h"
 #include "FrameStats.h"
+#include "ScriptDriver.h"
+#include "Soak.h"
 
 #include <SDL.h>
 
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
@@ -59,6 +62,13 @@ std::string usage(const std::string& gameFlags) {
       "  --data-dir DIR        writable folder for the save file, settings and downloads\n"
       "  --example             show the engine's example scene\n"
       "  --stats               at exit, print the frame times of logic and of drawing\n"
+      "  --script FILE         play the commands of FILE into the game (see the README);\n"
+      "                        headless, the run ends with the script\n"
+      "  --record FILE         write what you do in the window as such a script, to replay\n"
+      "                        with the same --seed\n"
+      "  --soak SECONDS        play that long on simulated time with random taps, holds and\n"
+      "                        skill taps, sampling live nodes, textures and memory (headless,\n"
+      "                        none unless another mode is given; seed 1 unless --seed)\n"
       "  --help                this text\n";
   return u + gameFlags;
 }
@@ -108,6 +118,16 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
     } else if (a == "--screenshot" || a.rfind("--screenshot=", 0) == 0) {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
       o.screenshot = v;
+    } else if (a == "--script" || a.rfind("--script=", 0) == 0) {
+      if (!value(v) || v.empty()) return fail("--script needs a file name");
+      o.script = v;
+    } else if (a == "--record" || a.rfind("--record=", 0) == 0) {
+      if (!value(v) || v.empty()) return fail("--record needs a file name");
+      o.record = v;
+    } else if (a == "--soak" || a.rfind("--soak=", 0) == 0) {
+      long long n;
+      if (!value(v) || !parseInt(v, 1, 10000000, n)) return fail("--soak needs a number of seconds from 1 to 10000000");
+      o.soakSeconds = double(n);
     } else if (a == "--data-dir" || a.rfind("--data-dir=", 0) == 0) {
       if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
       o.dataDir = v;
@@ -138,8 +158,25 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     std::fprintf(stderr, "seabrisk: %s\n%s", err.c_str(), usage(gameFlagsHelp).c_str());
     return 2;
   }
+  if (opt.soakSeconds > 0) {
+    if (opt.headless == Headless::Off) opt.headless = Headless::None;
+    if (!opt.seeded) {  // the seed is printed, so a run can be replayed
+      opt.seeded = true;
+      opt.seed = 1;
+    }
+  }
   const bool headless = opt.headless != Headless::Off;
-  if (headless && opt.frames < 0) opt.frames = 60;
+  // A recording is replayable only with a known seed.
+  if (!opt.record.empty() && !opt.seeded) {
+    opt.seeded = true;
+    opt.seed = uint32_t(std::random_device{}());
+  }
+  SessionDriver session;
+  if (!session.setUp(opt, &err)) {
+    std::fprintf(stderr, "seabrisk: %s\n", err.c_str());
+    return 2;
+  }
+  if (headless && opt.frames < 0 && !session.endsWithScript() && opt.soakSeconds <= 0) opt.frames = 60;
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   std::unique_ptr<engine::SdlRenderer> sdl;
@@ -157,7 +194,8 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
       SDL_Quit();
       return 1;
     }
-    if (!opt.screenshot.empty() && sdl->kind() != engine::SdlRenderer::Kind::Software) sdl->setKeepFrames(true);
+    if ((!opt.screenshot.empty() || !opt.script.empty()) && sdl->kind() != engine::SdlRenderer::Kind::Software)
+      sdl->setKeepFrames(true);
   }
   engine::Renderer* renderer = sdl ? static_cast<engine::Renderer*>(sdl.get()) : &nothing;
   renderer->setDesignSize(engine::Size(kDesignW, kDesignH));
@@ -180,7 +218,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   } else {
     director->setFrameSize(renderer->getOutputSize());
   }
-  if (headless) director->setClock(&manual);
+  if (headless || session.deterministic()) director->setClock(&manual);
   engine::installDrawingHooks();
 
   AppHooks hooks;
@@ -206,46 +244,54 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   director->setFrameTiming(opt.stats);
   const auto loopStart = std::chrono::steady_clock::now();
 
+  std::unique_ptr<Soak> soak;
+  if (opt.soakSeconds > 0) {
+    soak.reset(new Soak(opt.soakSeconds, opt.seed));
+    opt.frames = -1;  // the soak ends the loop by simulated time
+  }
+  double simulated = 0;
+
   int ran = 0;
   bool quit = false, background = false, mouseDown = false;
   uint64_t nextTick = SDL_GetPerformanceCounter();
   const double freq = double(SDL_GetPerformanceFrequency());
+  int status = 0;
   while (!quit && !director->isEnding() && (opt.frames < 0 || ran < opt.frames)) {
+    if (session.active() && !session.beforeFrame(renderer, hooks, &status)) break;
     if (!headless) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
         // Mouse positions are window points; the director stretches them onto the design.
         auto design = [&](int x, int y) { return director->convertToGL(engine::Vec2(float(x), float(y))); };
-        auto* touches = director->getTouchDispatcher();
         switch (e.type) {
           case SDL_QUIT: quit = true; break;
           case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && !mouseDown) {
               mouseDown = true;
-              touches->touchBegan(0, design(e.button.x, e.button.y));
+              session.touchBegan(design(e.button.x, e.button.y));
             }
             break;
           case SDL_MOUSEMOTION:
-            if (mouseDown) touches->touchMoved(0, design(e.motion.x, e.motion.y));
+            if (mouseDown) session.touchMoved(design(e.motion.x, e.motion.y));
             break;
           case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
               mouseDown = false;
-              touches->touchEnded(0, design(e.button.x, e.button.y));
+              session.touchEnded(design(e.button.x, e.button.y));
             }
             break;
           case SDL_KEYDOWN:
             if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
-              director->getKeypadDispatcher()->dispatchBack();
+              session.keyBack();
             break;
           case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
               director->setFrameSize(engine::Size(float(e.window.data1), float(e.window.data2)));
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !background) {
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !background && !session.deterministic()) {
               background = true;
               if (mouseDown) {  // a drag that leaves with the focus ends there
                 mouseDown = false;
-                touches->touchCancelled(0, engine::Vec2());
+                session.touchCancelled(engine::Vec2());
               }
               if (hooks.didEnterBackground) hooks.didEnterBackground();
               else if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
@@ -262,13 +308,23 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
       }
       if (quit) break;
     }
+    session.settle();
     if (headless) {
+      if (soak) {
+        if (soak->done(simulated)) break;
+        soak->beforeFrame(director);
+      }
       manual.advance(director->getAnimationInterval());
       director->mainLoop();
+      session.frameDrawn();
+      simulated += director->getAnimationInterval();
+      if (soak) soak->afterFrame(simulated);
       if (opt.stats) stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
     } else {
       if (director->isAnimationRunning()) {
+        if (session.deterministic()) manual.advance(director->getAnimationInterval());
         director->mainLoop();
+        session.frameDrawn();
         if (opt.stats) stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
       }
       // Keep the frame interval the game asked for.
@@ -284,8 +340,14 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     std::printf("seabrisk: %s", stats.report(wall).c_str());
   }
 
-  int status = 0;
-  if (!opt.screenshot.empty()) {
+  session.finish(hooks);
+  if (soak) {
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();
+    int soakStatus = soak->finish(simulated, wall);
+    if (status == 0) status = soakStatus;
+    soak.reset();
+  }
+  if (status == 0 && !opt.screenshot.empty()) {
     if (engine::saveScreenshot(renderer, opt.screenshot)) {
       std::printf("seabrisk: wrote %s after %d frames\n", opt.screenshot.c_str(), ran);
     } else {

@@ -26,6 +26,9 @@ struct Options {
   std::string dataDir;
   bool example = false;
   bool stats = false;  // print the frame-time report at exit
+  double soakSeconds = 0;  // > 0: play this long on simulated time with random input (Soak.h)
+  std::string script;  // --script FILE: commands played into the game (ScriptDriver.h)
+  std::string record;  // --record FILE: the player's touches and keys written as a script
   bool help = false;
   std::vector<std::string> rest;  // flags the host does not know, for the game
 };
@@ -36,6 +39,10 @@ struct Options {
 struct AppHooks {
   std::function<void()> didEnterBackground;
   std::function<void()> willEnterForeground;
+  // For --script and --record: whether the running screen answers to a name (*actual says
+  // what it is), and the name a recording ends on.
+  std::function<bool(const std::string& name, std::string* actual)> screenIs;
+  std::function<std::string()> screenName;
 };
 
 // Launches the game: set design size, first scene and so on. False aborts the run.

@@ -90,6 +90,15 @@ bool checkGameFlags(const desktop::Options& options, std::string* error) {
   return parseGameFlags(options.rest, flags, error);
 }
 
+// A script names a screen by its type ("kSceneSelectBack"), its number ("10") or the class of
+// the screen ("SceneSelectLayer", which both 10 and 12 build).
+bool screenIs(const std::string& name, std::string* actual) {
+  const SceneType type = SceneManager::getInstance()->getCurrentSceneType();
+  const std::string typeName = SceneManager::typeName(type), className = SceneManager::screenClassName(type);
+  if (actual) *actual = typeName.empty() ? "none (type " + std::to_string(int(type)) + ")" : typeName + " (" + className + ")";
+  return !typeName.empty() && (name == typeName || name == className || name == std::to_string(int(type)));
+}
+
 bool startGame(const desktop::Options& options, desktop::AppHooks& hooks) {
   static std::unique_ptr<DesktopHostBridge> bridge;
   bridge.reset(new DesktopHostBridge(engine::FileUtils::getInstance()->getWritablePath()));
@@ -106,6 +115,8 @@ bool startGame(const desktop::Options& options, desktop::AppHooks& hooks) {
   if (!app) return false;
   hooks.didEnterBackground = [app] { app->applicationDidEnterBackground(); };
   hooks.willEnterForeground = [app] { app->applicationWillEnterForeground(); };
+  hooks.screenIs = screenIs;
+  hooks.screenName = [] { return std::string(SceneManager::typeName(SceneManager::getInstance()->getCurrentSceneType())); };
   // The first loading still reads the tables and the player record; it then goes to the play
   // loading of this scene instead of the title screen.
   if (flags.scene > 0) LoadingLayer::setDeveloperScene(flags.scene);

@@ -11,6 +11,8 @@
 #include "frontend/GameGuideLayer.h"
 #include "shell/GameStatus.h"
 #include "shell/Game_Scene.h"
+#include "shooting/ButtonLayer.h"
+#include "frontend/BaseMenuLayer.h"
 
 using namespace engine;
 
@@ -128,6 +130,22 @@ TEST_F(Guide, TheFirstTouchOfTheSeaStartsItOnceEvenInARampage) {
     EXPECT_EQ(s->guideLayer->getChildrenCount(), 2u) << "a second touch does not restart it";
     GameStatus::getInstance()->setIsBaozou(false);
   }
+}
+
+TEST_F(Guide, APanelOverThePlayCoversThePages) {
+  Game_Scene* s = play();
+  ASSERT_TRUE(s->guideLayer);
+  tap(Vec2(300, 240));
+  frames(1);
+  EXPECT_TRUE(s->guideLayer->isVisible());
+  tap(Vec2(750, 40));  // the settings button
+  frames(1);
+  EXPECT_FALSE(s->guideLayer->isVisible()) << "the settings panel is over the play";
+  auto* panel = dynamic_cast<BaseMenuLayer*>(s->buttonLayer->getChildByTag(ButtonLayer::kTagSettingPanel));
+  ASSERT_TRUE(panel);
+  tap(worldOf(panel->closeItem));
+  frames(1);
+  EXPECT_TRUE(s->guideLayer->isVisible());
 }
 
 TEST_F(Guide, NoGuideOnceTheKeyIsFalseNorTwiceInOneProcess) {

@@ -18,7 +18,9 @@
 #include "engine/ui/Slider.h"
 #include "frontend/AboutLayer.h"
 #include "frontend/ActivityIndicator.h"
+#include "frontend/CommonDialog.h"
 #include "frontend/KefuLayer.h"
+#include "frontend/MapLayer.h"
 #include "frontend/SettingLayer.h"
 #include "online/Settings.h"
 #include "shell/GameStatus.h"
@@ -266,6 +268,32 @@ TEST_F(SidePanels, ThePlaySettingsButtonOpensThePanelOverThePlay) {
   EXPECT_EQ(panels, 1);
   closePanel(panel);
   EXPECT_EQ(play->buttonLayer->getChildByTag(ButtonLayer::kTagSettingPanel), nullptr);
+}
+
+TEST_F(SidePanels, TheMapsSettingsButtonOpensThePanelOverTheMap) {
+  MapLayer* map = MapLayer::createFromLayout();
+  ASSERT_TRUE(map);
+  scene->addChild(map);
+  frames(1);
+  MenuItem* settings = MenuItem::create();
+  settings->setTag(2);  // the map's settings button
+  map->menuPressed(settings);
+  frames(2);
+  EXPECT_TRUE(dynamic_cast<SettingLayer*>(map->getChildByTag(MapLayer::kSettingPanelTag)));
+  shot("side_settings_over_map.png");
+}
+
+TEST_F(SidePanels, ADialogShownOverAPanelDrawsAboveIt) {
+  Layer* screen = Layer::create();
+  scene->addChild(screen);
+  screen->addChild(SettingLayer::create(), 100);
+  CommonDialog* dialog = CommonDialog::show("", "确定退出游戏？", screen, nullptr);
+  ASSERT_TRUE(dialog);
+  frames(1);
+  EXPECT_EQ(screen->getChildren().back(), dialog) << "the dialog that takes every touch must be seen";
+  shot("side_dialog_over_settings.png");
+  tap(worldOf(dialog->menu_sure));
+  EXPECT_FALSE(CommonDialog::isShow);
 }
 
 TEST_F(SidePanels, TheHostHudCallShowsAndHidesTheBusyIndicator) {

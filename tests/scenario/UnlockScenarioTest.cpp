@@ -1,10 +1,11 @@
-// A player with pearls opens scene 3 from the scene selection, buys it, plays it, unlocks the
+// A player with pearls opens scene 3 from the mission board, buys it, plays it, unlocks the
 // next rung from the locked cannon, fires, quits and starts the game again: the scene, the
 // rung, the pearls and the mission's progress are as they were. Each start of the game is its
 // own process over one temporary data directory, driven by taps on the design screen.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +22,9 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/TableView.h"
 #include "progress/CannonUnlockLayer.h"
+#include "progress/MissonLayer.h"
 #include "progress/SceneUnlockLayer.h"
 #include "progress/User.h"
 #include "shell/GameApp.h"
@@ -69,6 +72,16 @@ Vec2 worldOf(engine::Node* n) { return n->getParent()->convertToWorldSpace(n->ge
 // The centre of the card in column c (0 to 2) of an unlock panel's 540-wide table.
 Vec2 card(int c) { return Vec2(130 + 180 * c + 90, 240 - 112.7f + 122); }
 
+// The part of a table's cell that the table's view shows, on the screen.
+engine::Rect visiblePart(engine::TableView* table, engine::Node* cell) {
+  const engine::Rect view = table->getViewRect();
+  const engine::Rect c = cell->nodeToWorldTransform().applyRect(
+      engine::Rect(0, 0, cell->getContentSize().width, cell->getContentSize().height));
+  const float x0 = std::max(view.getMinX(), c.getMinX()), x1 = std::min(view.getMaxX(), c.getMaxX());
+  const float y0 = std::max(view.getMinY(), c.getMinY()), y1 = std::min(view.getMaxY(), c.getMaxY());
+  return engine::Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
+}
+
 std::string factsPath() { return engine::FileUtils::getInstance()->getWritablePath() + "scenario-facts.txt"; }
 
 // The player of the story: level 7, the cannon up to the scene's minimum, pearls to spend,
@@ -100,13 +113,20 @@ int firstStart(Game& g) {
   if (!g.until([] { return SceneManager::getInstance()->getSceneSelectLayer() != nullptr; }, 60)) return 3;
   g.frames(5);
 
-  // The scene selection's unlock button opens the scene panel; scene 3 is its second card.
-  g.tap(Vec2(490, 43));
+  // The mission board opens from the scene selection; the row of the mission in scene 3,
+  // still locked, opens the scene panel on that scene (the second card, not scrolled).
+  g.tap(Vec2(668, 436));
   engine::Layer* select = SceneManager::getInstance()->getSceneSelectLayer();
+  auto* board = dynamic_cast<MissonLayer*>(select->getChildByTag(MissonLayer::kTag));
+  if (!board) return 4;
+  engine::TableViewCell* row = board->tableView->cellAtIndex(2);
+  if (!row || board->missionData().at(2).isLocked != 1) return 5;
+  const engine::Rect shown = visiblePart(board->tableView, row);
+  g.tap(Vec2(shown.getMidX(), shown.getMidY()));
   SceneUnlockLayer* panel = nullptr;
-  for (engine::Node* c : select->getChildren())
+  for (engine::Node* c : board->getChildren())
     if (auto* p = dynamic_cast<SceneUnlockLayer*>(c)) panel = p;
-  if (!panel) return 4;
+  if (!panel || panel->getCurrentSelectSceneId() != kScene) return 5;
   if (panel->lockSceneIds.size() < 2 || panel->lockSceneIds[1] != kScene) return 5;
   g.tap(card(1));
   const long long sceneStamp = u->sceneMap[kScene];
@@ -204,7 +224,8 @@ TEST(UnlockScenario, ABoughtSceneAndRungSurviveARestart) {
   char tmpl[] = "/tmp/seabrisk-unlock-XXXXXX";
   const std::string dir = std::string(mkdtemp(tmpl)) + "/";
   ASSERT_EQ(testcommon::runInFreshProcess("test_scenario", "UnlockChild.Run", dir, "first"), 0)
-      << "2: no title; 3: no scene selection; 4-8: the scene panel and its purchase; 9: no play; "
+      << "2: no title; 3: no scene selection; 4-5: the mission board and its row; 6-8: the scene "
+         "panel and its purchase; 9: no play; "
          "10-16: the locked cannon, its panel and purchase; 17-18: the shot; 19-20: quitting";
   EXPECT_EQ(testcommon::runInFreshProcess("test_scenario", "UnlockChild.Run", dir, "second"), 0)
       << "2: no title; 3: no facts; 4: scene; 5: rung; 6: pearls; 7: gold; 8-9: mission; "

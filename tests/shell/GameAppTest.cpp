@@ -11,6 +11,10 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "bridge/HostCallbacks.h"
+#include "frontend/ActivityIndicator.h"
+#include "engine/node/Scene.h"
+#include "shell/Singleton.h"
 #include "online/Settings.h"
 #include "shell/Analytics.h"
 #include "shell/GameApp.h"
@@ -62,6 +66,20 @@ TEST_F(Launch, FirstSurfaceLaunchesOnTheFirstLoadingScreen) {
   EXPECT_TRUE(SceneManager::getInstance()->getIsFirstLoading());
   d->runFrames(clock, 1);
   EXPECT_NE(d->getRunningScene(), nullptr);
+}
+
+TEST_F(Launch, TheHostsHudCallReachesTheBusyIndicatorOnceLaunched) {
+  HostCallbacks::setHudHandler(nullptr);
+  GameApp::nativeInit(800, 480);
+  Director::getInstance()->runFrames(clock, 1);
+  ActivityIndicator* hud = Singleton<ActivityIndicator>::instance();
+  HostCallbacks::isShowHud(true);
+  Director::getInstance()->runFrames(clock, 1);
+  EXPECT_TRUE(hud->isShowing());
+  EXPECT_EQ(hud->getParent(), static_cast<engine::Node*>(Director::getInstance()->getRunningScene()));
+  HostCallbacks::isShowHud(false);
+  Director::getInstance()->runFrames(clock, 1);
+  EXPECT_FALSE(hud->isShowing());
 }
 
 TEST_F(Launch, SecondSurfaceOnlyTellsTheEngineToRebuild) {

@@ -113,6 +113,7 @@ void registerSea(Registry& r);
 void registerShooting(Registry& r);
 void registerMenus(Registry& r);
 void registerUnlock(Registry& r);
+void registerGuide(Registry& r);
 void registerParticles(Registry& r);
 void registerProgress(Registry& r);  // progress.cpp: missions, daily reward, package
 

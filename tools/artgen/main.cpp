@@ -133,6 +133,7 @@ static Registry buildRegistry() {
   registerShooting(r);
   registerMenus(r);
   registerUnlock(r);
+  registerGuide(r);
   registerParticles(r);
   registerProgress(r);
   return r;

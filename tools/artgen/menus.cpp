@@ -528,22 +528,6 @@ void registerMenus(Registry& r) {
     return c;
   }});
 
-  // guide
-  SheetSpec& gd = r.sheet("newguide.plist", "newguide.pvr.ccz");
-  gd.frames.push_back({"guide_kuang.png", [] { return warmPanel(360, 140, hex(0xFFF4D8)); }});
-  gd.frames.push_back({"guide_0.png", [] { return caption("点击屏幕任意位置发射炮弹", 22, {1, 1, 1}, hex(0xFFE070), hex(0x0A2A5A)); }});
-  gd.frames.push_back({"guide_1.png", [] { return caption("点击+/-调整炮台倍数", 22, {1, 1, 1}, hex(0xFFE070), hex(0x0A2A5A)); }});
-  gd.frames.push_back({"guide_2.png", [] { return caption("倍数越高，金币越多", 22, {1, 1, 1}, hex(0xFFE070), hex(0x0A2A5A)); }});
-  gd.frames.push_back({"guide_figure.png", [] { return plainIcon(120, 140, [](cairo_t* cr) {
-    // a friendly mermaid-ish guide: a round face with a sailor cap
-    cairo_arc(cr, 60, 70, 42, 0, 2 * M_PI); setRGB(cr, hex(0xFFE0C0)); cairo_fill_preserve(cr);
-    setRGB(cr, hex(0x7A4A2A)); cairo_set_line_width(cr, 3); cairo_stroke(cr);
-    cairo_arc(cr, 45, 66, 6, 0, 2 * M_PI); cairo_arc(cr, 75, 66, 6, 0, 2 * M_PI); setRGB(cr, hex(0x1A1A2A)); cairo_fill(cr);
-    cairo_arc(cr, 60, 82, 14, 0.3, M_PI - 0.3); cairo_set_line_width(cr, 3); cairo_stroke(cr);
-    cairo_move_to(cr, 14, 48); cairo_curve_to(cr, 30, 10, 90, 10, 106, 48); cairo_close_path(cr);
-    setRGB(cr, {1, 1, 1}); cairo_fill_preserve(cr); setRGB(cr, hex(0x1A4A8A)); cairo_stroke(cr);
-    cairo_rectangle(cr, 16, 42, 88, 10); setRGB(cr, hex(0x1A4A8A)); cairo_fill(cr); }); }});
-
   // digit strips and number fonts the menus read as files
   r.png("levelup_num.png", [] { return digitAtlas(18, 22, "0123456789", hex(0xFFFFA0), hex(0xFFA010), hex(0x5A2A00)); });
   // the relief countdown sits on the sea: light digits in a heavy dark outline

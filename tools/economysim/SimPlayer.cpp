@@ -291,7 +291,7 @@ std::atomic<int64_t> g_serverNow{0};
 void settleRequests() {
   engine::HttpClient* http = engine::HttpClient::peekInstance();
   if (!http) return;
-  for (int i = 0; i < 5000 && http->pendingCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  for (int i = 0; i < 20000 && http->unansweredCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 }  // namespace

@@ -260,8 +260,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
-  char tmpl[] = "/tmp/economysim-XXXXXX";
-  const char* made = mkdtemp(tmpl);
+  // The players' saves and databases are flushed often: a memory file system keeps that cheap.
+  std::string base = fs::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  std::string tmpl = base + "/economysim-XXXXXX";
+  const char* made = mkdtemp(&tmpl[0]);
   if (!made) return 1;
   const fs::path root = made;
   auto t0 = std::chrono::steady_clock::now();

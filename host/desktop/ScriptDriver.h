@@ -1,0 +1,132 @@
+// Scripted and recorded sessions: `--script FILE` plays a list of commands into the game
+// frame by frame, `--record FILE` writes what a player does in the window as such a list.
+//
+// One command a line; `#` starts a comment; points are design points (800 by 480, y up):
+//   wait N                 let N frames run
+//   tap X Y                a touch that begins and ends at (X, Y) before the next frame
+//   hold X Y N             a touch held still at (X, Y) for N frames
+//   drag X1 Y1 X2 Y2 N     a touch moved in a straight line over N frames, ended at (X2, Y2)
+//   down X Y, move X Y, up X Y, cancel X Y
+//                          one touch event each, as a recording writes them
+//   key back, key menu     the phone's Back or Menu key
+//   shot FILE              a PNG of the frame drawn last
+//   expect-screen NAME     stop with an error unless the running screen is NAME
+//   quit                   end the run here
+// While a script or a recording runs the clock steps by exactly one frame interval a frame
+// and every HTTP answer is waited for before the next frame, so that with the same --seed a
+// replay draws the same frames as the session it was recorded from.
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Desktop.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+class Renderer;
+}
+
+namespace desktop {
+
+struct ScriptStep {
+  enum class Kind { Down, Move, Up, Cancel, KeyBack, KeyMenu, Shot, ExpectScreen, Quit };
+  Kind kind;
+  int frame;        // injected before this frame (counted from 0) runs
+  engine::Vec2 at;  // touches
+  std::string arg;  // shot file, screen name
+  int line;         // in the script, for messages
+};
+
+// Parses a whole script into steps ordered by frame. False with "LINE: what is wrong" in
+// *error at the first bad line.
+bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string* error);
+
+class ScriptRunner {
+ public:
+  // Reads and parses the file; false with a message naming FILE:LINE.
+  bool load(const std::string& path, std::string* error);
+
+  // Runs the steps due before frame `frame`. False when the run must stop: a quit (then
+  // *error stays empty) or a failed step (with a message).
+  bool beforeFrame(int frame, engine::Renderer* renderer, const AppHooks& hooks, std::string* error);
+  bool finished() const { return next_ >= steps_.size(); }
+  bool quitRequested() const { return quit_; }
+
+ private:
+  std::string path_;
+  std::vector<ScriptStep> steps_;
+  size_t next_ = 0;
+  bool quit_ = false;
+};
+
+// Writes a player's touches and keys as a script, a line as soon as it is known, so a
+// session that ends badly still leaves its script behind.
+class SessionRecorder {
+ public:
+  ~SessionRecorder();
+  bool open(const std::string& path, uint32_t seed, std::string* error);
+  bool isOpen() const { return out_ != nullptr; }
+
+  void touchBegan(int frame, const engine::Vec2& p);
+  void touchMoved(int frame, const engine::Vec2& p);
+  void touchEnded(int frame, const engine::Vec2& p);
+  void touchCancelled(int frame, const engine::Vec2& p);
+  void keyBack(int frame);
+  void keyMenu(int frame);
+  // The end of the session after `frames` frames: the screen it ended on, and quit.
+  void finish(int frames, const std::string& screenName);
+
+ private:
+  void waitUntil(int frame);
+  void line(const std::string& text, int frame);
+  void flushDown();
+  std::FILE* out_ = nullptr;
+  int lastFrame_ = 0;
+  bool downPending_ = false;
+  int downFrame_ = 0;
+  engine::Vec2 downAt_;
+};
+
+// What the frame loop asks of a scripted or recorded run. Input from the window goes through
+// here: recorded, then handed to the engine (or held back while a script plays).
+class SessionDriver {
+ public:
+  // From --script and --record; false with a message for a bad script or recording.
+  bool setUp(const Options& options, std::string* error);
+  bool active() const { return scripted_ || recorder_.isOpen(); }
+  // The clock steps by exactly one frame interval and HTTP answers are awaited each frame.
+  bool deterministic() const { return active(); }
+  // A headless script with no --frames ends where the script ends.
+  bool endsWithScript() const { return scripted_ && headless_ && !framesGiven_; }
+
+  // Before the next frame: the script's steps due now. False ends the loop; *status is then
+  // the exit status (0 for a quit or the end of the script, 3 for a failed step).
+  bool beforeFrame(engine::Renderer* renderer, const AppHooks& hooks, int* status);
+  // Right before each frame, after all input: every HTTP answer in, its completion run.
+  void settle();
+  void frameDrawn() { ++drawn_; }
+  int framesDrawn() const { return drawn_; }
+
+  void touchBegan(const engine::Vec2& p);
+  void touchMoved(const engine::Vec2& p);
+  void touchEnded(const engine::Vec2& p);
+  void touchCancelled(const engine::Vec2& p);
+  void keyBack();
+  // Ends the recording with the screen the session stopped on.
+  void finish(const AppHooks& hooks);
+
+ private:
+  bool playerInput() const { return !scripted_ || runner_.finished(); }
+  ScriptRunner runner_;
+  SessionRecorder recorder_;
+  bool scripted_ = false, headless_ = false, framesGiven_ = false;
+  int drawn_ = 0;
+};
+
+// Waits until every HTTP request sent so far has been answered and its completion has run
+// (a completion may send another), giving up after `maxSeconds`.
+void settleNetwork(double maxSeconds = 60);
+
+}  // namespace desktop
