@@ -1,34 +1,30 @@
 #include "frontend/FrontPanels.h"
 
-#include <cstdio>
-
 #include "engine/node/Node.h"
 #include "frontend/AboutLayer.h"
 #include "frontend/KefuLayer.h"
 #include "frontend/SettingLayer.h"
 #include "progress/CannonUnlockLayer.h"
+#include "progress/DailyRewardLayer.h"
 #include "progress/MissonLayer.h"
+#include "progress/PackageLayer.h"
 #include "progress/SceneUnlockLayer.h"
-
-// Until a panel's class is on main its opener builds nothing and says so.
-namespace {
-engine::Node* notYet(const char* panel) {
-  std::fprintf(stderr, "front screens: the %s panel is not built yet\n", panel);
-  return nullptr;
-}
-}  // namespace
 
 namespace front_panels {
 engine::Node* about() { return AboutLayer::create(); }
 engine::Node* setting() { return SettingLayer::create(); }
 engine::Node* kefu() { return KefuLayer::create(); }
-engine::Node* package() { return notYet("package"); }
+engine::Node* package() { return PackageLayer::create(); }
 engine::Node* missions(std::map<int, MissionEntity>& missionMap) {
   MissonLayer* board = MissonLayer::createFromLayout();
   if (board) board->setMissionData(missionMap);
   return board;
 }
-engine::Node* dailyReward(int) { return notYet("daily reward"); }
+engine::Node* dailyReward(int loginDayCount) {
+  DailyRewardLayer* panel = DailyRewardLayer::create();
+  if (panel) panel->setCurrentStatus(loginDayCount, false);
+  return panel;
+}
 engine::Node* sceneUnlock(int selectedSceneId) {
   SceneUnlockLayer* panel = SceneUnlockLayer::create();
   if (panel && selectedSceneId >= 0) panel->setCurrentSelectSceneId(selectedSceneId);

@@ -1,6 +1,6 @@
 // The panels the front screens open whose classes live with other parts of the game (side
 // screens, missions, daily reward, unlocking). Each opener builds its panel and returns it for
-// the screen to add, or null while the panel cannot be built.
+// the screen to add (null when it cannot be built).
 #pragma once
 #include <map>
 

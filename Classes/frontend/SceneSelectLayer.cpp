@@ -120,6 +120,7 @@ void SceneSelectLayer::onEnter() {
 }
 
 void SceneSelectLayer::onExit() {
+  leftStage_ = true;
   setKeypadEnabled(false);
   Layer::onExit();
 }
@@ -248,7 +249,9 @@ void SceneSelectLayer::sendLoginRequest() {
 }
 
 void SceneSelectLayer::requestDailyRewardFinish(HttpClient*, HttpResponse* response) {
-  if (!isRunning() || !response || !response->isSucceed()) return;
+  // A fast answer may land before the screen has entered the stage; only one that comes after
+  // the screen has gone is too late.
+  if (leftStage_ || !response || !response->isSucceed()) return;
   Json::Value root;
   if (!json::parse(response->getResponseDataString(), root) || !root.isObject()) return;
   const std::string days = json::getString(root, "login_day_count", "");

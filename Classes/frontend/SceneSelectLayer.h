@@ -76,6 +76,7 @@ class SceneSelectLayer : public engine::Layer, public ListAreaOwner {
   std::vector<Entry> entries_;
   bool downloadError_ = false;
   bool netError_ = false;
+  bool leftStage_ = false;
   engine::ScrollView* scrollView_ = nullptr;
   engine::Sprite* missionBadge_ = nullptr;
   engine::MenuItemImage* missionButton_ = nullptr;

@@ -148,6 +148,7 @@ TEST_F(Road, BadScriptLinesStopTheRunWithTheirLineNumber) {
       {"wait 1\nshot\n", 2, "shot takes a file name"},
       {"expect-screen\n", 1, "expect-screen takes one screen name"},
       {"quit now\n", 1, "quit takes nothing"},
+      {"wait-screen Game_Scene\n", 1, "wait-screen takes a screen name and the most frames"},
       {"wait 99999999\nwait 99999999\n", 2, "the script runs past"},
   };
   const fs::path cwd = runDir("bad");
@@ -171,6 +172,7 @@ TEST_F(Road, AWrongScreenFailsTheRunAndSaysWhatIsUp) {
   const fs::path cwd = runDir("expect");
   std::ofstream(cwd / "expect.txt") << "wait 3\nexpect-screen LoadingLayer\nexpect-screen 1\nwait 2\n"
                                        "expect-screen SceneSelectLayer\nshot never.png\n";
+  std::ofstream(cwd / "waiting.txt") << "wait-screen kFirstLoading 0\nwait-screen Game_Scene 4\nshot never.png\n";
   ProgramRun r = runProgram(cwd, "--headless --script expect.txt --data-dir data");
   EXPECT_EQ(r.status, 3) << r.out;
   EXPECT_NE(r.out.find("expect.txt:5: expected the screen SceneSelectLayer at frame 5, but the running screen is "
@@ -178,6 +180,14 @@ TEST_F(Road, AWrongScreenFailsTheRunAndSaysWhatIsUp) {
             std::string::npos)
       << r.out;
   EXPECT_FALSE(fs::exists(cwd / "never.png")) << "the run stops at the failed step";
+
+  r = runProgram(cwd, "--headless --script waiting.txt --data-dir data");
+  EXPECT_EQ(r.status, 3) << r.out;
+  EXPECT_NE(r.out.find("waiting.txt:2: the screen Game_Scene did not come within 4 frames; the running screen is "
+                       "kFirstLoading (LoadingLayer)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_FALSE(fs::exists(cwd / "never.png"));
 }
 
 TEST_F(Road, LaunchToPlayAndBackToTheSceneSelection) {

@@ -70,6 +70,20 @@ TEST_F(MapScreen, TheNoticeBoardHoldsBackAndTheAvatarKeepsItsTaps) {
   EXPECT_EQ(type(), kMap);
   EXPECT_EQ(m->getChildByTag(MapLayer::kNoticePanelTag), nullptr);
 
+  // Settings and package open tagged 307 and 308; Back waits while either is up.
+  struct Panel { engine::Node* button; int tag; } panels[] = {{m->settingButton, MapLayer::kSettingPanelTag},
+                                                           {m->packageButton, MapLayer::kPackagePanelTag}};
+  for (const Panel& p : panels) {
+    SCOPED_TRACE(p.tag);
+    tap(worldOf(p.button));
+    frames(1);
+    engine::Node* panel = m->getChildByTag(p.tag);
+    ASSERT_NE(panel, nullptr);
+    m->keyBackClicked();
+    EXPECT_EQ(type(), kMap);
+    panel->removeFromParent();
+  }
+
   // The avatar claims its touches above the map's buttons and does nothing with them.
   tap(worldOf(m->headPhoto) + engine::Vec2(20, 20));
   frames(1);

@@ -1,6 +1,7 @@
 // The scene selection: the list's rules (the countdown text, pages of eight, a fresh player's
 // icons), one loading from a double tap, the login request answered by a loopback server, and
 // the two dialogs of a failed play loading.
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -16,6 +17,8 @@
 #include "frontend/SceneSelectLayer.h"
 #include "media/LoopbackServer.h"
 #include "progress/CannonUnlockLayer.h"
+#include "progress/DailyRewardLayer.h"
+#include "progress/MissonLayer.h"
 #include "progress/SceneUnlockLayer.h"
 #include "shell/LoadingController.h"
 #include "shell/LoadingLayer.h"
@@ -93,6 +96,14 @@ TEST_F(SceneSelect, AFreshPlayerSeesSceneZeroTheTwoLockedMissionScenesAndThePlus
   // buttons open the panels with nothing picked.
   struct Press { engine::Vec2 at; int scene; bool cannon; } presses[] = {
       {worldOf(row[1]), 2, false}, {worldOf(row[3]), -1, false}, {{490, 43}, -1, false}, {{310, 43}, -1, true}};
+  // The mission button opens the board with the day's missions, tagged 302.
+  tap(engine::Vec2(668, 436));
+  frames(2);
+  auto* board = dynamic_cast<MissonLayer*>(s->getChildByTag(SceneSelectLayer::kMissionPanelTag));
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->getZOrder(), SceneSelectLayer::kPanelZ);
+  shot("screens_scene_select_missions.png");
+  board->removeFromParent();
   for (const Press& p : presses) {
     SCOPED_TRACE(p.scene);
     tap(p.at);
@@ -158,11 +169,22 @@ TEST_F(SceneSelect, ATimedSceneCountsDownAndLocksWhenItsTimeIsUp) {
   director->setRenderer(renderer.get());
   EXPECT_EQ(timed->getLeftTimeLabel()->getString(), "03:04");
 
-  // Its sweep ends: the icon locks, and the rebuilt list leaves the scene out.
-  now = user->sceneMap[3] + row->lockAgain;
-  timed->progressFinished();
-  frames(1);
-  EXPECT_EQ(s->getEntries(), (std::vector<SceneSelectLayer::Entry>{{0, -1}, {-1, 0}}));
+  // Two seconds before the end: the sweep runs out, the icon locks itself and asks for a new
+  // list, which leaves the scene out (the icon goes while its own sweep is finishing).
+  user->sceneMap[3] = static_cast<int>(now - (row->lockAgain - 2));
+  s->refreshTable();
+  timed = icons(s, 0).at(1);
+  ASSERT_EQ(timed->getSceneId(), 3);
+  ASSERT_FALSE(timed->isLocked());
+  missionOn(0, 3);
+  now += 3;
+  frames(60);
+  EXPECT_EQ(user->missionMap[0].isLocked, 1) << "the mission learns its scene is locked";
+  std::vector<SceneIcoSprite*> after = icons(s, 0);
+  ASSERT_EQ(after.size(), 3u);  // still listed for its mission, now locked
+  EXPECT_EQ(after[1]->getSceneId(), 3);
+  EXPECT_TRUE(after[1]->isLocked());
+  EXPECT_EQ(after[1]->getProgress(), nullptr);
 }
 
 TEST_F(SceneSelect, AnExpiredTimedSceneShowsOnlyForAMissionAndLocked) {
@@ -256,7 +278,9 @@ TEST_F(SceneSelect, TheLoginRequestIsAnsweredByTheServer) {
   std::mutex mutex;
   std::vector<std::string> seen;
   std::string answer;
+  std::atomic<bool> holdAnswer{false};  // the server answers only once the test lets it
   server.http().Post("/api.php", [&](const httplib::Request& req, httplib::Response& res) {
+    for (int i = 0; holdAnswer && i < 5000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::lock_guard<std::mutex> lock(mutex);
     seen.push_back(req.get_param_value("m") + " " + req.get_param_value("a") + " " + req.get_param_value("device_id"));
     res.set_content(answer, "application/json");
@@ -264,6 +288,8 @@ TEST_F(SceneSelect, TheLoginRequestIsAnsweredByTheServer) {
   server.start();
   Settings::getInstance()->setOverride("Server", "SERVER_URL", server.url("/"));
   struct Case { const char* body; bool panel; } cases[] = {
+      {R"({"login_day_count":"3","enable":"1"})", true},
+      {R"({"login_day_count":3,"enable":1})", true},  // numbers read as their text
       {R"({"login_day_count":"3","enable":"0"})", false},
       {R"({"login_day_count":"","enable":"1"})", false},
       {R"({"enable":"1"})", false},
@@ -285,10 +311,34 @@ TEST_F(SceneSelect, TheLoginRequestIsAnsweredByTheServer) {
       std::lock_guard<std::mutex> lock(mutex);
       EXPECT_EQ(seen, (std::vector<std::string>{"main loginfuc screens-device"}));
     }
+    DailyRewardLayer* panel = nullptr;
     int panels = 0;
-    for (engine::Node* child : s->getChildren()) panels += child->getZOrder() == SceneSelectLayer::kDailyRewardZ;
-    EXPECT_EQ(panels > 0, c.panel);
+    for (engine::Node* child : s->getChildren())
+      if (child->getZOrder() == SceneSelectLayer::kDailyRewardZ) {
+        ++panels;
+        panel = dynamic_cast<DailyRewardLayer*>(child);
+      }
+    EXPECT_EQ(panels, c.panel ? 1 : 0);
+    if (c.panel) {
+      ASSERT_NE(panel, nullptr);
+      EXPECT_EQ(panel->currentDay(), 3);
+      shot("screens_scene_select_daily_reward.png");
+    }
   }
+  // An answer that comes after the player has left the screen opens nothing.
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    answer = R"({"login_day_count":"3","enable":"1"})";
+  }
+  user->dailyRewardChecked = false;
+  holdAnswer = true;
+  engine::RefPtr<SceneSelectLayer> gone(select());
+  show(kTitle);
+  holdAnswer = false;
+  ASSERT_TRUE(testsupport::pumpUntil([] { return engine::HttpClient::getInstance()->pendingCount() == 0; }, 5));
+  frames(2);
+  for (engine::Node* child : gone->getChildren()) EXPECT_NE(child->getZOrder(), SceneSelectLayer::kDailyRewardZ);
+
   // Once the reward is checked the screen asks no more.
   user->dailyRewardChecked = true;
   {

@@ -54,6 +54,7 @@ struct SessionResult {
   int frames = 0;
   int scenesBought = 0, rungsBought = 0;
   int reliefTaps = 0;      // taps on a claimable relief button
+  long long dailyGold = 0; // the day's login reward, claimed on the scene selection
 };
 
 // Boots the game in this process and plays the session. Call once per process.
