@@ -151,13 +151,24 @@ void MissonLayer::tableCellTouched(TableView*, TableViewCell* cell) {
   if (it == missions_.end()) return;
   const MissionEntity& m = it->second;
   if (m.isLocked != 0) {
+    if (unlockPanel_) return;
     if (SceneUnlockLayer* unlock = SceneUnlockLayer::create()) {
       unlock->setCurrentSelectSceneId(m.stageId);
       addChild(unlock, kDepth);
+      unlockPanel_ = unlock;
+      if (tableView) tableView->setTouchEnabled(false);
     }
     return;
   }
   if (m.hasGetGold != 0) return;
   Game_Config::getGameConfig()->sceneId = m.stageId + 1;
   SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
+}
+
+void MissonLayer::removeChild(Node* child, bool cleanup) {
+  if (child && child == unlockPanel_) {
+    unlockPanel_ = nullptr;
+    if (tableView) tableView->setTouchEnabled(true);
+  }
+  BaseMenuLayer::removeChild(child, cleanup);
 }

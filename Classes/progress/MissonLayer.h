@@ -48,6 +48,7 @@ class MissonLayer : public BaseMenuLayer, public engine::TableViewDataSource, pu
   void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
 
   void getReward(engine::Ref*) {}  // rewards are paid in play
+  void removeChild(engine::Node* child, bool cleanup = true) override;
   // Loads the missions' fish pictures and sets each lock from the record's unlocked scenes.
   void refreshLocks();
 
@@ -66,6 +67,9 @@ class MissonLayer : public BaseMenuLayer, public engine::TableViewDataSource, pu
 
  private:
   std::map<int, MissionEntity> missions_;
+  // The unlock panel open over the board: the rows hear nothing until it goes (it covers
+  // them, but the rows are asked before any panel's own layer).
+  engine::Node* unlockPanel_ = nullptr;
 };
 
 class MissonLayerLoader : public engine::NodeLoaderFor<MissonLayer> {};

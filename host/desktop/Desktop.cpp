@@ -42,9 +42,16 @@ bool parseInt(const std::string& s, long long lo, long long hi, long long& out) 
   return true;
 }
 
-// The folder that holds "Resources": beside the build by default, overridable for installs.
+// The folder that holds "Resources". An installed program (<prefix>/bin/seabrisk) reads
+// <prefix>/share/seabrisk, whatever the prefix; a program in the build tree reads the build's.
 std::string resourceRoot() {
   if (const char* env = std::getenv("SEABRISK_RESOURCE_ROOT")) return env;
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "seabrisk";
+    if (std::filesystem::is_directory(installed / "Resources", ec)) return installed.string();
+  }
   return std::filesystem::path(SEABRISK_RESOURCES_DIR).parent_path().string();
 }
 
@@ -69,7 +76,10 @@ std::string usage(const std::string& gameFlags) {
       "  --soak SECONDS        play that long on simulated time with random taps, holds and\n"
       "                        skill taps, sampling live nodes, textures and memory (headless,\n"
       "                        none unless another mode is given; seed 1 unless --seed)\n"
-      "  --help                this text\n";
+      "  --version             the game's version\n"
+      "  --help                this text\n"
+      "keys in the window: F11 full screen, M sound off and on, - and + the multiplier,\n"
+      "Escape back\n";
   return u + gameFlags;
 }
 
@@ -94,6 +104,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
     std::string v;
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--headless") {
       o.headless = Headless::Software;
     } else if (a.rfind("--headless=", 0) == 0) {
@@ -152,6 +164,11 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     std::printf("%s", usage(gameFlagsHelp).c_str());
     return 0;
   }
+  if (opt.version) {
+    // The version the game's version check sends.
+    std::printf("seabrisk %s\n", SEABRISK_VERSION_NAME);
+    return 0;
+  }
   auto* fu = engine::FileUtils::getInstance();
   fu->setResourceRoot(resourceRoot());
   if (checkGameFlags && !opt.example && !checkGameFlags(opt, &err)) {
@@ -177,6 +194,10 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     return 2;
   }
   if (headless && opt.frames < 0 && !session.endsWithScript() && opt.soakSeconds <= 0) opt.frames = 60;
+  if (!opt.dataDir.empty()) {  // before the window: it reads its saved geometry there
+    fu->createDirectory(opt.dataDir);
+    fu->setWritablePath(opt.dataDir);
+  }
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   std::unique_ptr<engine::SdlRenderer> sdl;
@@ -200,10 +221,6 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   engine::Renderer* renderer = sdl ? static_cast<engine::Renderer*>(sdl.get()) : &nothing;
   renderer->setDesignSize(engine::Size(kDesignW, kDesignH));
 
-  if (!opt.dataDir.empty()) {
-    fu->createDirectory(opt.dataDir);
-    fu->setWritablePath(opt.dataDir);
-  }
   if (opt.seeded) engine::Random::seed(opt.seed);
   engine::MessageBox::setInteractive(!headless);
 
@@ -220,6 +237,9 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   }
   if (headless || session.deterministic()) director->setClock(&manual);
   engine::installDrawingHooks();
+
+  WindowControls controls(sdl ? sdl->window() : nullptr);
+  controls.restoreGeometry();
 
   AppHooks hooks;
   bool started;
@@ -239,6 +259,9 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     return 1;
   }
   director->startAnimation();
+  // Escape goes through the session, so a recording keeps it.
+  GameKeys keys = hooks.keys;
+  keys.back = [&session] { session.keyBack(); };
 
   FrameStats stats;
   director->setFrameTiming(opt.stats);
@@ -281,12 +304,17 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
             }
             break;
           case SDL_KEYDOWN:
-            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat)
-              session.keyBack();
+            controls.handleEvent(e, keys);
             break;
           case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
               director->setFrameSize(engine::Size(float(e.window.data1), float(e.window.data2)));
+              controls.noteWindowChange();
+              controls.invalidate();
+            } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
+              controls.noteWindowChange();
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+              controls.invalidate();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !background && !session.deterministic()) {
               background = true;
               if (mouseDown) {  // a drag that leaves with the focus ends there
@@ -296,8 +324,11 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
               if (hooks.didEnterBackground) hooks.didEnterBackground();
               else if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
               else director->stopAnimation();
+              controls.setPaused(true);
+              controls.saveGeometry();  // a player who leaves often never comes back to quit
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && background) {
               background = false;
+              controls.setPaused(false);
               if (hooks.willEnterForeground) hooks.willEnterForeground();
               else if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
               else director->startAnimation();
@@ -321,6 +352,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
       if (soak) soak->afterFrame(simulated);
       if (opt.stats) stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
     } else {
+      if (controls.isPaused()) controls.drawPausedFrame(renderer);
       if (director->isAnimationRunning()) {
         if (session.deterministic()) manual.advance(director->getAnimationInterval());
         director->mainLoop();
@@ -340,6 +372,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     std::printf("seabrisk: %s", stats.report(wall).c_str());
   }
 
+  controls.saveGeometry();
   session.finish(hooks);
   if (soak) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "WindowControls.h"
+
 namespace engine {
 class Renderer;
 }
@@ -30,6 +32,7 @@ struct Options {
   std::string script;  // --script FILE: commands played into the game (ScriptDriver.h)
   std::string record;  // --record FILE: the player's touches and keys written as a script
   bool help = false;
+  bool version = false;
   std::vector<std::string> rest;  // flags the host does not know, for the game
 };
 
@@ -39,6 +42,7 @@ struct Options {
 struct AppHooks {
   std::function<void()> didEnterBackground;
   std::function<void()> willEnterForeground;
+  GameKeys keys;  // M, - and +
   // For --script and --record: whether the running screen answers to a name (*actual says
   // what it is), and the name a recording ends on.
   std::function<bool(const std::string& name, std::string* actual)> screenIs;

@@ -57,14 +57,16 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
   std::istringstream in(text);
   std::string raw;
   int lineNo = 0;
-  long long frame = 0;
+  long long frame = 0;  // where the script stands if no wait-screen waits longer than it must
+  long long delay = 0;  // frames between the step before and the next one
   auto fail = [&](const std::string& why) {
     if (error) *error = std::to_string(lineNo) + ": " + why;
     steps.clear();
     return false;
   };
   auto add = [&](ScriptStep::Kind k, engine::Vec2 at = {}, std::string arg = {}) {
-    steps.push_back(ScriptStep{k, int(frame), at, std::move(arg), lineNo});
+    steps.push_back(ScriptStep{k, int(delay), at, std::move(arg), lineNo, 0});
+    delay = 0;
   };
   while (std::getline(in, raw)) {
     ++lineNo;
@@ -83,6 +85,7 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
     };
     auto advance = [&](long long n) {
       frame += n;
+      delay += n;
       return frame <= kMaxFrames;
     };
     using K = ScriptStep::Kind;
@@ -131,6 +134,11 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
     } else if (cmd == "expect-screen") {
       if (a.size() != 1) return fail("expect-screen takes one screen name");
       add(K::ExpectScreen, {}, a[0]);
+    } else if (cmd == "wait-screen") {
+      long long n;
+      if (a.size() != 2 || !count(a[1], 0, n)) return fail("wait-screen takes a screen name and the most frames to wait");
+      add(K::WaitScreen, {}, a[0]);
+      steps.back().limit = int(n);
     } else if (cmd == "quit") {
       if (!a.empty()) return fail("quit takes nothing");
       add(K::Quit);
@@ -138,6 +146,7 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
       return fail("unknown command '" + cmd + "'");
     }
   }
+  add(ScriptStep::Kind::End);  // carries a last wait
   return true;
 }
 
@@ -156,6 +165,7 @@ bool ScriptRunner::load(const std::string& path, std::string* error) {
     return false;
   }
   next_ = 0;
+  anchor_ = 0;
   quit_ = false;
   return true;
 }
@@ -164,9 +174,22 @@ bool ScriptRunner::beforeFrame(int frame, engine::Renderer* renderer, const AppH
   engine::Director* director = engine::Director::getInstance();
   engine::TouchDispatcher* touches = director->getTouchDispatcher();
   using K = ScriptStep::Kind;
-  while (next_ < steps_.size() && steps_[next_].frame <= frame) {
-    const ScriptStep& s = steps_[next_++];
+  while (next_ < steps_.size()) {
+    const ScriptStep& s = steps_[next_];
+    const int due = anchor_ + s.delay;
+    if (frame < due) return true;
     const std::string where = path_ + ":" + std::to_string(s.line) + ": ";
+    if (s.kind == K::WaitScreen) {
+      std::string actual = "unknown";
+      if (!hooks.screenIs || !hooks.screenIs(s.arg, &actual)) {
+        if (frame - due < s.limit) return true;  // another frame
+        if (error) *error = where + "the screen " + s.arg + " did not come within " + std::to_string(s.limit) +
+                            " frames; the running screen is " + actual;
+        return false;
+      }
+    }
+    anchor_ = frame;
+    ++next_;
     switch (s.kind) {
       case K::Down: touches->touchBegan(0, s.at); break;
       case K::Move: touches->touchMoved(0, s.at); break;
@@ -193,6 +216,8 @@ bool ScriptRunner::beforeFrame(int frame, engine::Renderer* renderer, const AppH
         }
         break;
       }
+      case K::WaitScreen:
+      case K::End: break;
       case K::Quit: quit_ = true; return false;
     }
   }

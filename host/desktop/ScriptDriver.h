@@ -11,6 +11,7 @@
 //   key back, key menu     the phone's Back or Menu key
 //   shot FILE              a PNG of the frame drawn last
 //   expect-screen NAME     stop with an error unless the running screen is NAME
+//   wait-screen NAME N     let frames run until the running screen is NAME, at most N of them
 //   quit                   end the run here
 // While a script or a recording runs the clock steps by exactly one frame interval a frame
 // and every HTTP answer is waited for before the next frame, so that with the same --seed a
@@ -31,16 +32,17 @@ class Renderer;
 namespace desktop {
 
 struct ScriptStep {
-  enum class Kind { Down, Move, Up, Cancel, KeyBack, KeyMenu, Shot, ExpectScreen, Quit };
+  enum class Kind { Down, Move, Up, Cancel, KeyBack, KeyMenu, Shot, ExpectScreen, WaitScreen, Quit, End };
   Kind kind;
-  int frame;        // injected before this frame (counted from 0) runs
+  int delay;        // frames to run after the step before (the start for the first) until this one
   engine::Vec2 at;  // touches
   std::string arg;  // shot file, screen name
   int line;         // in the script, for messages
+  int limit;        // wait-screen: the most frames to wait
 };
 
-// Parses a whole script into steps ordered by frame. False with "LINE: what is wrong" in
-// *error at the first bad line.
+// Parses a whole script into steps in order, ending with an End step that carries the last
+// wait. False with "LINE: what is wrong" in *error at the first bad line.
 bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string* error);
 
 class ScriptRunner {
@@ -58,6 +60,7 @@ class ScriptRunner {
   std::string path_;
   std::vector<ScriptStep> steps_;
   size_t next_ = 0;
+  int anchor_ = 0;  // the frame the step before ran on
   bool quit_ = false;
 };
 

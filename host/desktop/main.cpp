@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Desktop.h"
+#include "SeabriskKeys.h"
 #include "bridge/DesktopHostBridge.h"
 #include "data/Scene_Reader.h"
 #include "engine/director/Director.h"
@@ -115,6 +116,7 @@ bool startGame(const desktop::Options& options, desktop::AppHooks& hooks) {
   if (!app) return false;
   hooks.didEnterBackground = [app] { app->applicationDidEnterBackground(); };
   hooks.willEnterForeground = [app] { app->applicationWillEnterForeground(); };
+  hooks.keys = desktop::seabriskKeys();
   hooks.screenIs = screenIs;
   hooks.screenName = [] { return std::string(SceneManager::typeName(SceneManager::getInstance()->getCurrentSceneType())); };
   // The first loading still reads the tables and the player record; it then goes to the play

@@ -138,6 +138,15 @@ TEST_F(BoardTest, ARowOpensTheUnlockPanelOrItsSceneAndAPaidRowNothing) {
   EXPECT_EQ(opened(), std::vector<int>{5});
   frames(2);
   shot("missions_board_unlock.png");
+  // The board's rows beneath the panel hear nothing: with the scene bought, a tap on the panel
+  // below its cards, over that row, neither plays the scene nor opens a second panel.
+  user->sceneMap[5] = -1;
+  engine::NotificationCenter::getInstance()->postNotification("NOTIFICATION_UNLOCKSCENE_BEFOREANIMATION");
+  tap(engine::Vec2(400, 112));
+  EXPECT_EQ(opened(), std::vector<int>{5});
+  EXPECT_NE(SceneManager::getInstance()->getCurrentSceneType(), kPlayLoading);
+  user->sceneMap[5] = 0;
+  engine::NotificationCenter::getInstance()->postNotification("NOTIFICATION_UNLOCKSCENE_BEFOREANIMATION");
   for (engine::Node* c : std::vector<engine::Node*>(board->getChildren()))
     if (auto* u = dynamic_cast<SceneUnlockLayer*>(c)) u->remove();
   frames(1);

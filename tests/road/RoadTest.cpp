@@ -148,6 +148,7 @@ TEST_F(Road, BadScriptLinesStopTheRunWithTheirLineNumber) {
       {"wait 1\nshot\n", 2, "shot takes a file name"},
       {"expect-screen\n", 1, "expect-screen takes one screen name"},
       {"quit now\n", 1, "quit takes nothing"},
+      {"wait-screen Game_Scene\n", 1, "wait-screen takes a screen name and the most frames"},
       {"wait 99999999\nwait 99999999\n", 2, "the script runs past"},
   };
   const fs::path cwd = runDir("bad");
@@ -171,6 +172,7 @@ TEST_F(Road, AWrongScreenFailsTheRunAndSaysWhatIsUp) {
   const fs::path cwd = runDir("expect");
   std::ofstream(cwd / "expect.txt") << "wait 3\nexpect-screen LoadingLayer\nexpect-screen 1\nwait 2\n"
                                        "expect-screen SceneSelectLayer\nshot never.png\n";
+  std::ofstream(cwd / "waiting.txt") << "wait-screen kFirstLoading 0\nwait-screen Game_Scene 4\nshot never.png\n";
   ProgramRun r = runProgram(cwd, "--headless --script expect.txt --data-dir data");
   EXPECT_EQ(r.status, 3) << r.out;
   EXPECT_NE(r.out.find("expect.txt:5: expected the screen SceneSelectLayer at frame 5, but the running screen is "
@@ -178,6 +180,14 @@ TEST_F(Road, AWrongScreenFailsTheRunAndSaysWhatIsUp) {
             std::string::npos)
       << r.out;
   EXPECT_FALSE(fs::exists(cwd / "never.png")) << "the run stops at the failed step";
+
+  r = runProgram(cwd, "--headless --script waiting.txt --data-dir data");
+  EXPECT_EQ(r.status, 3) << r.out;
+  EXPECT_NE(r.out.find("waiting.txt:2: the screen Game_Scene did not come within 4 frames; the running screen is "
+                       "kFirstLoading (LoadingLayer)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_FALSE(fs::exists(cwd / "never.png"));
 }
 
 TEST_F(Road, LaunchToPlayAndBackToTheSceneSelection) {
@@ -267,8 +277,8 @@ TEST_F(Road, TheGuideShowsOnAFirstPlayAndNeverAgain) {
 // Records a short session in a real window on a virtual display (xdotool plays the player),
 // then replays the recording headless twice with the same seed.
 TEST_F(Road, ARecordedWindowSessionReplaysToTheSameFrames) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "needs xvfb-run and xdotool (Debian packages xvfb, xdotool) to record in a window";
+  if (std::system("for p in xvfb-run xauth xdotool; do command -v $p >/dev/null 2>&1 || exit 1; done") != 0)
+    GTEST_SKIP() << "needs xvfb-run, xauth and xdotool (Debian packages xvfb, xauth, xdotool) to record in a window";
   const fs::path cwd = runDir("record");
   // Window pixels of an 800 x 480 window: y counts from the top. The title comes at about 4.5 s.
   std::ofstream(cwd / "player.sh") << R"(
@@ -284,6 +294,8 @@ wait "$pid"
   // Window runs keep a few bytes of the video libraries to the end: no leak checks there.
   ProgramRun rec = runShell(cwd, "xvfb-run -a -s '-screen 0 1024x768x24' sh player.sh '" + kProgram + "'",
                      "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0");
+  if (rec.status != 0 && rec.out.find("Xvfb failed to start") != std::string::npos)
+    GTEST_SKIP() << "no virtual display could start here:\n" << rec.out;
   ASSERT_EQ(rec.status, 0) << rec.out << slurp(cwd / "program.log");
   const std::string session = slurp(cwd / "session.txt");
   ASSERT_NE(session.find("--seed 5"), std::string::npos) << session;

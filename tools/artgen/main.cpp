@@ -3,6 +3,7 @@
 //   artgen --list                print the manifest (files, and sheets with their frames)
 //   artgen --contact FILE        contact sheet of the fish, cannons and seas
 //   artgen --seas FILE           all thirty backgrounds on one page
+//   artgen --icon SIZE FILE      the launcher icon, SIZE by SIZE pixels
 //   artgen --ui DIR FILE         every menu and play picture in DIR on one page
 //   artgen --mock DIR FILE N     a still of a play screen of scene N from the files in DIR
 #include <sys/stat.h>
@@ -283,6 +284,56 @@ static int writePlayMock(const std::string& dir, const std::string& path, int sc
   return out ? 0 : 1;
 }
 
+// The launcher icon: a rounded tile of sea with the game's clownfish and a ring of bubbles,
+// drawn at the size asked for (the desktop's hicolor sizes), so no size is a scaled copy.
+static int writeIcon(int size, const std::string& path) {
+  if (size < 16 || size > 1024) return 2;
+  const double S = size;
+  Canvas c(size, size);
+  cairo_t* cr = c.cr();
+  roundRect(cr, S * 0.04, S * 0.04, S * 0.92, S * 0.92, S * 0.2);
+  cairo_pattern_t* sea = cairo_pattern_create_linear(0, 0, 0, S);
+  cairo_pattern_add_color_stop_rgb(sea, 0, 0.25, 0.75, 0.95);
+  cairo_pattern_add_color_stop_rgb(sea, 1, 0.03, 0.25, 0.55);
+  cairo_set_source(cr, sea);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(sea);
+  setRGB(cr, hex(0xE8F8FF), 0.9);
+  cairo_set_line_width(cr, std::max(1.0, S * 0.03));
+  cairo_stroke(cr);
+  // sand and the sweep of light
+  cairo_save(cr);
+  roundRect(cr, S * 0.04, S * 0.04, S * 0.92, S * 0.92, S * 0.2);
+  cairo_clip(cr);
+  cairo_move_to(cr, 0, S * 0.82);
+  cairo_curve_to(cr, S * 0.3, S * 0.74, S * 0.7, S * 0.9, S, S * 0.8);
+  cairo_line_to(cr, S, S);
+  cairo_line_to(cr, 0, S);
+  cairo_close_path(cr);
+  setRGB(cr, hex(0xF0D58A));
+  cairo_fill(cr);
+  cairo_restore(cr);
+  for (int k = 0; k < 5; ++k) {
+    double bx = S * (0.2 + 0.15 * k), by = S * (0.22 + 0.05 * ((k * 7) % 3)), br = S * (0.025 + 0.01 * (k % 2));
+    cairo_arc(cr, bx, by, br, 0, 2 * M_PI);
+    setRGB(cr, hex(0xFFFFFF), 0.75);
+    cairo_set_line_width(cr, std::max(1.0, S * 0.012));
+    cairo_stroke(cr);
+  }
+  auto fish = fishFrame(8, 0);
+  double k = std::min(S * 0.8 / fish->w(), S * 0.6 / fish->h());
+  cairo_save(cr);
+  cairo_translate(cr, S / 2 - fish->w() * k / 2, S * 0.55 - fish->h() * k / 2);
+  cairo_scale(cr, k, k);
+  cairo_set_source_surface(cr, fish->surface(), 0, 0);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  std::string png = encodePng(c.surface());
+  std::ofstream out(path, std::ios::binary);
+  out.write(png.data(), std::streamsize(png.size()));
+  return out ? 0 : 1;
+}
+
 // All thirty backgrounds, a row per scene, upright.
 static int writeSeaSheet(const std::string& path) {
   const int w = 320, h = 192, gap = 8;
@@ -367,6 +418,7 @@ int main(int argc, char** argv) {
     if (!strcmp(argv[i], "--list")) list = true;
     else if (!strcmp(argv[i], "--contact") && i + 1 < argc) return writeContactSheet(argv[i + 1]);
     else if (!strcmp(argv[i], "--seas") && i + 1 < argc) return writeSeaSheet(argv[i + 1]);
+    else if (!strcmp(argv[i], "--icon") && i + 2 < argc) return writeIcon(atoi(argv[i + 1]), argv[i + 2]);
     else if (!strcmp(argv[i], "--mock") && i + 3 < argc)
       return writePlayMock(argv[i + 1], argv[i + 2], atoi(argv[i + 3]));
     else if (!strcmp(argv[i], "--jobs") && i + 1 < argc) jobs = unsigned(std::max(1, atoi(argv[++i])));

@@ -18,7 +18,7 @@ CanvasPtr cardBackground(RGB base, double windowBottom, bool window) {
   cairo_t* cr = c->cr();
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   roundRect(cr, 2, 2, kCardW - 4, kCardH - 4, 16);
-  if (window) roundRect(cr, 14, 12, kCardW - 28, windowBottom - 12, 12);
+  if (window) roundRect(cr, 14, 8, kCardW - 28, windowBottom - 8, 12);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, kCardH);
   addStop(g, 0, lighten(base, 0.35));
   addStop(g, 1, darken(base, 0.2));
@@ -31,7 +31,7 @@ CanvasPtr cardBackground(RGB base, double windowBottom, bool window) {
   cairo_set_line_width(cr, 3.5);
   cairo_stroke(cr);
   if (window) {
-    roundRect(cr, 14, 12, kCardW - 28, windowBottom - 12, 12);
+    roundRect(cr, 14, 8, kCardW - 28, windowBottom - 8, 12);
     setRGB(cr, hex(0xFFE070));
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
@@ -61,7 +61,7 @@ void smallText(cairo_t* cr, const std::string& text, double cx, double cy, doubl
 CanvasPtr lockFrame(bool open) {
   auto c = std::make_unique<Canvas>(kCardW, kCardH);
   cairo_t* cr = c->cr();
-  roundRect(cr, 14, 12, kCardW - 28, 88, 12);
+  roundRect(cr, 14, 8, kCardW - 28, 92, 12);
   cairo_set_source_rgba(cr, 0.02, 0.05, 0.15, open ? 0.12 : 0.32);
   cairo_fill(cr);
   const double cx = kCardW / 2.0, cy = 56;
@@ -111,7 +111,7 @@ void registerUnlock(Registry& r) {
   out.frames.push_back({"PaoUnlock_KaPianBg.png", [] {
     auto c = cardBackground(hex(0xF0A040), 146, false);
     cairo_t* cr = c->cr();
-    roundRect(cr, 14, 12, kCardW - 28, 92, 12);
+    roundRect(cr, 14, 8, kCardW - 28, 92, 12);
     cairo_pattern_t* g = cairo_pattern_create_radial(85, 60, 8, 85, 60, 80);
     addStop(g, 0, hex(0xFFFBEA));
     addStop(g, 1, hex(0xF8D890));

@@ -20,6 +20,7 @@
 #include "bridge/HostBridge.h"
 #include "data/Lock_Reader.h"
 #include "progress/CannonUnlockLayer.h"
+#include "progress/DailyRewardLayer.h"
 #include "progress/SceneUnlockLayer.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
@@ -68,6 +69,7 @@ bool parseAim(const std::string& text, Aim* out) {
 namespace {
 
 constexpr double kFrame = GameApp::kAnimationInterval;
+constexpr long long kBrokeShots = 10;  // broke: fewer than this many shots at the scene's lowest multiplier
 
 struct Run {
   engine::ManualClock clock;
@@ -236,6 +238,35 @@ void buyUnlocks(Run& run, SessionResult& r) {
   }
 }
 
+DailyRewardLayer* findDailyReward() {
+  engine::Node* select = SceneManager::getInstance()->getSceneSelectLayer();
+  if (!select) return nullptr;
+  for (engine::Node* child : select->getChildren())
+    if (auto* panel = dynamic_cast<DailyRewardLayer*>(child)) return panel;
+  return nullptr;
+}
+
+// The scene selection asks the server for the login day; when it offers the day's reward the
+// player taps the day's button and waits for the answer.
+void claimDailyReward(Run& run, SessionResult& r) {
+  SceneManager::getInstance()->setCurrentSceneType(kSceneSelect);
+  DailyRewardLayer* panel = nullptr;
+  for (int i = 0; i < 100 && !(panel = findDailyReward()); ++i) run.frames(1);
+  if (std::getenv("ECONOMYSIM_TRACE"))
+    std::fprintf(stderr, "trace daily panel %p select %p type %d\n", (void*)panel,
+                 (void*)SceneManager::getInstance()->getSceneSelectLayer(), int(SceneManager::getInstance()->getCurrentSceneType()));
+  if (!panel) return;
+  const int day = panel->currentDay();
+  if (day < 1 || day > int(panel->dayButtons().size())) return;
+  engine::MenuItemImage* button = panel->dayButtons()[size_t(day - 1)];
+  if (!button->isEnabled()) return;
+  const long long gold = User::sharedUser()->getGold();
+  run.frames(2);  // the panel's opening
+  tap(button->getParent()->convertToWorldSpace(button->getPosition()));
+  for (int i = 0; i < 100 && User::sharedUser()->getGold() == gold; ++i) run.frames(1);
+  if (User::sharedUser()->getGold() > gold) r.dailyGold = User::sharedUser()->getGold() - gold;
+}
+
 bool runUntil(Run& run, int limit, const std::function<bool()>& done) {
   for (int i = 0; i < limit; ++i) {
     if (done()) return true;
@@ -339,6 +370,7 @@ SessionResult playSession(const SessionSetup& setup) {
     r.error = "the first loading did not finish";
     return r;
   }
+  if (setup.policy.withServer) claimDailyReward(run, r);
   if (setup.policy.buyUnlocks) buyUnlocks(run, r);
   const int scene = setup.scene > 0 ? setup.scene : chooseScene(setup.policy);
   Game_Config::getGameConfig()->sceneId = scene;
@@ -375,7 +407,7 @@ SessionResult playSession(const SessionSetup& setup) {
                    s->frameLayer && s->frameLayer->lowgold ? int(s->frameLayer->lowgold->isVisible()) : -1,
                    s->frameLayer && s->frameLayer->lowgold ? int(s->frameLayer->lowgold->isEnabled()) : -1);
     run.frames(1);
-    if (u->getGold() < sceneMin) ++r.framesBroke;
+    if (u->getGold() < kBrokeShots * sceneMin) ++r.framesBroke;
     while (level < u->getLevel()) r.levelUps.emplace_back(++level, (f + 1) * kFrame / 60.0);
     if (SceneManager::getInstance()->getCurrentSceneType() != kPlay) {  // left the sea
       r.error = "left the play at frame " + std::to_string(f) + " for screen " +
@@ -395,7 +427,7 @@ SessionResult playSession(const SessionSetup& setup) {
   for (int id : u->getUnlockSceneIds())
     if (!u->isSceneLocked(id, now)) ++r.scenesOpen;
   r.shots = u->getFireCount() - shots0;
-  r.brokeAtEnd = u->getGold() < sceneMin;
+  r.brokeAtEnd = u->getGold() < kBrokeShots * sceneMin;
   r.ok = true;
   return r;
 }
@@ -405,7 +437,7 @@ std::string encode(const SessionResult& r) {
   o << (r.ok ? 1 : 0) << ' ' << r.gold << ' ' << r.pearls << ' ' << r.exp << ' ' << r.level << ' '
     << r.topMultiplier << ' ' << r.scenesOpen << ' ' << r.playedScene << ' ' << r.shots << ' ' << r.framesBroke
     << ' ' << (r.brokeAtEnd ? 1 : 0) << ' ' << r.frames << ' ' << r.scenesBought << ' ' << r.rungsBought << ' '
-    << r.reliefTaps << ' '
+    << r.reliefTaps << ' ' << r.dailyGold << ' '
     << r.levelUps.size();
   for (const auto& l : r.levelUps) o << ' ' << l.first << ' ' << l.second;
   o << " |" << r.error;
@@ -417,7 +449,7 @@ bool decode(const std::string& line, SessionResult* r) {
   int ok = 0, broke = 0;
   size_t ups = 0;
   if (!(in >> ok >> r->gold >> r->pearls >> r->exp >> r->level >> r->topMultiplier >> r->scenesOpen >>
-        r->playedScene >> r->shots >> r->framesBroke >> broke >> r->frames >> r->scenesBought >> r->rungsBought >> r->reliefTaps >> ups))
+        r->playedScene >> r->shots >> r->framesBroke >> broke >> r->frames >> r->scenesBought >> r->rungsBought >> r->reliefTaps >> r->dailyGold >> ups))
     return false;
   if (ups > 1000) return false;
   r->ok = ok == 1;

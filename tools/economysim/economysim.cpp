@@ -107,8 +107,9 @@ std::vector<std::vector<SessionResult>> simulate(const Options& o, const fs::pat
       s.policy = o.policy;
       // The game talks on stdout and stderr; the numbers go through the pipe.
       if (FILE* quiet = std::freopen("/dev/null", "w", stdout)) (void)quiet;
-      if (FILE* quiet = std::freopen((s.dataDir + "session.log").c_str(), "w", stderr)) (void)quiet;
+      if (FILE* log = std::freopen((s.dataDir + "session.log").c_str(), "w", stderr)) setvbuf(log, nullptr, _IOLBF, 0);
       std::string line = economysim::encode(economysim::playSession(s)) + "\n";
+      std::fflush(nullptr);
       size_t off = 0;
       while (off < line.size()) {
         ssize_t n = write(pipefd[1], line.data() + off, line.size() - off);
@@ -315,13 +316,13 @@ int main(int argc, char** argv) {
 
   if (!o.csv.empty()) {
     std::ofstream out(o.csv);
-    out << "player,session,ok,gold,pearls,exp,level,top_multiplier,scenes_open,played_scene,shots,frames_broke,broke_at_end,relief_taps,note\n";
+    out << "player,session,ok,gold,pearls,exp,level,top_multiplier,scenes_open,played_scene,shots,frames_broke,broke_at_end,relief_taps,daily_gold,note\n";
     for (size_t p = 0; p < all.size(); ++p)
       for (size_t k = 0; k < all[p].size(); ++k) {
         const SessionResult& r = all[p][k];
         out << p << ',' << k + 1 << ',' << r.ok << ',' << r.gold << ',' << r.pearls << ',' << r.exp << ',' << r.level
             << ',' << r.topMultiplier << ',' << r.scenesOpen << ',' << r.playedScene << ',' << r.shots << ','
-            << r.framesBroke << ',' << r.brokeAtEnd << ',' << r.reliefTaps << ",\"" << r.error << "\"\n";
+            << r.framesBroke << ',' << r.brokeAtEnd << ',' << r.reliefTaps << ',' << r.dailyGold << ",\"" << r.error << "\"\n";
       }
   }
   if (!o.plot.empty()) drawPlot(o, all, o.plot);

@@ -96,7 +96,7 @@ TEST(EconomySim, AResultLineRoundTrips) {
   EXPECT_EQ(back.gold, r.gold);
   EXPECT_EQ(back.levelUps, r.levelUps);
   EXPECT_FALSE(economysim::decode("garbage", &back));
-  EXPECT_FALSE(economysim::decode("1 2 3 4 5 6 7 8 9 10 0 100 0 0 0 5000000", &back)) << "a count past any real session";
+  EXPECT_FALSE(economysim::decode("1 2 3 4 5 6 7 8 9 10 0 100 0 0 0 0 5000000", &back)) << "a count past any real session";
 }
 
 }  // namespace
