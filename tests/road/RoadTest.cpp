@@ -277,8 +277,8 @@ TEST_F(Road, TheGuideShowsOnAFirstPlayAndNeverAgain) {
 // Records a short session in a real window on a virtual display (xdotool plays the player),
 // then replays the recording headless twice with the same seed.
 TEST_F(Road, ARecordedWindowSessionReplaysToTheSameFrames) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "needs xvfb-run and xdotool (Debian packages xvfb, xdotool) to record in a window";
+  if (std::system("for p in xvfb-run xauth xdotool; do command -v $p >/dev/null 2>&1 || exit 1; done") != 0)
+    GTEST_SKIP() << "needs xvfb-run, xauth and xdotool (Debian packages xvfb, xauth, xdotool) to record in a window";
   const fs::path cwd = runDir("record");
   // Window pixels of an 800 x 480 window: y counts from the top. The title comes at about 4.5 s.
   std::ofstream(cwd / "player.sh") << R"(
@@ -294,6 +294,8 @@ wait "$pid"
   // Window runs keep a few bytes of the video libraries to the end: no leak checks there.
   ProgramRun rec = runShell(cwd, "xvfb-run -a -s '-screen 0 1024x768x24' sh player.sh '" + kProgram + "'",
                      "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0");
+  if (rec.status != 0 && rec.out.find("Xvfb failed to start") != std::string::npos)
+    GTEST_SKIP() << "no virtual display could start here:\n" << rec.out;
   ASSERT_EQ(rec.status, 0) << rec.out << slurp(cwd / "program.log");
   const std::string session = slurp(cwd / "session.txt");
   ASSERT_NE(session.find("--seed 5"), std::string::npos) << session;

@@ -20,6 +20,7 @@
 #include "bridge/DesktopHostBridge.h"
 #include "bridge/HostBridge.h"
 #include "common/FreshProcess.h"
+#include "data/Lock_Reader.h"
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -89,8 +90,13 @@ int start(engine::ManualClock& clock, const std::string& dir, const char* body) 
   return 99;
 }
 
-constexpr int kScene = 2;  // the third sea scene: 60 pearls, multiplier 5 ([SCENE] 3 = 60,5)
+constexpr int kScene = 2;  // the third sea scene, multiplier 5 ([SCENE] 3)
 constexpr long long kPearls = 500;
+// What the table asks for the scene, so the story follows the table's tuning.
+long long scenePrice() {
+  const LockSceneInfo* row = Lock_Reader::getInstance()->getSceneInfo(kScene);
+  return row ? row->pearl : -1;
+}
 constexpr int kProgress = 3;
 
 struct Game {
@@ -162,7 +168,7 @@ int boardStart(Game& g, const std::string& dir) {
     if (auto* p = dynamic_cast<SceneUnlockLayer*>(c)) unlock = p;
   if (!unlock || unlock->getCurrentSelectSceneId() != kScene) return 6;
   unlock->sceneTouched(kScene);  // buy it
-  if (u->getPearl() != kPearls - 60 || u->isSceneLocked(kScene, User::hooks().nowSeconds())) return 7;
+  if (u->getPearl() != kPearls - scenePrice() || u->isSceneLocked(kScene, User::hooks().nowSeconds())) return 7;
   g.frames(30);
   if (board->missionData().at(2).isLocked != 0) return 8;  // the board heard of the unlock
   unlock->remove();
@@ -188,7 +194,7 @@ int boardAgain(Game& g, const std::string& dir) {
   std::ifstream facts((fs::path(dir) / "board-facts.txt").string());
   if (!(facts >> pearls >> progress)) return 3;
   User* u = User::sharedUser();
-  if (u->getPearl() != pearls || pearls != kPearls - 60) return 4;
+  if (u->getPearl() != pearls || pearls != kPearls - scenePrice()) return 4;
   if (u->isSceneLocked(kScene, User::hooks().nowSeconds())) return 5;
   if (u->missionMap.count(2) == 0 || u->missionMap.at(2).missionProgress != progress || progress < kProgress)
     return 6;

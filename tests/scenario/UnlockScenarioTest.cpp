@@ -42,9 +42,18 @@ using engine::Vec2;
 namespace {
 
 constexpr int kScene = 2;        // the third sea scene, counted from 0
-constexpr int kSceneMinimum = 5;  // its lowest multiplier ([SCENE] 3 = 60,5)
-constexpr int kRung = 5;         // multiplier 6, level 7, 10 pearls
+constexpr int kSceneMinimum = 5;  // its lowest multiplier ([SCENE] 3)
+constexpr int kRung = 5;         // multiplier 6, level 7
 constexpr long long kPearls = 500;
+// What the tables ask, so the story follows their tuning.
+long long scenePrice() {
+  const LockSceneInfo* row = Lock_Reader::getInstance()->getSceneInfo(kScene);
+  return row ? row->pearl : -1;
+}
+long long rungPrice() {
+  const LockCannonInfo* row = Lock_Reader::getInstance()->getCannonInfo(kRung);
+  return row ? row->pearl : -1;
+}
 constexpr int kMissionProgress = 3;
 
 struct Game {
@@ -130,7 +139,7 @@ int firstStart(Game& g) {
   if (panel->lockSceneIds.size() < 2 || panel->lockSceneIds[1] != kScene) return 5;
   g.tap(card(1));
   const long long sceneStamp = u->sceneMap[kScene];
-  if (u->getPearl() != kPearls - 60 || sceneStamp <= 0) return 6;
+  if (u->getPearl() != kPearls - scenePrice() || sceneStamp <= 0) return 6;
   if (u->missionMap[2].isLocked != 0) return 7;
   g.frames(30);  // the lock opens; the card stays, now open
   g.tap(card(1));
@@ -148,7 +157,7 @@ int firstStart(Game& g) {
   if (!cannons) return 12;
   if (cannons->lockRungs.empty() || cannons->lockRungs.front() != kRung) return 13;
   g.tap(card(0));
-  if (u->cannonMap[kRung] != 1 || u->getMaxCannonLevel() != 6 || u->getPearl() != kPearls - 70) return 14;
+  if (u->cannonMap[kRung] != 1 || u->getMaxCannonLevel() != 6 || u->getPearl() != kPearls - scenePrice() - rungPrice()) return 14;
   g.frames(40);
   g.tap(worldOf(cannons->closeItem));
   if (play()->buttonLayer->getChildByTag(Role_Layer::kTagUnlockPanel)) return 15;
@@ -179,7 +188,7 @@ int secondStart(Game& g) {
   User* u = User::sharedUser();
   if (u->sceneMap[kScene] != stamp || u->isSceneLocked(kScene, User::hooks().nowSeconds())) return 4;
   if (u->cannonMap[kRung] != 1 || u->getMaxCannonLevel() != 6) return 5;
-  if (u->getPearl() != pearls || pearls != kPearls - 70) return 6;
+  if (u->getPearl() != pearls || pearls != kPearls - scenePrice() - rungPrice()) return 6;
   if (u->getGold() != gold) return 7;
   if (u->missionMap.count(2) == 0 || u->missionMap[2].missionProgress != progress ||
       progress < kMissionProgress)

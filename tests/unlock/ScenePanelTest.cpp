@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "UnlockFixture.h"
+#include "data/Lock_Reader.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/LabelAtlas.h"
 #include "frontend/FrontPanels.h"
@@ -16,6 +17,14 @@
 using engine::Vec2;
 
 namespace {
+
+constexpr long long kOneShort = -1;  // a case's pearls: one short of the scene's price
+
+// The price in the real table, so the cases follow the table's tuning.
+long long price(int sceneId) {
+  const LockSceneInfo* row = Lock_Reader::getInstance()->getSceneInfo(sceneId);
+  return row ? row->pearl : -1;
+}
 
 class ScenePanelTest : public UnlockTest {
  protected:
@@ -49,7 +58,7 @@ TEST_F(ScenePanelTest, ListsTheLockedScenesThatHaveAPriceAndHighlightsTheFirst) 
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->highlight->isVisible());
   EXPECT_TRUE(first->lock->isVisible());
-  EXPECT_EQ(first->priceLabel->getString(), "30");  // [SCENE] 2 = 30,1
+  EXPECT_EQ(first->priceLabel->getString(), std::to_string(price(1)));  // [SCENE] 2
   SceneUnlockCell* third = cardOf(p, 3);
   ASSERT_NE(third, nullptr);
   EXPECT_FALSE(third->highlight->isVisible());
@@ -133,13 +142,14 @@ TEST_F(ScenePanelTest, RefusesWithoutTheMultiplierOrThePearlsAndChangesNothing) 
   const Case cases[] = {
       {"scene 8 needs 100, the cannon reaches 50", 7, 50, 100000, "请先解锁100倍炮"},
       {"scene 3 needs 5, the cannon reaches 4", 2, 4, 100000, "请先解锁5倍炮"},
-      {"59 pearls for a price of 60", 2, 5, 59, nullptr},
+      {"one pearl short of the price", 2, 5, kOneShort, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     user->resetToStartValues();
     openCannonsUpTo(c.maxBeishu);
-    setPearls(c.pearls);
+    const long long pearls = c.pearls == kOneShort ? price(c.scene) - 1 : c.pearls;
+    setPearls(pearls);
     SceneUnlockLayer* p = open();
     p->setCurrentSelectSceneId(c.scene);
     frames(1);
@@ -154,7 +164,7 @@ TEST_F(ScenePanelTest, RefusesWithoutTheMultiplierOrThePearlsAndChangesNothing) 
       EXPECT_EQ(takeDialog(), "");
       EXPECT_NE(dynamic_cast<NoEnoughNoticeLayer*>(p->getChildByTag(SceneUnlockLayer::kTagPearlNotice)), nullptr);
     }
-    EXPECT_EQ(user->getPearl(), c.pearls);
+    EXPECT_EQ(user->getPearl(), pearls);
     EXPECT_EQ(user->sceneMap[c.scene], 0);
     EXPECT_TRUE(card->lock->isVisible());
     EXPECT_FALSE(saveExists());
@@ -164,7 +174,7 @@ TEST_F(ScenePanelTest, RefusesWithoutTheMultiplierOrThePearlsAndChangesNothing) 
 
 TEST_F(ScenePanelTest, APurchaseIsPaidSavedAtOnceAndOpensPlayOnTheNextTap) {
   openCannonsUpTo(5);
-  setPearls(200);
+  setPearls(price(2) + 140);
   MissionEntity m;
   m.stageId = 2;
   m.isLocked = 1;
@@ -215,7 +225,8 @@ TEST_F(ScenePanelTest, APurchaseIsPaidSavedAtOnceAndOpensPlayOnTheNextTap) {
 TEST_F(ScenePanelTest, ATimedUnlockLapsesAndCanBeBoughtAgain) {
   // Scene 4 reopens for 86400 s ([4] TOLL_LOCK_AGAIN); scene 5 for good.
   openCannonsUpTo(20);
-  setPearls(1000);
+  const long long start = 2 * price(3) + price(4) + 100;
+  setPearls(start);
   SceneUnlockLayer* p = open();
   for (int id : {3, 4}) {
     p->setCurrentSelectSceneId(id);
@@ -223,7 +234,7 @@ TEST_F(ScenePanelTest, ATimedUnlockLapsesAndCanBeBoughtAgain) {
     tapAndStep(centreOf(cardOf(p, id)));
     frames(25);
   }
-  EXPECT_EQ(user->getPearl(), 1000 - 100 - 150);
+  EXPECT_EQ(user->getPearl(), start - price(3) - price(4));
   const long long bought = user->sceneMap[3];
   p->removeFromParent();
   frames(1);
@@ -244,7 +255,7 @@ TEST_F(ScenePanelTest, ATimedUnlockLapsesAndCanBeBoughtAgain) {
       ASSERT_NE(card, nullptr);
       EXPECT_TRUE(card->lock->isVisible());
       tapAndStep(centreOf(card));  // locked again: a second purchase, not a play
-      EXPECT_EQ(user->getPearl(), 1000 - 100 - 150 - 100);
+      EXPECT_EQ(user->getPearl(), start - price(3) - price(4) - price(3));
       EXPECT_EQ(user->sceneMap[3], bought + c.later);
       EXPECT_EQ(Game_Config::getGameConfig()->sceneId, 1);
     }
