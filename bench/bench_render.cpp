@@ -1,14 +1,20 @@
-// Drawing figures: 500 rotated, tinted, alpha-blended 64x64 sprites at 800x480, once through the
-// engine and once as the same quads straight into SDL_RenderGeometry, on the offscreen software
-// renderer, the offscreen GL renderer and a window (run under xvfb-run where there is no display).
-// Prints frames per second and engine / raw for each backend; "engine" is the whole path:
-// Sprite nodes in a scene drawn by the director's frame.
+// Drawing figures: 500 rotated, tinted, alpha-blended 64x64 sprites at 800x480 through the
+// engine (Sprite nodes in a scene, drawn by the director's frame) against two raw SDL peers on
+// the same pixels: one SDL_RenderGeometry call for all quads, and one SDL_RenderCopyEx per
+// sprite. The three take turns round by round in one process, on the offscreen software
+// renderer, offscreen GL and a window (under Xvfb; skipped with a message where there is no
+// display), and every block ends by waiting for the GPU; the printed figure is the median of
+// the per-round ratios (engine frames a second over the peer's) with its spread.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,7 +36,6 @@ namespace {
 
 constexpr int kSprites = 500;
 constexpr int kSize = 64;
-
 struct SpriteState {
   float x, y, rot;
   Color4B tint;
@@ -71,8 +76,6 @@ void corners(const SpriteState& s, Vec2 out[4]) {
     out[k] = Vec2(s.x + local[k].x * c - local[k].y * sn, s.y + local[k].x * sn + local[k].y * c);
 }
 
-std::map<std::string, double> g_fps;
-
 std::unique_ptr<SdlRenderer> makeRenderer(int which, std::string& err) {
   switch (which) {
     case 0: return SdlRenderer::createSoftware(800, 480, &err);
@@ -82,118 +85,160 @@ std::unique_ptr<SdlRenderer> makeRenderer(int which, std::string& err) {
 }
 const char* kNames[] = {"software", "offscreen-gl", "window"};
 
-// Mode 0: raw SDL_RenderGeometry; 1: quads handed to the renderer one sprite at a time;
-// 2: Sprite nodes in a scene, drawn by the director's frame (the whole engine path).
-void run(benchmark::State& state, int mode) {
-  int which = int(state.range(0));
+// Waits until everything drawn so far is on the pixels.
+void sync(SDL_Renderer* r) {
+  uint8_t one[4];
+  SDL_Rect px{0, 0, 1, 1};
+  SDL_RenderReadPixels(r, &px, SDL_PIXELFORMAT_RGBA32, one, 4);
+}
+
+struct Spread {
+  double median = 0, lo = 0, hi = 0;  // median and the 10th and 90th percentiles
+};
+Spread spreadOf(std::vector<double> v) {
+  Spread s;
+  if (v.empty()) return s;
+  std::sort(v.begin(), v.end());
+  auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))]; };
+  s.median = at(0.5);
+  s.lo = at(0.1);
+  s.hi = at(0.9);
+  return s;
+}
+
+// One backend: the three paths draw the same moving sprites, a block of frames each per
+// round, in an order that turns every round so none always runs first.
+bool compare(int which, int rounds, int framesPerBlock) {
   std::string err;
+  if (which == 2) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!std::getenv("DISPLAY") || (driver && std::strcmp(driver, "x11") != 0)) {
+      std::printf("  %-13s skipped: no display (run under xvfb-run with SDL_VIDEODRIVER=x11)\n", kNames[which]);
+      return false;
+    }
+  }
   auto r = makeRenderer(which, err);
   if (!r) {
-    state.SkipWithError(("no renderer: " + err).c_str());
-    return;
+    std::printf("  %-13s skipped: %s\n", kNames[which], err.c_str());
+    return false;
   }
   r->setDesignSize(Size(800, 480));
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(r->sdl(), &info) == 0) state.SetLabel(info.name);
+  r->setSyncEvery(0);  // each block waits for the GPU itself, on every path alike
+  SDL_Renderer* sdl = r->sdl();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(sdl, &info);
+
   std::vector<uint8_t> px = fishPixels();
   RefPtr<Texture2D> tex = Texture2D::create("bench-fish", kSize, kSize);
   r->uploadTexture(tex.get(), px.data(), kSize, kSize, false);
-  SDL_Texture* rawTex = SDL_CreateTexture(r->sdl(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
+  SDL_Texture* rawTex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
   SDL_UpdateTexture(rawTex, nullptr, px.data(), kSize * 4);
   SDL_SetTextureBlendMode(rawTex, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(rawTex, SDL_ScaleModeLinear);
+
   std::vector<SpriteState> sprites = makeSprites();
-  std::vector<Quad> quads(kSprites);
   std::vector<SDL_Vertex> verts(kSprites * 4);
   std::vector<int> idx;
   for (int i = 0; i < kSprites; ++i) {
     int b = i * 4;
     idx.insert(idx.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
   }
+
   Director* director = Director::getInstance();
   ManualClock clock;
+  director->reset();
+  director->setRenderer(r.get());
+  director->setClock(&clock);
+  director->setClearColor(Color4B(10, 40, 90, 255));
+  Scene* scene = Scene::create();
   std::vector<Sprite*> nodes;
-  if (mode == 2) {
-    director->reset();
-    director->setRenderer(r.get());
-    director->setClock(&clock);
-    director->setClearColor(Color4B(10, 40, 90, 255));
-    Scene* scene = Scene::create();
-    for (auto& s : sprites) {
-      Sprite* n = Sprite::createWithTexture(tex.get());
-      n->setPosition(s.x, s.y);
-      n->setColor(Color3B(s.tint.r, s.tint.g, s.tint.b));
-      n->setOpacity(s.tint.a);
-      scene->addChild(n);
-      nodes.push_back(n);
-    }
-    director->runWithScene(scene);
-    director->startAnimation();
-    director->mainLoop();
+  for (auto& s : sprites) {
+    Sprite* n = Sprite::createWithTexture(tex.get());
+    n->setPosition(s.x, s.y);
+    n->setColor(Color3B(s.tint.r, s.tint.g, s.tint.b));
+    n->setOpacity(s.tint.a);
+    scene->addChild(n);
+    nodes.push_back(n);
   }
-  int frames = 0;
-  auto t0 = std::chrono::steady_clock::now();
-  for (auto _ : state) {
+  director->runWithScene(scene);
+  director->startAnimation();
+  director->mainLoop();
+
+  auto step = [&] {
     for (auto& s : sprites) s.rot += 1.5f;  // the same motion on every path
-    if (mode == 2) {
-      for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->setRotation(sprites[i].rot);
-      clock.advance(1.0 / 60);
-      director->mainLoop();
-    } else if (mode == 1) {
-      r->beginFrame(Color4B(10, 40, 90, 255));
-      for (int i = 0; i < kSprites; ++i) {
-        Vec2 c[4];
-        corners(sprites[i], c);
-        Quad& q = quads[i];
-        V2F_C4B_T2F* v[4] = {&q.bl, &q.br, &q.tl, &q.tr};
-        const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
-        for (int k = 0; k < 4; ++k) {
-          v[k]->pos = c[k];
-          v[k]->color = sprites[i].tint;
-          v[k]->u = uv[k][0];
-          v[k]->v = uv[k][1];
-        }
-        r->drawQuads(tex.get(), &q, 1, BlendMode::Normal);  // one call per sprite, as nodes do
+  };
+  auto engineFrame = [&] {
+    step();
+    for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->setRotation(sprites[i].rot);
+    clock.advance(1.0 / 60);
+    director->mainLoop();
+  };
+  auto clear = [&] {
+    SDL_SetRenderTarget(sdl, nullptr);
+    SDL_SetRenderDrawColor(sdl, 10, 40, 90, 255);
+    SDL_RenderClear(sdl);
+  };
+  auto geometryFrame = [&] {
+    step();
+    clear();
+    for (int i = 0; i < kSprites; ++i) {
+      Vec2 c[4];
+      corners(sprites[i], c);
+      const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+      for (int k = 0; k < 4; ++k) {
+        SDL_Vertex& v = verts[i * 4 + k];
+        v.position = {c[k].x, 480 - c[k].y};
+        v.color = {sprites[i].tint.r, sprites[i].tint.g, sprites[i].tint.b, sprites[i].tint.a};
+        v.tex_coord = {uv[k][0], uv[k][1]};
       }
-      r->endFrame();
-    } else {
-      SDL_SetRenderTarget(r->sdl(), nullptr);
-      SDL_SetRenderDrawColor(r->sdl(), 10, 40, 90, 255);
-      SDL_RenderClear(r->sdl());
-      for (int i = 0; i < kSprites; ++i) {
-        Vec2 c[4];
-        corners(sprites[i], c);
-        const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
-        for (int k = 0; k < 4; ++k) {
-          SDL_Vertex& v = verts[i * 4 + k];
-          v.position = {c[k].x, 480 - c[k].y};
-          v.color = {sprites[i].tint.r, sprites[i].tint.g, sprites[i].tint.b, sprites[i].tint.a};
-          v.tex_coord = {uv[k][0], uv[k][1]};
-        }
-      }
-      SDL_RenderGeometry(r->sdl(), rawTex, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
-      SDL_RenderPresent(r->sdl());
     }
-    ++frames;
+    SDL_RenderGeometry(sdl, rawTex, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+    SDL_RenderPresent(sdl);
+  };
+  auto copyExFrame = [&] {
+    step();
+    clear();
+    for (const SpriteState& s : sprites) {
+      SDL_SetTextureColorMod(rawTex, s.tint.r, s.tint.g, s.tint.b);
+      SDL_SetTextureAlphaMod(rawTex, s.tint.a);
+      SDL_FRect dst{s.x - kSize / 2.f, 480 - s.y - kSize / 2.f, float(kSize), float(kSize)};
+      SDL_RenderCopyExF(sdl, rawTex, nullptr, &dst, s.rot, nullptr, SDL_FLIP_NONE);
+    }
+    SDL_RenderPresent(sdl);
+  };
+
+  using Frame = std::function<void()>;
+  const Frame paths[3] = {engineFrame, geometryFrame, copyExFrame};
+  std::vector<double> vsGeometry, vsCopyEx;
+  double fps[3] = {0, 0, 0};
+  for (int warm = 0; warm < 3; ++warm)
+    for (const Frame& f : paths) f();
+  for (int round = 0; round < rounds; ++round) {
+    double secs[3];
+    for (int k = 0; k < 3; ++k) {
+      int p = (round + k) % 3;
+      sync(sdl);
+      auto t0 = std::chrono::steady_clock::now();
+      for (int f = 0; f < framesPerBlock; ++f) paths[p]();
+      sync(sdl);
+      secs[p] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    vsGeometry.push_back(secs[1] / secs[0]);  // engine fps / peer fps
+    vsCopyEx.push_back(secs[2] / secs[0]);
+    for (int p = 0; p < 3; ++p) fps[p] += framesPerBlock / secs[p] / rounds;
   }
-  // Wait for the GPU so the last frames are counted.
-  std::vector<uint8_t> one(4);
-  SDL_Rect px1{0, 0, 1, 1};
-  SDL_RenderReadPixels(r->sdl(), &px1, SDL_PIXELFORMAT_RGBA32, one.data(), 4);
-  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  double fps = frames / secs;
-  state.counters["fps"] = fps;
-  static const char* kModes[] = {"/raw", "/renderer", "/nodes"};
-  g_fps[std::string(kNames[which]) + kModes[mode]] = fps;
-  if (mode == 2) director->reset();
+  Spread g = spreadOf(vsGeometry), c = spreadOf(vsCopyEx);
+  std::printf("  %-13s (%s) frames a second: engine %.0f, one-call %.0f, per-sprite %.0f\n", kNames[which], info.name,
+              fps[0], fps[1], fps[2]);
+  std::printf("  %-13s engine / one-call   median %.3f  (10-90 %%: %.3f..%.3f)  goal >= 0.95\n", "", g.median, g.lo, g.hi);
+  std::printf("  %-13s engine / per-sprite median %.3f  (10-90 %%: %.3f..%.3f)  goal >= 1.0\n", "", c.median, c.lo, c.hi);
+
+  director->reset();
   SDL_DestroyTexture(rawTex);
   tex.reset();
   AutoreleasePool::current().drain();
+  return true;
 }
-
-void BM_Sprites500_Raw(benchmark::State& state) { run(state, 0); }
-void BM_Sprites500_Renderer(benchmark::State& state) { run(state, 1); }
-void BM_Sprites500_Nodes(benchmark::State& state) { run(state, 2); }
 
 // A frame of 100 labels of which one changes its text: only that one is rasterised again.
 void BM_Labels100_OneChanges(benchmark::State& state) {
@@ -240,25 +285,25 @@ void BM_Labels100_OneChanges(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Labels100_OneChanges)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sprites500_Raw)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sprites500_Renderer)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Sprites500_Nodes)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  std::printf("\n500 rotated, tinted, alpha-blended 64x64 sprites at 800x480 (frames per second)\n");
-  for (const char* n : kNames) {
-    auto raw = g_fps.find(std::string(n) + "/raw"), ren = g_fps.find(std::string(n) + "/renderer"),
-         nod = g_fps.find(std::string(n) + "/nodes");
-    if (raw == g_fps.end() || ren == g_fps.end() || nod == g_fps.end()) {
-      std::printf("  %-13s not available here\n", n);
-      continue;
-    }
-    std::printf("  %-13s sprite nodes %8.1f  renderer %8.1f  raw %8.1f  engine/raw %.2f (renderer/raw %.2f)\n", n,
-                nod->second, ren->second, raw->second, nod->second / raw->second, ren->second / raw->second);
+  // --rounds=N sets the rounds of the comparison (default 30 of 10 frames a path; a brief
+  // run, --benchmark_min_time under 1 s, takes 3 of 2).
+  int rounds = 30, frames = 10;
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--benchmark_min_time=", 21) == 0 && std::atof(argv[i] + 21) < 1) rounds = 3, frames = 2;
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::clamp(std::atoi(argv[i] + 9), 1, 100000);
+    else rest.push_back(argv[i]);
   }
+  int n = static_cast<int>(rest.size());
+  benchmark::Initialize(&n, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::printf("\n500 rotated, tinted, alpha-blended 64x64 sprites at 800x480, %d interleaved rounds of %d frames:\n",
+              rounds, frames);
+  // The window first: an offscreen GL renderer switches SDL to its own video driver.
+  for (int which : {0, 2, 1}) compare(which, rounds, frames);
   SDL_Quit();
   return 0;
 }

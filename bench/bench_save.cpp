@@ -1,13 +1,20 @@
-// Cost of one save and one load of the player record (the save runs on the frame thread every
-// 3 seconds, so it should stay well under a frame).
+// Cost of one save and one load of the player record. The 3-second save runs on the frame
+// thread only up to the bytes (BM_SaveFrameShare, target under 0.2 ms); the writer thread does
+// the disk work (BM_SaveRecord is the whole save done at once, as unlocks do).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <vector>
 
 #include "engine/base/Plist.h"
 #include "engine/platform/FileUtils.h"
 #include "progress/EncryptBuf.h"
+#include "progress/SaveWriter.h"
 #include "progress/User.h"
 
 namespace {
@@ -61,6 +68,38 @@ void BM_SealAndSerialiseRecord(benchmark::State& state) {
     benchmark::DoNotOptimize(engine::writePlistToString(engine::Value(u.buildSaveDictionary())));
 }
 BENCHMARK(BM_SealAndSerialiseRecord)->Unit(benchmark::kMicrosecond);
+
+// What the frame pays for a 3-second save: seal, serialise, hand the bytes to the writer. The
+// writer is let finish between saves, outside the timing, as it does between save points.
+void BM_SaveFrameShare(benchmark::State& state) {
+  TempData tmp;
+  User u;
+  fill(u);
+  std::vector<double> wall, cpu;
+  auto threadCpu = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec * 1e-9;
+  };
+  for (auto _ : state) {
+    double c0 = threadCpu();
+    auto t0 = std::chrono::steady_clock::now();
+    u.saveInBackground();
+    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu.push_back(threadCpu() - c0);
+    wall.push_back(secs);
+    state.SetIterationTime(secs);
+    SaveWriter::instance().flush();
+  }
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  if (!wall.empty()) {
+    state.counters["min_us"] = wall.front() * 1e6;
+    state.counters["median_us"] = wall[wall.size() / 2] * 1e6;
+    state.counters["thread_cpu_median_us"] = cpu[cpu.size() / 2] * 1e6;
+  }
+}
+BENCHMARK(BM_SaveFrameShare)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_LoadRecord(benchmark::State& state) {
   TempData tmp;

@@ -23,6 +23,7 @@
 #include "progress/EncryptBuf.h"
 #include "progress/SaveFormat.h"
 #include "progress/SaveStore.h"
+#include "progress/SaveWriter.h"
 
 namespace {
 
@@ -67,9 +68,16 @@ UserHooks makeDefaultHooks() {
   };
   h.periodicSave = [](User* user, bool start) {
     if (start) {
-      engine::Director::getInstance()->getScheduler()->schedule(
-          [user](float) { user->saveFileToDisk(); }, user, "saveFileToDisk", User::kSaveInterval,
-          engine::kRepeatForever, 0.0f, false);
+      engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+      scheduler->schedule(
+          [user, scheduler](float) {
+            user->saveInBackground();
+            // A save is on disk within a second of play: the writer takes milliseconds, so
+            // this waits only when frames run far faster than time (headless simulations).
+            scheduler->schedule([](float) { SaveWriter::flushIfRunning(); }, user, "saveLanded", 0, 0,
+                                1.0f, false);
+          },
+          user, "saveFileToDisk", User::kSaveInterval, engine::kRepeatForever, 0.0f, false);
     } else if (engine::Director* d = engine::Director::peekInstance()) {
       d->getScheduler()->unscheduleAllForTarget(user);
     }
@@ -99,6 +107,7 @@ User::User() : maskKey_(freshMaskKey()) { resetToStartValues(); }
 
 User::~User() {
   if (hooks().periodicSave) hooks().periodicSave(this, false);
+  SaveWriter::flushIfRunning();  // a save at quit is on disk before the process ends
 }
 
 void User::resetToStartValues() {
@@ -291,6 +300,7 @@ std::string fileName(const std::string& path) {
 }  // namespace
 
 bool User::saveFileToDisk() {
+  SaveWriter::flushIfRunning();  // an older save still being written must not land after this one
   SaveStore store(engine::FileUtils::getInstance()->getWritablePath());
   std::string why;
   bool ok = true;
@@ -307,17 +317,40 @@ bool User::saveFileToDisk() {
   // middle leaves the previous save whole; the previous save also stays as the backup.
   if (ok) ok = store.write(engine::writePlistToString(engine::Value(buildSaveDictionary())),
                            diskSaveGood_, &why);
+  return noteSaveResult(ok, why, store.folder());
+}
+
+bool User::noteSaveResult(bool ok, const std::string& why, const std::string& folder) {
   if (ok) {
     diskSaveGood_ = true;
     writeFailureShown_ = false;  // a later failure is news again
     return true;
   }
-  std::fprintf(stderr, "[save] cannot write %s: %s\n", store.primaryPath().c_str(), why.c_str());
+  std::fprintf(stderr, "[save] cannot write %s: %s\n", SaveStore(folder).primaryPath().c_str(), why.c_str());
   if (!writeFailureShown_) {
     writeFailureShown_ = true;
-    hooks().messageBox(formatted(kWriteFailedMessage, store.folder(), why), "");
+    hooks().messageBox(formatted(kWriteFailedMessage, folder, why), "");
   }
   return false;
+}
+
+void User::saveInBackground() {
+  // A damaged file still in the save's place is kept aside first, on this thread.
+  if (!damagedInPlace_.empty()) {
+    saveFileToDisk();
+    return;
+  }
+  std::string folder = SaveStore(engine::FileUtils::getInstance()->getWritablePath()).folder();
+  std::weak_ptr<char> alive = alive_;
+  SaveWriter::instance().submit(
+      folder, engine::writePlistToString(engine::Value(buildSaveDictionary())), diskSaveGood_,
+      [this, alive, folder](const SaveWriter::Result& r) {
+        engine::Director* d = engine::Director::peekInstance();
+        if (!d) return;
+        d->postToMainThread([this, alive, folder, r] {
+          if (!alive.expired()) noteSaveResult(r.ok, r.why, folder);
+        });
+      });
 }
 
 engine::ValueMap User::buildSaveDictionary() const {
@@ -383,6 +416,7 @@ ParsedSave parseSave(const std::string& path, const std::string& identity) {
 }  // namespace
 
 bool User::loadFileFromDisk() {
+  SaveWriter::flushIfRunning();  // read what was last handed to the writer, whole
   auto* fu = engine::FileUtils::getInstance();
   SaveStore store(fu->getWritablePath());
   const std::string identity = hooks().deviceId() + SaveFormat::kIdentitySuffix;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,9 @@ class User : public engine::Ref {
   // False when the file could not be written; the player is told once (folder and reason)
   // and the next save point tries again.
   bool saveFileToDisk();
+  // The 3-second save: the record is sealed and serialised here, and the writer thread does
+  // the disk work (SaveWriter). A failure is told on a later frame, as saveFileToDisk tells it.
+  void saveInBackground();
   // The file's dictionary, every value sealed (what saveFileToDisk writes).
   engine::ValueMap buildSaveDictionary() const;
   // True when values were taken from a save: the file, else its backup. A file that cannot be
@@ -147,10 +151,14 @@ class User : public engine::Ref {
   void defaultCannonMap();
   // Takes every saved value from the dictionary; returns how many present values failed.
   int applySaveDictionary(const engine::ValueMap& m);
+  // What a finished write means for the record: the backup rule, and the player told once.
+  bool noteSaveResult(bool ok, const std::string& why, const std::string& folder);
 
   // The save on disk is one this record read whole or wrote, so it may become the backup.
   bool diskSaveGood_ = false;
   // A damaged save could not be moved aside; no save replaces it until it is.
   std::string damagedInPlace_;
   bool writeFailureShown_ = false;
+  // Gone with the record: a background write that ends later has no one to tell.
+  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };

@@ -248,26 +248,43 @@ Vec2 Bullet_Layer::getBulletFinalPosition(const Vec2& s, float f, float h, float
   return Vec2();
 }
 
+void Bullet_Layer::refreshFishBoxes() {
+  nextBoxes_.clear();
+  Game_Scene* scene = ShootArt::scene();
+  Fish_Layer* fish = scene ? scene->fishLayer : nullptr;
+  if (fish) {
+    size_t old = 0;
+    for (const auto& kv : fish->liveFish) {
+      Fish* f = kv.second;
+      if (!f || !f->sprite) continue;
+      FishSprite* fs = f->sprite;
+      const engine::Size& sz = fs->getContentSize();
+      FishBox b{kv.first, fs->getPositionX(), fs->getPositionY(), fs->getRotation(), sz.width, sz.height, 0, {}};
+      while (old < boxes_.size() && boxes_[old].id < b.id) ++old;
+      const FishBox* was = old < boxes_.size() && boxes_[old].id == b.id ? &boxes_[old] : nullptr;
+      if (was && was->x == b.x && was->y == b.y && was->rotation == b.rotation && was->w == b.w && was->h == b.h) {
+        nextBoxes_.push_back(*was);
+        continue;
+      }
+      float bw = b.w * NetResolver::kBoxScale, bh = b.h * NetResolver::kBoxScale;
+      b.box = BulletController::Box::of(b.x, b.y, bw, bh, rad(b.rotation));
+      b.reach = 0.5f * std::sqrt(bw * bw + bh * bh);
+      nextBoxes_.push_back(b);
+    }
+  }
+  boxes_.swap(nextBoxes_);
+}
+
 void Bullet_Layer::bullet_collision() {
   engine::Size win = ShootArt::win();
   Game_Scene* scene = ShootArt::scene();
   Fish_Layer* fish = scene ? scene->fishLayer : nullptr;
-  // Each fish's box once a frame, in id order; a net may kill fish, so rebuild after one opens.
-  std::vector<BulletController::Box> boxes;
-  auto gather = [&] {
-    boxes.clear();
-    if (!fish) return;
-    for (const auto& kv : fish->liveFish) {
-      Fish* f = kv.second;
-      if (!f || !f->sprite || NetResolver::lockedOut(*f)) continue;
-      FishSprite* fs = f->sprite;
-      engine::Size fsz = fs->getContentSize();
-      boxes.push_back(BulletController::Box::of(
-          fs->getPositionX(), fs->getPositionY(), fsz.width * NetResolver::kBoxScale,
-          fsz.height * NetResolver::kBoxScale, rad(fs->getRotation())));
-    }
-  };
-  gather();
+  // Each fish's box in id order; fish do not move during this update, so after a net only
+  // the fish it killed leave the list. The lock-fish skill is asked at each test, as a net
+  // may free the locked fish and with it every other.
+  refreshFishBoxes();
+  size_t liveAtRefresh = fish ? fish->liveFish.size() : 0;
+  GameStatus* status = GameStatus::getInstance();
   for (size_t i = 0; i < bullets.size();) {
     Bullet* b = bullets[i];
     engine::Sprite* s = b->sprite;
@@ -302,15 +319,26 @@ void Bullet_Layer::bullet_collision() {
       s->runAction(move);
     }
     bool hit = false;
-    for (const auto& box : boxes)
-      if (box.touches(p.x, p.y, h / 2)) {
+    const float r = h / 2;
+    const bool locking = status->getIsLockFish() && status->getFishId() != GameStatus::kNoFish;
+    const uint32_t locked = status->getFishId();
+    for (const FishBox& fb : boxes_) {
+      if (locking && fb.id != locked) continue;
+      // Far outside the box's circle: no need to turn the point into the box's frame.
+      float dx = p.x - fb.x, dy = p.y - fb.y, far = fb.reach + r + 1;
+      if (dx * dx + dy * dy > far * far) continue;
+      if (fb.box.touches(p.x, p.y, r)) {
         hit = true;
         break;
       }
+    }
     if (hit) {
       bullets.erase(bullets.begin() + static_cast<long>(i));
       open_net(b);
-      gather();
+      if (fish && fish->liveFish.size() != liveAtRefresh) {
+        refreshFishBoxes();  // the dead leave; nobody moved, so no box is turned again
+        liveAtRefresh = fish->liveFish.size();
+      }
     } else {
       ++i;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/node/Layer.h"
+#include "shooting/BulletController.h"
 #include "shooting/ShotRules.h"
 
 namespace engine {
@@ -56,6 +57,18 @@ class Bullet_Layer : public engine::Layer {
   NoticeGate notice;
 
  private:
+  // The hit box of a live fish, kept from frame to frame and turned again only when the fish
+  // moved, turned or changed its picture.
+  struct FishBox {
+    unsigned id;
+    float x, y, rotation, w, h;
+    float reach;  // the box's half diagonal: circles farther than this plus their radius miss
+    BulletController::Box box;
+  };
+  void refreshFishBoxes();
+
   void flyTo(Bullet* b, const engine::Vec2& from);
   Role_Layer* role() const;
+
+  std::vector<FishBox> boxes_, nextBoxes_;  // in id order, like the live fish
 };

@@ -28,8 +28,35 @@ bool NetResolver::lockedOut(const Fish& f) {
 
 std::vector<int> NetResolver::resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p,
                                       Bullet& b) {
+  std::vector<int> ids;
+  resolve(sea, wlm, p, b, &ids);
+  return ids;
+}
+
+void NetResolver::resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
+                          std::vector<int>* killedIds) {
+  // The lists of the net are kept from net to net; a resolve started from inside one (no
+  // caller does that today) gets lists of its own.
+  struct Lists {
+    std::vector<Fish*> net, killed;
+    bool busy = false;
+  };
+  static Lists shared;
+  Lists own;
+  Lists& lists = shared.busy ? own : shared;
+  struct Busy {
+    Lists& l;
+    explicit Busy(Lists& x) : l(x) {
+      l.busy = true;
+      l.net.clear();
+      l.killed.clear();
+    }
+    ~Busy() { l.busy = false; }
+  } busy(lists);
+  std::vector<Fish*>& net = lists.net;
+  std::vector<Fish*>& killed = lists.killed;
+
   wlm.setSea(&sea);
-  std::vector<Fish*> net;
   Fish* shell = nullptr;
   for (const auto& kv : sea.liveFish()) {
     Fish* f = kv.second;
@@ -45,7 +72,6 @@ std::vector<int> NetResolver::resolve(CatchSea& sea, Win_Lost_Manager& wlm, engi
     sea.setPearlLabel(*shell, static_cast<int>(user->getPersonalPearlWarehouseGlobal()));
   }
 
-  std::vector<Fish*> killed;
   auto kill = [&](Fish* f) {
     if (f->isDying) return;
     f->isDying = true;
@@ -81,11 +107,9 @@ std::vector<int> NetResolver::resolve(CatchSea& sea, Win_Lost_Manager& wlm, engi
     if (stop) break;
   }
 
-  std::vector<int> ids;
   for (Fish* f : killed) {
     if (!f->isDying) continue;
-    ids.push_back(f->id);
+    if (killedIds) killedIds->push_back(f->id);
     sea.killFish(f->id, b);  // may free the record: nothing reads f after this
   }
-  return ids;
 }

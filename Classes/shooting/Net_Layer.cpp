@@ -30,7 +30,27 @@ void Net_Layer::net_open(int, const engine::Vec2& p) {
   Game_Scene* scene = ShootArt::scene();
   int kind = scene && scene->roleLayer ? scene->roleLayer->paoType : 0;
   std::string frame = ShootArt::format("net_%d.png", kind);
-  if (engine::Sprite* net = ShootArt::sprite(frame)) {
+  NetKind* nk = nullptr;
+  for (NetKind& k : nets_)
+    if (k.frame == frame) nk = &k;
+  if (!nk) {
+    nets_.push_back(NetKind{frame, {}});
+    nk = &nets_.back();
+  }
+  // A closed net opens again with its own action; new ones join the pool.
+  engine::Sprite* net = nullptr;
+  engine::Action* open = nullptr;
+  if (auto* item = nk->pool.takeFree()) {
+    net = item->node.get();
+    open = item->action.get();
+  } else if ((net = ShootArt::sprite(frame))) {
+    open = engine::Sequence::create(
+        {engine::ScaleTo::create(0.15f, 1.0f), engine::ScaleTo::create(0.06f, 0.8f),
+         engine::ScaleTo::create(0.06f, 1.0f), engine::ScaleTo::create(0.06f, 0.8f),
+         engine::ScaleTo::create(0.06f, 1.0f), engine::RemoveSelf::create()});
+    nk->pool.add(net, open);
+  }
+  if (net) {
     net->setPosition(p);
     net->setOpacity(204);
     net->setScale(0.5f);
@@ -38,10 +58,7 @@ void Net_Layer::net_open(int, const engine::Vec2& p) {
       netBatch->addChild(net);
     else
       addChild(net);
-    net->runAction(engine::Sequence::create(
-        {engine::ScaleTo::create(0.15f, 1.0f), engine::ScaleTo::create(0.06f, 0.8f),
-         engine::ScaleTo::create(0.06f, 1.0f), engine::ScaleTo::create(0.06f, 0.8f),
-         engine::ScaleTo::create(0.06f, 1.0f), engine::RemoveSelf::create()}));
+    net->runAction(open);
   }
   if (engine::ParticleSystem* star = ShootArt::particle("HitFishStar.plist")) {
     star->setPosition(p);
@@ -56,6 +73,6 @@ void Net_Layer::checkcollision(Bullet* b) {
   if (!scene || !scene->fishLayer || !b || !b->sprite) return;
   FishLayerSea sea(scene->fishLayer);
   Win_Lost_Manager* wlm = FishController::getInstance()->manager();
-  NetResolver::resolve(sea, *wlm, b->sprite->getPosition(), *b);
+  NetResolver::resolve(sea, *wlm, b->sprite->getPosition(), *b, nullptr);
   wlm->setSea(nullptr);
 }

@@ -1,6 +1,11 @@
 // Shows the nets that open where bullets touch fish, and resolves each net's catch.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/node/Layer.h"
+#include "engine/render/Sprite.h"
+#include "shooting/NodePool.h"
 
 namespace engine {
 class SpriteBatchNode;
@@ -17,4 +22,11 @@ class Net_Layer : public engine::Layer {
 
   engine::SpriteBatchNode* netBatch = nullptr;
   engine::Node* particles = nullptr;
+
+ private:
+  struct NetKind {
+    std::string frame;
+    NodePool<engine::Sprite> pool;  // nets of this picture that have closed, with their actions
+  };
+  std::vector<NetKind> nets_;
 };

@@ -13,6 +13,7 @@
 #include "shell/Game_Scene.h"
 #include "shell/Global.h"
 #include "shell/Singleton.h"
+#include "shooting/NodePool.h"
 
 std::string ShootArt::format(const char* pattern, int a) {
   char buf[128];
@@ -59,15 +60,27 @@ engine::ParticleSystem* ShootArt::particle(const std::string& plist) {
   struct Proto {
     engine::ParticleConfig config;
     engine::RefPtr<engine::Texture2D> texture;
+    NodePool<engine::ParticleSystem> pool;  // finished effects, ready to play again
   };
   static std::map<std::string, Proto> protos;  // nets and coins open many a second
   auto it = protos.find(plist);
   if (it == protos.end()) {
     engine::ParticleSystem* first = engine::ParticleSystem::create(plist);
     if (!first) return nullptr;
-    it = protos.emplace(plist, Proto{first->config(), engine::RefPtr<engine::Texture2D>(first->getTexture())}).first;
+    it = protos.emplace(plist, Proto{first->config(), engine::RefPtr<engine::Texture2D>(first->getTexture()), {}})
+             .first;
   }
-  engine::ParticleSystem* p = engine::ParticleSystem::createWithConfig(it->second.config, it->second.texture.get());
-  if (p) p->setAutoRemoveOnFinish(true);
+  Proto& proto = it->second;
+  if (auto* item = proto.pool.takeFree()) {
+    engine::ParticleSystem* p = item->node.get();
+    p->resetSystem();
+    p->setAutoRemoveOnFinish(true);
+    return p;
+  }
+  engine::ParticleSystem* p = engine::ParticleSystem::createWithConfig(proto.config, proto.texture.get());
+  if (p) {
+    p->setAutoRemoveOnFinish(true);
+    proto.pool.add(p);
+  }
   return p;
 }

@@ -15,6 +15,8 @@ ActionManager::~ActionManager() {
   removeAllActions();
   updating_ = 0;
   compact();
+  for (Element* e : elements_) delete e;  // none left alive; dead ones were let go
+  for (Element* e : spare_) delete e;
 }
 
 void ActionManager::attach(Scheduler* scheduler) {
@@ -24,17 +26,22 @@ void ActionManager::attach(Scheduler* scheduler) {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
   if (!action || !target) return;
-  Element* e;
-  auto it = index_.find(target);
-  if (it == index_.end()) {
-    e = new Element();
+  Element* e = elementOf(target);
+  if (!e) {
+    if (!spare_.empty()) {
+      e = spare_.back();
+      spare_.pop_back();
+    } else {
+      e = new Element();
+    }
     e->target = target;
     e->paused = paused;
+    e->dead = false;
+    e->live = 0;
     target->retain();
     elements_.push_back(e);
-    index_[target] = e;
+    index_.set(target, e);
   } else {
-    e = it->second;
     for (auto& s : e->slots)
       if (s.action == action) return;  // already running here
   }
@@ -56,45 +63,60 @@ void ActionManager::dropSlot(Element* e, size_t i) {
   if (e->live == 0) killElement(e);
 }
 
+// The entry stays in the list, dead, until compact(); the target goes now unless a step is
+// running (the step that removed it may still be using it), then at the end of the step.
 void ActionManager::killElement(Element* e) {
   if (e->dead) return;
   e->dead = true;
   index_.erase(e->target);
   dirty_ = true;
-  if (!updating_) compact();
-}
-
-void ActionManager::compact() {
-  if (!dirty_ || updating_) return;
-  dirty_ = false;
-  std::vector<Element*> keep;
-  keep.reserve(elements_.size());
-  std::vector<Element*> gone;
-  for (Element* e : elements_) {
-    if (e->dead) {
-      gone.push_back(e);
-    } else {
-      e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return !s.action; }),
-                     e->slots.end());
-      keep.push_back(e);
-    }
-  }
-  elements_.swap(keep);
-  for (Element* e : gone) {
-    for (auto& s : e->slots)
-      if (s.action) s.action->release();
+  if (!updating_) {
     Node* t = e->target;
-    delete e;
+    e->target = nullptr;
     t->release();  // may destroy the node, which asks us to drop its (already dropped) actions
   }
 }
 
+// Once a frame: drops dead entries and emptied slots in place, keeping the order, and lets go
+// of targets whose release waited for the step. Releasing may run node destructors that come
+// back here; they only mark the list dirty, and the loop goes round again.
+void ActionManager::compact() {
+  if (!dirty_ || updating_ || compacting_) return;
+  compacting_ = true;
+  while (dirty_) {
+    dirty_ = false;
+    size_t w = 0;
+    for (size_t r = 0; r < elements_.size(); ++r) {
+      Element* e = elements_[r];
+      if (e->dead) {
+        graveyard_.push_back(e);
+        continue;
+      }
+      if (e->slots.size() != e->live)
+        e->slots.erase(std::remove_if(e->slots.begin(), e->slots.end(), [](const Slot& s) { return !s.action; }),
+                       e->slots.end());
+      elements_[w++] = e;
+    }
+    elements_.resize(w);
+    for (size_t i = 0; i < graveyard_.size(); ++i) {
+      Element* e = graveyard_[i];
+      for (auto& s : e->slots)
+        if (s.action) s.action->release();
+      e->slots.clear();
+      Node* t = e->target;
+      e->target = nullptr;
+      spare_.push_back(e);
+      if (t) t->release();
+    }
+    graveyard_.clear();
+  }
+  compacting_ = false;
+}
+
 void ActionManager::removeAction(Action* action) {
   if (!action) return;
-  Node* target = action->getOriginalTarget();
-  auto it = index_.find(target);
-  if (it == index_.end()) return;
-  Element* e = it->second;
+  Element* e = elementOf(action->getOriginalTarget());
+  if (!e) return;
   for (size_t i = 0; i < e->slots.size(); ++i) {
     if (e->slots[i].action == action) {
       RefPtr<Action> keep(action);
@@ -106,9 +128,8 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeActionByTag(int tag, const Node* target) {
-  auto it = index_.find(target);
-  if (it == index_.end()) return;
-  Element* e = it->second;
+  Element* e = elementOf(target);
+  if (!e) return;
   for (size_t i = 0; i < e->slots.size(); ++i) {
     Action* a = e->slots[i].action;
     if (a && a->getTag() == tag) {
@@ -121,56 +142,59 @@ void ActionManager::removeActionByTag(int tag, const Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(const Node* target) {
-  auto it = index_.find(target);
-  if (it == index_.end()) return;
-  Element* e = it->second;
-  // stop() may run code that touches this element again; mark first, stop after
-  std::vector<RefPtr<Action>> stopped;
-  ++updating_;  // keep the element alive while we walk it
+  Element* e = elementOf(target);
+  if (!e) return;
+  // stop() may run code that touches this target again: drop every slot first, stop after,
+  // with the target and the stopped actions held until the stops are done.
+  RefPtr<Node> keepTarget(e->target);
+  const size_t base = stopping_.size();
   for (size_t i = 0; i < e->slots.size(); ++i) {
     Action* a = e->slots[i].action;
     if (!a) continue;
-    stopped.emplace_back(a);
+    a->retain();
+    stopping_.push_back(a);
     dropSlot(e, i);
   }
-  for (auto& a : stopped)
+  const size_t mine = stopping_.size();  // stops below may push and pop above this
+  for (size_t k = base; k < mine; ++k) {
+    Action* a = stopping_[k];
     if (a->getTarget()) a->stop();
-  --updating_;
-  compact();
+  }
+  for (size_t k = base; k < mine; ++k) stopping_[k]->release();
+  stopping_.resize(base);
 }
 
 void ActionManager::removeAllActions() {
   std::vector<Element*> all = elements_;
   for (Element* e : all)
     if (!e->dead) removeAllActionsFromTarget(e->target);
+  compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-  auto it = index_.find(target);
-  if (it == index_.end()) return nullptr;
-  for (auto& s : it->second->slots)
+  Element* e = elementOf(target);
+  if (!e) return nullptr;
+  for (auto& s : e->slots)
     if (s.action && s.action->getTag() == tag) return s.action;
   return nullptr;
 }
 
 unsigned ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
-  auto it = index_.find(target);
-  return it == index_.end() ? 0 : static_cast<unsigned>(it->second->live);
+  Element* e = elementOf(target);
+  return e ? static_cast<unsigned>(e->live) : 0;
 }
 
 void ActionManager::pauseTarget(const Node* target) {
-  auto it = index_.find(target);
-  if (it != index_.end()) it->second->paused = true;
+  if (Element* e = elementOf(target)) e->paused = true;
 }
 
 void ActionManager::resumeTarget(const Node* target) {
-  auto it = index_.find(target);
-  if (it != index_.end()) it->second->paused = false;
+  if (Element* e = elementOf(target)) e->paused = false;
 }
 
 bool ActionManager::isTargetPaused(const Node* target) const {
-  auto it = index_.find(target);
-  return it != index_.end() && it->second->paused;
+  Element* e = elementOf(target);
+  return e && e->paused;
 }
 
 void ActionManager::update(float dt) {

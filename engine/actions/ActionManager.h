@@ -1,11 +1,15 @@
 // Steps every running action once a frame. It is a scheduler client at the late system
 // priority, so actions move after the frame's updates and timers. Actions started during a
 // tick, before the manager has run, take their first step on the next tick. The manager
-// keeps both the action and its target alive while the action runs.
+// keeps both the action and its target alive while the action runs. A target whose last
+// action goes is let go at once (at the end of the step when it goes during one); the list
+// itself is tidied once a frame, and its entries are reused, so a steady stream of short
+// actions costs no heap.
 #pragma once
 #include <memory>
-#include <unordered_map>
 #include <vector>
+
+#include "engine/base/PointerMap.h"
 
 namespace engine {
 
@@ -46,14 +50,22 @@ class ActionManager {
     std::vector<Slot> slots;
     size_t live = 0;
   };
+  Element* elementOf(const Node* target) const {
+    Element* const* e = index_.find(target);
+    return e ? *e : nullptr;
+  }
   void dropSlot(Element* e, size_t i);
   void killElement(Element* e);
   void compact();
 
   Scheduler* scheduler_ = nullptr;
   std::vector<Element*> elements_;  // in the order targets got their first action
-  std::unordered_map<const Node*, Element*> index_;
+  PointerMap<Element*> index_;
+  std::vector<Element*> spare_;      // tidied-away entries, their slot lists kept for reuse
+  std::vector<Element*> graveyard_;  // scratch of compact()
+  std::vector<Action*> stopping_;    // scratch of removeAllActionsFromTarget, used as a stack
   int updating_ = 0;
+  bool compacting_ = false;
   bool dirty_ = false;
 };
 

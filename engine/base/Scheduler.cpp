@@ -10,15 +10,33 @@ constexpr double kTimeEpsilon = 1e-5;
 }
 
 Scheduler::Scheduler() = default;
-Scheduler::~Scheduler() = default;
+Scheduler::~Scheduler() {
+  targets_.forEach([](const void*, TargetEntry* e) { delete e; });
+  for (TargetEntry* e : spareEntries_) delete e;
+}
 
 Scheduler::TargetEntry& Scheduler::entryFor(const void* target, bool paused) {
-  auto it = targets_.find(target);
-  if (it != targets_.end()) return *it->second;
-  auto& slot = targets_[target];
-  slot.reset(new TargetEntry());
-  slot->paused = paused;
-  return *slot;
+  if (TargetEntry* e = findEntry(target)) return *e;
+  TargetEntry* e;
+  if (!spareEntries_.empty()) {
+    e = spareEntries_.back();
+    spareEntries_.pop_back();
+  } else {
+    e = new TargetEntry();
+  }
+  e->paused = paused;
+  targets_.set(target, e);
+  return *e;
+}
+
+// Updates and timers still listed keep a pointer to the entry, but they are dead by now and
+// never read it again.
+void Scheduler::dropEntry(const void* target, TargetEntry* e) {
+  targets_.erase(target);
+  e->update.reset();
+  e->timers.clear();
+  e->paused = false;
+  spareEntries_.push_back(e);
 }
 
 void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, std::function<void(float)> fn,
@@ -43,10 +61,10 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, st
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
-  auto it = targets_.find(target);
-  if (it == targets_.end() || !it->second->update) return;
-  it->second->update->dead = true;
-  it->second->update.reset();
+  TargetEntry* e = findEntry(target);
+  if (!e || !e->update) return;
+  e->update->dead = true;
+  e->update.reset();
   dirty_ = true;
   if (!ticking_) compact();
 }
@@ -83,12 +101,12 @@ void Scheduler::removeTimer(TargetEntry& e, const std::shared_ptr<Timer>& t) {
 }
 
 void Scheduler::unschedule(const std::string& key, const void* target) {
-  auto it = targets_.find(target);
-  if (it == targets_.end()) return;
-  for (auto& t : it->second->timers) {
+  TargetEntry* e = findEntry(target);
+  if (!e) return;
+  for (auto& t : e->timers) {
     if (t->key == key) {
       std::shared_ptr<Timer> keep = t;
-      removeTimer(*it->second, keep);
+      removeTimer(*e, keep);
       break;
     }
   }
@@ -96,55 +114,58 @@ void Scheduler::unschedule(const std::string& key, const void* target) {
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
-  auto it = targets_.find(target);
-  if (it == targets_.end()) return false;
-  for (auto& t : it->second->timers)
+  TargetEntry* e = findEntry(target);
+  if (!e) return false;
+  for (auto& t : e->timers)
     if (t->key == key && !t->dead) return true;
   return false;
 }
 
 void Scheduler::unscheduleAllForTarget(const void* target) {
-  auto it = targets_.find(target);
-  if (it == targets_.end()) return;
-  TargetEntry& e = *it->second;
+  TargetEntry* found = findEntry(target);
+  if (!found) return;
+  TargetEntry& e = *found;
   if (e.update) e.update->dead = true;
   for (auto& t : e.timers) {
     t->dead = true;
     t->fn = nullptr;
   }
-  targets_.erase(it);
+  dropEntry(target, found);
   dirty_ = true;
   if (!ticking_) compact();
 }
 
 void Scheduler::unscheduleAll() {
   std::vector<const void*> victims;
-  for (auto& kv : targets_) {
-    if (kv.second->update && kv.second->update->system) {
-      for (auto& t : kv.second->timers) {
+  targets_.forEach([&](const void* target, TargetEntry* e) {
+    if (e->update && e->update->system) {
+      for (auto& t : e->timers) {
         t->dead = true;
         t->fn = nullptr;
       }
-      kv.second->timers.clear();
+      e->timers.clear();
     } else {
-      victims.push_back(kv.first);
+      victims.push_back(target);
     }
-  }
+  });
   for (const void* v : victims) unscheduleAllForTarget(v);
   dirty_ = true;
   if (!ticking_) compact();
 }
 
-void Scheduler::pauseTarget(const void* target) { entryFor(target, true).paused = true; }
+// A target with nothing scheduled keeps no entry (nodes leave the stage by the hundred a
+// second); its next schedule call says whether it starts paused.
+void Scheduler::pauseTarget(const void* target) {
+  if (TargetEntry* e = findEntry(target)) e->paused = true;
+}
 
 void Scheduler::resumeTarget(const void* target) {
-  auto it = targets_.find(target);
-  if (it != targets_.end()) it->second->paused = false;
+  if (TargetEntry* e = findEntry(target)) e->paused = false;
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
-  auto it = targets_.find(target);
-  return it != targets_.end() && it->second->paused;
+  TargetEntry* e = findEntry(target);
+  return e && e->paused;
 }
 
 void Scheduler::compact() {
@@ -191,11 +212,13 @@ void Scheduler::update(float dt) {
   auto runUpdates = [&](bool late) {
     size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
-      std::shared_ptr<Update> u = updates_[i];
+      // No copies of the shared pointers: nothing listed is freed before the tick ends
+      // (compact waits for it), and an update's callback is never replaced, only retired.
+      Update* u = updates_[i].get();
       if (u->dead || u->addedTick == tick_) continue;
       if ((u->priority == kPriorityLate) != late) continue;
       if (u->entry->paused) continue;
-      auto fn = u->fn;
+      const std::function<void(float)>* fn = u->fn.get();
       if (fn && *fn) (*fn)(dt);
     }
   };

@@ -8,8 +8,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
+
+#include "engine/base/PointerMap.h"
 
 namespace engine {
 
@@ -44,7 +45,7 @@ class Scheduler {
   void unscheduleAllForTarget(const void* target);  // update and timers
   void unscheduleAll();  // everything except the system clients
 
-  void pauseTarget(const void* target);
+  void pauseTarget(const void* target);  // a target with nothing scheduled is left alone
   void resumeTarget(const void* target);
   bool isTargetPaused(const void* target) const;
 
@@ -86,13 +87,19 @@ class Scheduler {
   };
 
   TargetEntry& entryFor(const void* target, bool paused);
+  TargetEntry* findEntry(const void* target) const {
+    TargetEntry* const* e = targets_.find(target);
+    return e ? *e : nullptr;
+  }
+  void dropEntry(const void* target, TargetEntry* e);
   void runTimer(const std::shared_ptr<Timer>& t, float dt);
   void removeTimer(TargetEntry& e, const std::shared_ptr<Timer>& t);
   void compact();
 
   std::vector<std::shared_ptr<Update>> updates_;  // sorted by priority, stable
   std::vector<std::shared_ptr<Timer>> timers_;    // in the order they were scheduled
-  std::unordered_map<const void*, std::unique_ptr<TargetEntry>> targets_;
+  PointerMap<TargetEntry*> targets_;       // owned
+  std::vector<TargetEntry*> spareEntries_;  // dropped entries, kept for the next target
   float timeScale_ = 1.0f;
   uint64_t tick_ = 0;
   bool ticking_ = false;

@@ -198,9 +198,23 @@ SDL_Surface* renderLine(TTF_Font* f, const std::string& line) {
   return s;
 }
 
+// Sizes from layout files and callers, bounded to what a texture can hold before any of them
+// becomes a pixel count (a size of 1e38 would not fit an int).
+TextStyle bounded(const TextStyle& in) {
+  auto clampOr = [](float v, float lo, float hi, float otherwise) {
+    return std::isnan(v) ? otherwise : std::clamp(v, lo, hi);
+  };
+  TextStyle s = in;
+  s.fontSize = clampOr(in.fontSize, 1.f, 512.f, 12.f);
+  s.outline = clampOr(in.outline, 0.f, 64.f, 0.f);
+  s.dimensions = Size(clampOr(in.dimensions.width, 0.f, 4096.f, 0.f), clampOr(in.dimensions.height, 0.f, 4096.f, 0.f));
+  return s;
+}
+
 }  // namespace
 
-std::vector<std::string> TextRasterizer::layoutLines(const std::string& utf8, const TextStyle& style) {
+std::vector<std::string> TextRasterizer::layoutLines(const std::string& utf8, const TextStyle& given) {
+  const TextStyle style = bounded(given);
   TTF_Font* f = openFont(style.fontName, style.fontSize, 0);
   if (!f) return {};
   int maxW = static_cast<int>(std::floor(style.dimensions.width)) - 2 * outlinePixels(style);
@@ -208,18 +222,21 @@ std::vector<std::string> TextRasterizer::layoutLines(const std::string& utf8, co
   return splitLines(f, utf8, maxW);
 }
 
-Size TextRasterizer::measureLine(const std::string& utf8, const TextStyle& style) {
+Size TextRasterizer::measureLine(const std::string& utf8, const TextStyle& given) {
+  const TextStyle style = bounded(given);
   TTF_Font* f = openFont(style.fontName, style.fontSize, 0);
   if (!f) return {};
   return Size(static_cast<float>(textWidth(f, utf8)), static_cast<float>(TTF_FontHeight(f)));
 }
 
-float TextRasterizer::lineHeight(const TextStyle& style) {
+float TextRasterizer::lineHeight(const TextStyle& given) {
+  const TextStyle style = bounded(given);
   TTF_Font* f = openFont(style.fontName, style.fontSize, 0);
   return f ? static_cast<float>(TTF_FontLineSkip(f)) : 0.f;
 }
 
-bool TextRasterizer::render(const std::string& utf8, const TextStyle& style, TextBitmap& out) {
+bool TextRasterizer::render(const std::string& utf8, const TextStyle& given, TextBitmap& out) {
+  const TextStyle style = bounded(given);
   out = TextBitmap();
   TTF_Font* f = openFont(style.fontName, style.fontSize, 0);
   if (!f) return false;

@@ -83,6 +83,8 @@ float ParticleConfig::effectiveEmissionRate() const {
 void ParticleEmitter::setConfig(const ParticleConfig& c) {
   config_ = c;
   reset();
+  // Room for the most it will hold, so emitting never grows the list (bounded for odd files).
+  particles_.reserve(static_cast<size_t>(std::clamp(config_.maxParticles, 0, 4096)));
 }
 
 void ParticleEmitter::reset() {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -115,6 +116,13 @@ void ParticleSystem::update(float dt) {
   }
 }
 
+namespace {
+// round(clamp01(v) * scale) as a byte; adding the half in double rounds exactly as lround.
+inline uint8_t byteOf(float v, float scale) {
+  return static_cast<uint8_t>(static_cast<double>(std::clamp(v, 0.f, 1.f) * scale) + 0.5);
+}
+}  // namespace
+
 void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
   const auto& ps = emitter_.particles();
   if (!r || ps.empty()) return;
@@ -130,10 +138,7 @@ void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
     float rad = -p.rotation * 3.14159265f / 180.f;  // clockwise degrees
     float cr = std::cos(rad), sr = std::sin(rad);
     auto corner = [&](float x, float y) { return t.apply(Vec2(c.x + x * cr - y * sr, c.y + x * sr + y * cr)); };
-    Color4B col(static_cast<uint8_t>(std::lround(std::clamp(p.color.r, 0.f, 1.f) * 255)),
-                static_cast<uint8_t>(std::lround(std::clamp(p.color.g, 0.f, 1.f) * 255)),
-                static_cast<uint8_t>(std::lround(std::clamp(p.color.b, 0.f, 1.f) * 255)),
-                static_cast<uint8_t>(std::lround(std::clamp(p.color.a, 0.f, 1.f) * op)));
+    Color4B col(byteOf(p.color.r, 255), byteOf(p.color.g, 255), byteOf(p.color.b, 255), byteOf(p.color.a, op));
     Quad q;
     q.bl.pos = corner(-h, -h); q.bl.u = 0; q.bl.v = 1;
     q.br.pos = corner(h, -h);  q.br.u = 1; q.br.v = 1;

@@ -1,7 +1,9 @@
 // Linked into every test program: the tests never see the real user's configuration or data
 // (a server named in ~/.config/seabrisk/settings.conf would change where they send requests),
-// and the engine's random source starts from a fixed seed that is printed, so a statistical
-// bound that fails can be replayed with SEABRISK_TEST_SEED=N.
+// their configuration names a server port that nothing listens on (a server someone runs on the
+// default port must not answer them; tests that want one start their own and override), and
+// the engine's random source starts from a fixed seed that is printed, so a statistical bound
+// that fails can be replayed with SEABRISK_TEST_SEED=N.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/base/Random.h"
@@ -25,8 +28,10 @@ struct PrivateFolders {
     char tmpl[] = "/tmp/seabrisk-test-XXXXXX";
     if (!mkdtemp(tmpl)) return;
     root = tmpl;
-    std::filesystem::create_directories(root + "/config");
+    std::filesystem::create_directories(root + "/config/seabrisk");
     std::filesystem::create_directories(root + "/data");
+    std::ofstream(root + "/config/seabrisk/settings.conf")
+        << "[Server]\nSERVER_URL = http://127.0.0.1:1/\nRESOURCE_URL = http://127.0.0.1:1/img/\n";
     setenv("SEABRISK_TEST_ROOT", root.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);

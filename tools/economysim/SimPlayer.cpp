@@ -69,6 +69,7 @@ bool parseAim(const std::string& text, Aim* out) {
 namespace {
 
 constexpr double kFrame = GameApp::kAnimationInterval;
+constexpr long long kBrokeShots = 10;  // broke: fewer than this many shots at the scene's lowest multiplier
 
 struct Run {
   engine::ManualClock clock;
@@ -406,7 +407,7 @@ SessionResult playSession(const SessionSetup& setup) {
                    s->frameLayer && s->frameLayer->lowgold ? int(s->frameLayer->lowgold->isVisible()) : -1,
                    s->frameLayer && s->frameLayer->lowgold ? int(s->frameLayer->lowgold->isEnabled()) : -1);
     run.frames(1);
-    if (u->getGold() < sceneMin) ++r.framesBroke;
+    if (u->getGold() < kBrokeShots * sceneMin) ++r.framesBroke;
     while (level < u->getLevel()) r.levelUps.emplace_back(++level, (f + 1) * kFrame / 60.0);
     if (SceneManager::getInstance()->getCurrentSceneType() != kPlay) {  // left the sea
       r.error = "left the play at frame " + std::to_string(f) + " for screen " +
@@ -426,7 +427,7 @@ SessionResult playSession(const SessionSetup& setup) {
   for (int id : u->getUnlockSceneIds())
     if (!u->isSceneLocked(id, now)) ++r.scenesOpen;
   r.shots = u->getFireCount() - shots0;
-  r.brokeAtEnd = u->getGold() < sceneMin;
+  r.brokeAtEnd = u->getGold() < kBrokeShots * sceneMin;
   r.ok = true;
   return r;
 }

@@ -48,7 +48,7 @@ struct SessionResult {
   int scenesOpen = 0;      // scenes open at the end
   int playedScene = 0;
   long long shots = 0;     // paid shots (the game's own count)
-  long long framesBroke = 0;  // frames in which the player could not pay the lowest rung
+  long long framesBroke = 0;  // frames with gold for fewer than 10 shots at the scene's lowest multiplier
   bool brokeAtEnd = false;
   std::vector<std::pair<int, double>> levelUps;  // (level reached, minute of this session)
   int frames = 0;

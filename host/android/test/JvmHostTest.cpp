@@ -6,6 +6,8 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 #include <string>
 #include <thread>
@@ -277,6 +279,12 @@ int main(int argc, char** argv) {
   const char* dir = mkdtemp(tmpl);
   if (!dir) return 1;
   g_files = dir;
+  // The game's settings name a port nothing listens on: a server someone runs on the default
+  // port must not answer this test.
+  std::filesystem::create_directories(g_files + "/config/seabrisk");
+  std::ofstream(g_files + "/config/seabrisk/settings.conf")
+      << "[Server]\nSERVER_URL = http://127.0.0.1:1/\nRESOURCE_URL = http://127.0.0.1:1/img/\n";
+  setenv("XDG_CONFIG_HOME", (g_files + "/config").c_str(), 1);
   int status = 1;
   // The JVM is made on a thread of its own: the process's first thread is not one it likes.
   std::thread vmThread([&] {

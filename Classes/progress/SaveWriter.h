@@ -1,0 +1,59 @@
+// The save's disk work on a thread of its own. The frame seals and serialises the record and
+// hands over a copy of the bytes; the writer writes, flushes and renames them, one save at a
+// time in the order handed over. A save handed over while another waits replaces the waiting
+// one: only the newest unwritten save matters. flush() waits until everything handed over is
+// on disk (before a save is read, written at once, or the game quits).
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class SaveWriter {
+ public:
+  struct Result {
+    bool ok = false;
+    std::string why;  // what went wrong, when it did
+  };
+  // Called on the writer thread once the save is written (or failed); not for a save that a
+  // newer one replaced before it was started.
+  using Done = std::function<void(const Result&)>;
+
+  // Made on first use, with its thread; lives to the end of the process.
+  static SaveWriter& instance();
+  // Waits for the writer when there is one; makes none.
+  static void flushIfRunning();
+
+  // `keepBackup`: the file now on disk may become the backup (a save this session wrote
+  // successfully counts too, even when handed over before that write ended).
+  void submit(const std::string& folder, std::string bytes, bool keepBackup, Done done);
+  void flush();
+
+  // Counts, for tests and figures.
+  uint64_t submitted() const;
+  uint64_t written() const;   // attempted writes, good or failed
+  uint64_t replaced() const;  // saves dropped for a newer one before they were started
+
+  // Runs on the writer thread just before each write (tests hold the writer here).
+  void setBeforeWrite(std::function<void()> fn);
+
+ private:
+  SaveWriter();
+  void run();
+
+  struct Job {
+    std::string folder, bytes;
+    bool keepBackup = false;
+    Done done;
+  };
+  mutable std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  Job pending_;
+  bool hasPending_ = false, busy_ = false;
+  uint64_t submitted_ = 0, written_ = 0, replaced_ = 0;
+  std::string lastGoodFolder_;  // the folder of this session's last successful write
+  std::function<void()> beforeWrite_;
+  std::thread thread_;
+};

@@ -1,0 +1,253 @@
+// The full-sea frame: the play scene with every game layer, 99 live fish swimming their real
+// tracks, 150 bullets in flight with their rebounds, the nets they open, the catches with their
+// coins, numbers and particles, drawn to the null renderer. One director frame is timed; the
+// sea and the bullets are topped up between frames (spawning and firing, outside the timing),
+// so every frame sees the same crowd. Beside the time it prints the heap allocations made
+// inside the frame (a replaced global operator new counts them; the goal is none) and those
+// of the top-ups.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "data/BaoZouReader.h"
+#include "data/FishReader.h"
+#include "data/Lock_Reader.h"
+#include "data/PathMgr.h"
+#include "data/Scene_Reader.h"
+#include "engine/actions/Action.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Random.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/sprite/SpriteFrame.h"
+#include "fish/FishSprite.h"
+#include "fish/FishTaskManager.h"
+#include "fish/Fish_Layer.h"
+#include "progress/User.h"
+#include "shell/GameStatus.h"
+#include "shell/Game_Config.h"
+#include "shell/Game_Scene.h"
+#include "shooting/Bullet_Layer.h"
+#include "shooting/Role_Layer.h"
+
+// --- every heap allocation of the process, counted while g_counting is on ---
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<uint64_t> g_allocations{0};
+
+void* counted(std::size_t n) {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* countedAligned(std::size_t n, std::align_val_t a) {
+  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  std::size_t al = static_cast<std::size_t>(a);
+  if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return counted(n); }
+void* operator new[](std::size_t n) { return counted(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try { return counted(n); } catch (...) { return nullptr; }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  try { return counted(n); } catch (...) { return nullptr; }
+}
+void* operator new(std::size_t n, std::align_val_t a) { return countedAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return countedAligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+struct Counting {
+  uint64_t start;
+  Counting() : start(g_allocations.load()) { g_counting = true; }
+  uint64_t stop() {
+    g_counting = false;
+    return g_allocations.load() - start;
+  }
+};
+
+struct FullSea {
+  engine::ManualClock clock;
+  engine::NullRenderer renderer;
+  Game_Scene* scene = nullptr;
+  std::string dir;
+
+  FullSea() {
+    auto* fu = engine::FileUtils::getInstance();
+    fu->setResourceRoot(std::filesystem::path(SEABRISK_RESOURCES_DIR).parent_path().string());
+    fu->setSearchPaths({"Resources"});
+    char tmpl[] = "/tmp/bench-full-sea-XXXXXX";
+    dir = mkdtemp(tmpl) ? tmpl : "/tmp";
+    fu->setWritablePath(dir + "/");
+    User::hooks().periodicSave = nullptr;  // the save's own figures are bench_save's
+    engine::Random::seed(2024);
+    auto* d = engine::Director::getInstance();
+    d->setClock(&clock);
+    d->setRenderer(&renderer);
+    d->setAnimationInterval(0.04);
+
+    // What the play loading reads for scene 1.
+    Game_Config::getGameConfig()->sceneId = 1;
+    Lock_Reader::getInstance()->read();
+    Scene_Reader::getInstance()->read();
+    BaoZouReader::getInstance()->read();
+    GetPathMgr()->Init();
+    GetFishReader()->Init(1);
+    auto* frames = engine::SpriteFrameCache::getInstance();
+    for (const char* s : {"BombAnimation.plist", "Paotai_In_Game.plist", "FishTaskAddition.plist",
+                          "ButtonInGame.plist", "insideMenu.plist", "task_anim_4.plist", "Gold.plist",
+                          "levelup.plist", "Bullet.plist", "amingame.plist", "net.plist"})
+      frames->addSpriteFramesWithFile(s);
+    for (auto& kv : GetFishReader()->fishMap)
+      if (!kv.second.plistName.empty()) frames->addSpriteFramesWithFile(kv.second.plistName);
+    User::sharedUser()->setMinCannonLevel(1);
+
+    scene = Game_Scene::create();
+    d->runWithScene(scene);
+    d->runFrames(clock, 2);
+    // Past the line-up, in the drawing part of the cycle, far from the tide.
+    Fish_Layer* fish = scene->fishLayer;
+    fish->birdFactory.lineUpDue = false;
+    fish->birdFactory.cycleTime = 60;
+    topUpFish(true);
+    topUpBullets();
+    // Let nets, coins and particles reach their steady numbers before anything is measured.
+    for (int i = 0; i < 150; ++i) {
+      topUpFish(false);
+      topUpBullets();
+      frame();
+    }
+  }
+
+  ~FullSea() {
+    engine::Director::getInstance()->reset();
+    FishTaskManager::getInstance()->setBirdFactory(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  // A new fish the way the spawner makes them; spread along its track when filling the sea.
+  void addOne(bool spread) {
+    FishReader* reader = GetFishReader();
+    int kind = engine::Random::randInt(0, 3) == 0 ? reader->GetRandomBigFish() : reader->GetRandomSmallFish();
+    if (kind < 0) kind = reader->GetRandomSmallFish();
+    int track = GetPathMgr()->GetTrackIdByFishType(kind, 0);
+    if (track < 0) track = GetPathMgr()->GetTrackIdByFishType(kind, 1);
+    Fish f;
+    f.kind = static_cast<uint8_t>(kind);
+    f.trackId = static_cast<uint16_t>(track);
+    FishIDManager::getInstance()->setFishID(&f);
+    f.value = reader->GetFish(kind).lifeGoldValue;
+    if (f.value <= 0) f.value = 2;
+    Fish_Layer* fish = scene->fishLayer;
+    fish->net_send_bird(f);
+    Fish* g = fish->findLiveFish(static_cast<unsigned>(f.id));
+    if (g && g->sprite) {
+      auto* move = g->sprite->getActionByTag(FishSprite::kTagMoveSpeed);
+      float along = static_cast<float>(GetPathMgr()->GetTrack(track).size()) * 0.025f;
+      // Fill-ups start anywhere; replacements start a little way in, on screen.
+      float at = spread ? engine::Random::rand01() * 0.8f : 0.1f + engine::Random::rand01() * 0.6f;
+      if (move) move->advance(at * along);
+    }
+  }
+
+  void topUpFish(bool spread) {
+    for (int guard = 0; scene->fishLayer->liveFish.size() < Fish_Layer::kMaxLiveFish && guard < 200; ++guard)
+      addOne(spread);
+  }
+
+  void topUpBullets() {
+    Bullet_Layer* bl = scene->bulletLayer;
+    Role_Layer* rl = scene->roleLayer;
+    while (bl->bullets.size() < 150) {
+      float a = -80.0f + static_cast<float>(engine::Random::next() % 160);
+      bl->local_fire(rl->get_bow_world_position(), a, 1, 0, 0);
+    }
+  }
+
+  void frame() {
+    clock.advance(0.04);
+    engine::Director::getInstance()->mainLoop();
+  }
+};
+
+FullSea& sea() {
+  static FullSea s;
+  return s;
+}
+
+struct Totals {
+  uint64_t frames = 0, frameAllocs = 0, topUpAllocs = 0, nets = 0, fish = 0;
+  std::vector<double> ms;
+};
+Totals g_totals;
+
+void BM_FullSeaFrame(benchmark::State& state) {
+  FullSea& s = sea();
+  for (auto _ : state) {
+    Counting topUp;
+    s.topUpFish(false);
+    s.topUpBullets();
+    g_totals.topUpAllocs += topUp.stop();
+    g_totals.fish += s.scene->fishLayer->liveFish.size();
+
+    Counting inFrame;
+    auto t0 = std::chrono::steady_clock::now();
+    s.frame();
+    auto t1 = std::chrono::steady_clock::now();
+    g_totals.frameAllocs += inFrame.stop();
+
+    double secs = std::chrono::duration<double>(t1 - t0).count();
+    state.SetIterationTime(secs);
+    g_totals.ms.push_back(secs * 1e3);
+    g_totals.nets += 150 - s.scene->bulletLayer->bullets.size();
+    ++g_totals.frames;
+  }
+  double n = static_cast<double>(std::max<uint64_t>(g_totals.frames, 1));
+  state.counters["allocs/frame"] = static_cast<double>(g_totals.frameAllocs) / n;
+  state.counters["nets/frame"] = static_cast<double>(g_totals.nets) / n;
+  state.counters["fish"] = static_cast<double>(g_totals.fish) / n;
+}
+BENCHMARK(BM_FullSeaFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Totals& t = g_totals;
+  if (!t.frames) return 0;
+  std::vector<double> ms = t.ms;
+  std::sort(ms.begin(), ms.end());
+  double n = static_cast<double>(t.frames);
+  std::printf("\nThe full-sea frame (%.1f fish, 150 bullets, %.1f nets a frame), %llu frames:\n", t.fish / n,
+              t.nets / n, static_cast<unsigned long long>(t.frames));
+  std::printf("  min %.3f ms  median %.3f ms  p90 %.3f ms  (goal: under 0.25 ms)\n", ms.front(), ms[ms.size() / 2],
+              ms[ms.size() * 9 / 10]);
+  std::printf("  heap allocations in the frame: %.1f a frame (goal 0); in the top-ups (spawning, firing): %.1f\n",
+              t.frameAllocs / n, t.topUpAllocs / n);
+  return 0;
+}
