@@ -86,7 +86,7 @@ void MissonLayer::onEnter() {
     // Registered after the panel's close button, so it is asked before the panel itself.
     tableView->setTouchPriority(getTouchPriority() - 1);
     tableView->setSwallowsTouches(true);
-    tableView->setTouchEnabled(true);
+    tableView->setTouchEnabled(unlockPanel_ == nullptr);
   }
   NotificationCenter::getInstance()->addObserver(
       this,
