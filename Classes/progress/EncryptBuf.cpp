@@ -25,6 +25,25 @@ constexpr size_t kHeaderLen = kDigestLen + 1;  // digest, split byte
 constexpr size_t kSeedLen = 4;
 constexpr size_t kMinRecord = kHeaderLen + kSeedLen + 1;  // 21: anything shorter holds no value
 
+// The cipher's key schedule for a seed. A save seals some eighty values with the seed of the
+// same millisecond, so the last schedule is kept (per thread: the writer and the frame).
+const CRC5& cipherFor(uint32_t seed) {
+  struct Last {
+    bool valid = false;
+    uint32_t seed = 0;
+    CRC5 rc;
+  };
+  thread_local Last last;
+  if (!last.valid || last.seed != seed) {
+    uint8_t key[16];
+    EncryptBuf::expandSeed(seed, key);
+    last.rc.InitKey(key);
+    last.seed = seed;
+    last.valid = true;
+  }
+  return last.rc;
+}
+
 }  // namespace
 
 void EncryptBuf::sealDigest(const void* bytes, size_t len, uint8_t out[16]) {
@@ -54,15 +73,11 @@ std::string EncryptBuf::Encrypt(const void* bytes, int length) {
 std::string EncryptBuf::EncryptWithSeed(const void* bytes, int length, uint32_t seed) {
   if (length <= 0 || bytes == nullptr) return std::string();
   const size_t n = static_cast<size_t>(length);
-  uint8_t key[16];
-  expandSeed(seed, key);
   uint8_t digest[16];
   sealDigest(bytes, n, digest);
 
   std::string ciphered(static_cast<const char*>(bytes), n);
-  CRC5 rc;
-  rc.InitKey(key);
-  rc.Encrypt(reinterpret_cast<uint8_t*>(&ciphered[0]), n);
+  cipherFor(seed).Encrypt(reinterpret_cast<uint8_t*>(&ciphered[0]), n);
 
   std::minstd_rand gen(seed);
   const size_t split = (gen() % n) & 0xFF;
@@ -89,11 +104,7 @@ std::string EncryptBuf::Decrypt(const std::string& text) {
   std::string plain = rec.substr(kHeaderLen, split);
   plain.append(rec, kHeaderLen + split + kSeedLen, std::string::npos);
 
-  uint8_t key[16];
-  expandSeed(seed, key);
-  CRC5 rc;
-  rc.InitKey(key);
-  if (!plain.empty()) rc.Decrypt(reinterpret_cast<uint8_t*>(&plain[0]), plain.size());
+  if (!plain.empty()) cipherFor(seed).Decrypt(reinterpret_cast<uint8_t*>(&plain[0]), plain.size());
 
   uint8_t digest[16];
   sealDigest(plain.data(), plain.size(), digest);
