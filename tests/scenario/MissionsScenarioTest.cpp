@@ -183,7 +183,8 @@ int boardStart(Game& g, const std::string& dir) {
 
   g.tap(engine::Vec2(750, 350));  // back to the scene selection
   if (!g.until([] { return Game::screen() != kPlay; }, 60)) return 12;
-  g.frames(100);  // the periodic save
+  g.frames(100);
+  u->saveFileToDisk();  // as the game does when it goes away; the process ends at once after
   std::ofstream(facts) << u->getPearl() << ' ' << u->missionMap.at(2).missionProgress;
   return 0;
 }
