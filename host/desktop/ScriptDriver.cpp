@@ -18,6 +18,7 @@ namespace {
 
 constexpr double kMaxCoordinate = 100000;  // design points; far outside the screen is still a point
 constexpr long long kMaxFrames = 100000000;
+constexpr long long kMaxDragFrames = 10000;  // a step a frame: a longer drag is a mistake
 
 bool number(const std::string& s, double& out) {
   if (s.empty()) return false;
@@ -114,7 +115,8 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
     } else if (cmd == "drag") {
       double v[4];
       long long n;
-      if (a.size() != 5 || !points(4, v) || !count(a[4], 1, n)) return fail("drag takes X1 Y1 X2 Y2 FRAMES (at least 1)");
+      if (a.size() != 5 || !points(4, v) || !count(a[4], 1, n) || n > kMaxDragFrames)
+        return fail("drag takes X1 Y1 X2 Y2 FRAMES (1 to " + std::to_string(kMaxDragFrames) + ")");
       const engine::Vec2 from{float(v[0]), float(v[1])}, to{float(v[2]), float(v[3])};
       if (frame + n > kMaxFrames) return fail("the script runs past " + std::to_string(kMaxFrames) + " frames");
       add(K::Down, from);

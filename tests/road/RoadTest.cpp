@@ -144,6 +144,7 @@ TEST_F(Road, BadScriptLinesStopTheRunWithTheirLineNumber) {
       {"tap nan 4\n", 1, "tap takes a point"},
       {"hold 1 2\n", 1, "hold takes X Y FRAMES"},
       {"drag 1 2 3 4 0\n", 1, "drag takes X1 Y1 X2 Y2 FRAMES"},
+      {"drag 1 2 3 4 90000000\n", 1, "drag takes X1 Y1 X2 Y2 FRAMES (1 to 10000)"},
       {"key home\n", 1, "key takes back or menu"},
       {"wait 1\nshot\n", 2, "shot takes a file name"},
       {"expect-screen\n", 1, "expect-screen takes one screen name"},
