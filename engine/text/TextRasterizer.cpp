@@ -200,6 +200,8 @@ SDL_Surface* renderLine(TTF_Font* f, const std::string& line) {
 
 // Sizes from layout files and callers, bounded to what a texture can hold before any of them
 // becomes a pixel count (a size of 1e38 would not fit an int).
+constexpr int kMaxBitmapSide = 4096;
+
 TextStyle bounded(const TextStyle& in) {
   auto clampOr = [](float v, float lo, float hi, float otherwise) {
     return std::isnan(v) ? otherwise : std::clamp(v, lo, hi);
@@ -256,6 +258,10 @@ bool TextRasterizer::render(const std::string& utf8, const TextStyle& given, Tex
 
   int W = style.dimensions.width > 0 ? static_cast<int>(std::ceil(style.dimensions.width)) : textW + 2 * ol;
   int H = style.dimensions.height > 0 ? static_cast<int>(std::ceil(style.dimensions.height)) : textH + 2 * ol;
+  // No texture is wider or taller than this: a bigger text keeps its start and its first lines
+  // (a long text at the largest size would otherwise ask for gigabytes).
+  W = std::min(W, kMaxBitmapSide);
+  H = std::min(H, kMaxBitmapSide);
   out.lineCount = static_cast<int>(lines.size());
   if (W <= 0 || H <= 0) {
     // An empty text in a box still has the box's size (fully transparent).

@@ -195,6 +195,22 @@ TEST(TextRasterizer, NewlinesStartLinesAndBadUtf8DoesNotHang) {
   EXPECT_TRUE(TextRasterizer::render(bad, st, b));
 }
 
+TEST(TextRasterizer, AHugeTextKeepsItsStartInABoundedPicture) {
+  // The largest size with many lines asked for gigabytes before; a layout can name both.
+  TextStyle st;
+  st.fontSize = 1e9f;  // held to the largest size
+  std::string text = "点击任务";
+  for (int i = 0; i < 150; ++i) text += "\n前往";
+  TextBitmap b;
+  ASSERT_TRUE(TextRasterizer::render(text, st, b));
+  EXPECT_LE(b.width, 4096);
+  EXPECT_EQ(b.height, 4096);
+  EXPECT_EQ(b.rgba.size(), size_t(b.width) * b.height * 4);
+  size_t ink = 0;  // the first lines are drawn
+  for (size_t i = 3; i < b.rgba.size(); i += 4) ink += b.rgba[i] > 0;
+  EXPECT_GT(ink, 0u);
+}
+
 TEST(TextRasterizer, OutlineSurroundsTheFill) {
   TextStyle st;
   st.fontSize = 24;
