@@ -6,7 +6,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+
+#include "bridge/DesktopHostBridge.h"
+#include "bridge/HostBridge.h"
+#include "engine/base/Clock.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
 
 namespace testcommon {
 
@@ -23,6 +30,18 @@ inline int runInFreshProcess(const char* program, const char* childTest, const s
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// The child's side: the built resources, the data folder the parent named, the desktop host
+// bridge over it, and `clock` for the frame loop and the time of day. The caller launches.
+inline void prepareChildGame(const char* dataDir, engine::ManualClock& clock) {
+  auto* fu = engine::FileUtils::getInstance();
+  fu->setResourceRoot(std::filesystem::path(SEABRISK_RESOURCES_DIR).parent_path().string());
+  fu->setWritablePath(dataDir);
+  static DesktopHostBridge bridge(fu->getWritablePath());
+  HostBridge::setCurrent(&bridge);
+  engine::Director::getInstance()->setClock(&clock);
+  engine::Clock::setCurrent(&clock);
 }
 
 }  // namespace testcommon

@@ -42,7 +42,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path buildDir() { return fs::path(SEABRISK_RESOURCES_DIR).parent_path(); }
 // A loopback port nothing listens on.
 int refusedPort() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -214,20 +213,14 @@ TEST(MissionsChild, Run) {
   const char* body = std::getenv("SEABRISK_SCENARIO");
   const char* dir = std::getenv("SEABRISK_SCENARIO_DIR");
   if (!body || !dir) GTEST_SKIP() << "started by the scenario tests only";
-  auto* fu = engine::FileUtils::getInstance();
-  fu->setResourceRoot(buildDir().string());
-  fu->setWritablePath(dir);
-  static DesktopHostBridge bridge(fu->getWritablePath());
-  HostBridge::setCurrent(&bridge);
   static engine::ManualClock clock(1000000, kFirstDay);
+  testcommon::prepareChildGame(dir, clock);
   // No server: whatever listens on the settings' port must not change the road.
   Settings::getInstance()->setOverride("Server", "SERVER_URL",
                                        "http://127.0.0.1:" + std::to_string(refusedPort()) + "/");
   const std::string b = body;
   if (b == "same day") clock.setUnixSeconds(kFirstDay + 3 * 3600);
   if (b == "next day") clock.setUnixSeconds(kFirstDay + 24 * 3600);
-  engine::Director::getInstance()->setClock(&clock);
-  engine::Clock::setCurrent(&clock);
   Game g{clock};
   int code = 99;
   if (b == "board") {

@@ -214,15 +214,9 @@ TEST(ShootingChild, Run) {
   const char* body = std::getenv("SEABRISK_SCENARIO");
   const char* dir = std::getenv("SEABRISK_SCENARIO_DIR");
   if (!body || !dir) GTEST_SKIP() << "started by the scenario tests only";
-  auto* fu = engine::FileUtils::getInstance();
-  fu->setResourceRoot(buildDir().string());
-  fu->setWritablePath(dir);
-  static DesktopHostBridge bridge(fu->getWritablePath());
-  HostBridge::setCurrent(&bridge);
   static engine::ManualClock clock;
   engine::Random::seed(20261225);  // the same sea on every run
-  engine::Director::getInstance()->setClock(&clock);
-  engine::Clock::setCurrent(&clock);
+  testcommon::prepareChildGame(dir, clock);
   static std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createSoftware(800, 480);
   if (renderer) engine::Director::getInstance()->setRenderer(renderer.get());
   GameApp::nativeInit(800, 480);

@@ -213,14 +213,8 @@ TEST(UnlockChild, Run) {
   const char* body = std::getenv("SEABRISK_SCENARIO");
   const char* dir = std::getenv("SEABRISK_SCENARIO_DIR");
   if (!body || !dir) GTEST_SKIP() << "started by the scenario tests only";
-  auto* fu = engine::FileUtils::getInstance();
-  fu->setResourceRoot(fs::path(SEABRISK_RESOURCES_DIR).parent_path().string());
-  fu->setWritablePath(dir);
-  static DesktopHostBridge bridge(fu->getWritablePath());
-  HostBridge::setCurrent(&bridge);
   static engine::ManualClock clock;
-  engine::Director::getInstance()->setClock(&clock);
-  engine::Clock::setCurrent(&clock);
+  testcommon::prepareChildGame(dir, clock);
   GameApp::nativeInit(800, 480);
   Game game{clock};
   const std::string name = body;
