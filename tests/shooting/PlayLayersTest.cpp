@@ -29,6 +29,7 @@
 #include "shooting/ButtonProgressTimer.h"
 #include "shooting/Coin_Layer.h"
 #include "shooting/GoldColumn.h"
+#include "shooting/NetResolver.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/SkillButton.h"
 #include "shooting/SpecialAnimationLayer.h"
@@ -492,6 +493,48 @@ TEST_F(LockedFish, BulletsPassThroughEveryOtherFish) {
   b->sprite->setPosition(600, 300);  // on the locked one
   bullets->bullet_collision();
   EXPECT_TRUE(bullets->bullets.empty()) << "a net opened";
+}
+
+// Bullets look only at the fish whose box can reach their part of the screen; a fish whose box
+// reaches far from its middle is still met there, wherever it swims.
+TEST_F(LockedFish, ABulletMeetsAFishWhereverItsBoxReaches) {
+  setGold(1000);
+  struct Case {
+    float x, y, rotation;
+  };
+  const Case cases[] = {{60, 120, 0},    {137.5f, 200, 0}, {412.5f, 260, 90}, {740, 340, 0},
+                        {300, 400, 90}, {24.9f, 240, 0},  {775.1f, 240, 90}};
+  int id = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " turned " << c.rotation);
+    Fish* g = addFish(++id, {c.x, c.y});
+    ASSERT_TRUE(g);
+    g->sprite->setRotation(c.rotation);
+    engine::Size sz = g->sprite->getContentSize();
+    float along = 0.5f * (c.rotation == 0 ? sz.width : sz.height) * NetResolver::kBoxScale;
+    for (float side : {1.0f, -1.0f}) {
+      bullets->fire(Vec2(400, 300));
+      Bullet* b = bullets->bullets.back();
+      float r = b->sprite->getContentSize().height / 2;
+      float miss = c.x + side * (along + r + 4);
+      float half = b->sprite->getContentSize().width / 2;
+      if (miss - half >= 0 && miss + half <= 800) {  // nearer the edge it would rebound first
+        b->sprite->setPosition(miss, c.y);
+        bullets->bullet_collision();
+        ASSERT_EQ(bullets->bullets.size(), 1u) << "just past the box's end " << side;
+      }
+      // Only the bullet's rim is over the box: its middle is past the box's half diagonal.
+      b->sprite->setPosition(c.x + side * (along + r - 2), c.y);
+      bullets->bullet_collision();
+      EXPECT_TRUE(bullets->bullets.empty()) << "its rim on the box's end " << side;
+      while (!bullets->bullets.empty()) {
+        bullets->bullets.back()->sprite->removeFromParent();
+        delete bullets->bullets.back();
+        bullets->bullets.pop_back();
+      }
+    }
+    scene->fishLayer->func_bird_end(g->sprite, g);
+  }
 }
 
 // Payout numbers come back from a pool: a reused one must look and move as a new one does.
