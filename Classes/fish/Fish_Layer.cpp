@@ -30,6 +30,7 @@
 #include "shell/Singleton.h"
 #include "shooting/Coin_Layer.h"
 #include "shooting/Role_Layer.h"
+#include "shooting/ShootArt.h"
 #include "shooting/SpecialAnimationLayer.h"
 #include "sound/SoundManager.h"
 
@@ -293,6 +294,7 @@ engine::Animation* loadNamedAnimation(const std::string& name, bool restoreOrigi
 void forgetSharedAnimations() {
   fishAnims().clear();
   namedAnims().clear();
+  ShootArt::forgetSharedFrames();
 }
 
 Fish_Layer* Fish_Layer::create() { return engine::createAndInit<Fish_Layer>(); }

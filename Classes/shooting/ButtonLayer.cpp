@@ -355,7 +355,7 @@ void ButtonLayer::playButtonFlashLightAnimate() {
                            lockFishButton, baozouButton, wanpaoButton};
   SkillButton* b = order[flashCounter - 1];
   if (!b) return;
-  engine::Animation* a = ShootArt::frames("BottomButtonAnimation%d.png", 1, 11, 0.1f);
+  engine::Animation* a = ShootArt::sharedFrames("BottomButtonAnimation%d.png", 1, 11, 0.1f);
   engine::Sprite* s = a ? ShootArt::sprite("BottomButtonAnimation1.png") : nullptr;
   if (!s) return;
   s->setScale(0.85f);

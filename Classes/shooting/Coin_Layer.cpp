@@ -146,15 +146,6 @@ void Coin_Layer::add_fish_dead_priceLabel(const Vec2& at, Fish* fish, int payout
   add_fish_dead_coin(at, v);
 }
 
-engine::Animation* Coin_Layer::bigCoinAnimation() {
-  uint64_t gen = engine::SpriteFrameCache::getInstance()->generation();
-  if (!bigCoin_ || bigCoinGeneration_ != gen) {
-    bigCoin_ = ShootArt::frames("bigGold0%d.png", 1, 5, 0.06f, true);
-    bigCoinGeneration_ = gen;
-  }
-  return bigCoin_.get();
-}
-
 void Coin_Layer::add_fish_dead_coin(const Vec2& at, int v) {
   SoundManager::sharedManager()->playLocalUserGoldDrop();
   std::vector<CoinDrop>& row = row_;
@@ -195,7 +186,7 @@ void Coin_Layer::add_fish_dead_coin(const Vec2& at, int v) {
       addChild(coin, 2);
     // Shared with every coin of its kind, in the form that puts the first picture back.
     engine::Animation* a =
-        d.tag == 100 ? bigCoinAnimation() : loadNamedAnimation("anim_coin_" + std::to_string(d.tag), true);
+        d.tag == 100 ? ShootArt::sharedFrames("bigGold0%d.png", 1, 5, 0.06f, true) : loadNamedAnimation("anim_coin_" + std::to_string(d.tag), true);
     if (a) coin->runAction(engine::RepeatForever::create(engine::Animate::create(a)));
     if (d.tag == 100) {
       coin->setScale(1.4f);

@@ -54,7 +54,6 @@ class Coin_Layer : public engine::Layer {
 
  private:
   void showBanner(int number);
-  engine::Animation* bigCoinAnimation();
   // Payout numbers come back for the next catch (a fish dies every few frames): the small
   // payout's box (plus sign and number) and the big payout's number, each with its action.
   struct Payout {
@@ -66,6 +65,4 @@ class Coin_Layer : public engine::Layer {
   std::vector<CoinDrop> row_;  // add_fish_dead_coin's, kept between catches
   NodePool<engine::Node> smallPayouts_;
   NodePool<engine::LabelAtlas> bigPayouts_;
-  engine::RefPtr<engine::Animation> bigCoin_;
-  uint64_t bigCoinGeneration_ = 0;
 };

@@ -63,7 +63,7 @@ void GoldColumn::onExit() {
 }
 
 void GoldColumn::startOverturnAnim() {
-  if (engine::Animation* a = ShootArt::frames("supercoin_anim_%02d.png", 1, 4, 0.05f))
+  if (engine::Animation* a = ShootArt::sharedFrames("supercoin_anim_%02d.png", 1, 4, 0.05f))
     topCoin->runAction(engine::RepeatForever::create(engine::Animate::create(a)));
 }
 

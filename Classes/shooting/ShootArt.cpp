@@ -43,6 +43,39 @@ engine::Animation* ShootArt::frames(const char* pattern, int from, int to, float
   return a;
 }
 
+namespace {
+struct SharedFrames {
+  std::string pattern;
+  int from, to;
+  float delay;
+  bool restore;
+  uint64_t generation;
+  engine::RefPtr<engine::Animation> animation;
+};
+std::vector<SharedFrames>& sharedFrameList() {
+  static std::vector<SharedFrames> list;  // a handful of effects
+  return list;
+}
+}  // namespace
+
+engine::Animation* ShootArt::sharedFrames(const char* pattern, int from, int to, float delay, bool restoreFirst) {
+  uint64_t gen = engine::SpriteFrameCache::getInstance()->generation();
+  for (SharedFrames& s : sharedFrameList()) {
+    if (s.from != from || s.to != to || s.delay != delay || s.restore != restoreFirst || s.pattern != pattern)
+      continue;
+    if (s.generation != gen) {
+      s.animation = frames(pattern, from, to, delay, restoreFirst);
+      s.generation = gen;
+    }
+    return s.animation.get();
+  }
+  engine::Animation* a = frames(pattern, from, to, delay, restoreFirst);
+  sharedFrameList().push_back(SharedFrames{pattern, from, to, delay, restoreFirst, gen, engine::RefPtr<engine::Animation>(a)});
+  return a;
+}
+
+void ShootArt::forgetSharedFrames() { sharedFrameList().clear(); }
+
 engine::Sprite* ShootArt::sprite(const std::string& name) {
   if (hasFrame(name)) return engine::Sprite::createWithSpriteFrameName(name);
   return engine::Sprite::create(name);

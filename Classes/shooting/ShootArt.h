@@ -18,6 +18,10 @@ class ShootArt {
   // Frames named by a printf pattern for from..to; missing names are skipped; null when none.
   static engine::Animation* frames(const char* pattern, int from, int to, float delay,
                                    bool restoreFirst = false);
+  // The same, built once and shared (until the frame cache changes): callers must not change it.
+  static engine::Animation* sharedFrames(const char* pattern, int from, int to, float delay,
+                                         bool restoreFirst = false);
+  static void forgetSharedFrames();
   static bool hasFrame(const std::string& name);
   // A sprite from the frame cache, else from a file; null when neither has it.
   static engine::Sprite* sprite(const std::string& name);

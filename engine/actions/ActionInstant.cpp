@@ -32,16 +32,16 @@ void RemoveSelf::update(float) {
 CallFunc* CallFunc::create(std::function<void()> fn) { return createAndInit<CallFunc>(std::move(fn)); }
 void CallFunc::update(float) {
   if (fn_) {
-    auto fn = fn_;  // the call may drop this action
-    fn();
+    RefPtr<CallFunc> keep(this);  // the call may drop this action (a copy of the call would cost the heap)
+    fn_();
   }
 }
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> fn) { return createAndInit<CallFuncN>(std::move(fn)); }
 void CallFuncN::update(float) {
   if (fn_ && target_) {
-    auto fn = fn_;
-    fn(target_);
+    RefPtr<CallFuncN> keep(this);
+    fn_(target_);
   }
 }
 
@@ -50,8 +50,8 @@ CallFuncND* CallFuncND::create(std::function<void(Node*, void*)> fn, void* data)
 }
 void CallFuncND::update(float) {
   if (fn_ && target_) {
-    auto fn = fn_;
-    fn(target_, data_);
+    RefPtr<CallFuncND> keep(this);
+    fn_(target_, data_);
   }
 }
 
