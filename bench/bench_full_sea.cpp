@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 #include "data/BaoZouReader.h"
 #include "data/FishReader.h"
 #include "data/Lock_Reader.h"
@@ -200,8 +202,15 @@ FullSea& sea() {
 
 struct Totals {
   uint64_t frames = 0, frameAllocs = 0, topUpAllocs = 0, nets = 0, fish = 0;
-  std::vector<double> ms;
+  std::vector<double> ms, cpuMs;  // wall and this thread's CPU time of each frame
 };
+
+// The thread's own CPU time: on a shared machine the wall time also counts other programs.
+double threadSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 Totals g_totals;
 
 void BM_FullSeaFrame(benchmark::State& state) {
@@ -214,14 +223,17 @@ void BM_FullSeaFrame(benchmark::State& state) {
     g_totals.fish += s.scene->fishLayer->liveFish.size();
 
     Counting inFrame;
+    double c0 = threadSeconds();
     auto t0 = std::chrono::steady_clock::now();
     s.frame();
     auto t1 = std::chrono::steady_clock::now();
+    double c1 = threadSeconds();
     g_totals.frameAllocs += inFrame.stop();
 
     double secs = std::chrono::duration<double>(t1 - t0).count();
     state.SetIterationTime(secs);
     g_totals.ms.push_back(secs * 1e3);
+    g_totals.cpuMs.push_back((c1 - c0) * 1e3);
     g_totals.nets += 150 - s.scene->bulletLayer->bullets.size();
     ++g_totals.frames;
   }
@@ -240,13 +252,16 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   Totals& t = g_totals;
   if (!t.frames) return 0;
-  std::vector<double> ms = t.ms;
+  std::vector<double> ms = t.ms, cpu = t.cpuMs;
   std::sort(ms.begin(), ms.end());
+  std::sort(cpu.begin(), cpu.end());
   double n = static_cast<double>(t.frames);
   std::printf("\nThe full-sea frame (%.1f fish, 150 bullets, %.1f nets a frame), %llu frames:\n", t.fish / n,
               t.nets / n, static_cast<unsigned long long>(t.frames));
-  std::printf("  min %.3f ms  median %.3f ms  p90 %.3f ms  (goal: under 0.25 ms)\n", ms.front(), ms[ms.size() / 2],
-              ms[ms.size() * 9 / 10]);
+  std::printf("  min %.3f ms  p10 %.3f ms  median %.3f ms  p90 %.3f ms  (goal: under 0.25 ms)\n", ms.front(),
+              ms[ms.size() / 10], ms[ms.size() / 2], ms[ms.size() * 9 / 10]);
+  std::printf("  the frame thread's CPU time: min %.3f ms  median %.3f ms  p90 %.3f ms\n", cpu.front(),
+              cpu[cpu.size() / 2], cpu[cpu.size() * 9 / 10]);
   std::printf("  heap allocations in the frame: %.1f a frame (goal 0); in the top-ups (spawning, firing): %.1f\n",
               t.frameAllocs / n, t.topUpAllocs / n);
   return 0;

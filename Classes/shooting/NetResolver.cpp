@@ -15,6 +15,11 @@
 bool NetResolver::touches(const CatchSea& sea, const Fish& f, engine::Vec2 p, float r) {
   engine::Vec2 c = sea.position(f);
   engine::Size s = sea.contentSize(f);
+  // A net far outside the circle round the box cannot touch it: no need to turn the box
+  // (a net is tested against every fish of the sea).
+  float bw = s.width * kBoxScale, bh = s.height * kBoxScale;
+  float dx = p.x - c.x, dy = p.y - c.y, far = 0.5f * std::sqrt(bw * bw + bh * bh) + r + 1;
+  if (dx * dx + dy * dy > far * far) return false;
   float rad = sea.rotation(f) * 3.14159265358979f / 180.0f;
   return BulletController::compute_collision_r(c.x, c.y, s.width * kBoxScale, s.height * kBoxScale,
                                                rad, p.x, p.y, r);

@@ -1,6 +1,7 @@
 // A net's gathering and its bombs and groups; the cost, step-down, experience, notice and skill
 // price rules of a shot.
 #include <algorithm>
+#include <cmath>
 
 #include "ShootingFixture.h"
 #include "data/BaoZouReader.h"
@@ -31,6 +32,30 @@ TEST_F(NetResolve, NetOfSixtyFiveGathersAndPaysOrdinaryFish) {
   EXPECT_EQ(ids, (std::vector<int>{1, 2}));
   EXPECT_EQ(sea.red, (std::vector<int>{1, 2}));
   EXPECT_EQ(sea.liveFish().size(), 1u);
+}
+
+// A net reaches a box at its corners too, where the net's middle is farther from the fish
+// than the box's half diagonal.
+TEST_F(NetResolve, ANetTouchesABoxAtItsCornersAndNoFarther) {
+  Fish& f = sea.add(1, 2, {400, 240});  // 100 x 60: its box 70 x 42
+  const float hw = 35, hh = 21, diagonal = 1 / std::sqrt(2.0f);
+  struct Case {
+    float gap;  // from the corner to the net's middle
+    bool in;
+  };
+  for (Case c : {Case{64, true}, Case{NetResolver::kNetRadius - 0.05f, true}, Case{66, false}, Case{90, false}}) {
+    for (float sx : {1.0f, -1.0f})
+      for (float sy : {1.0f, -1.0f}) {
+        Vec2 at(400 + sx * (hw + c.gap * diagonal), 240 + sy * (hh + c.gap * diagonal));
+        EXPECT_EQ(NetResolver::touches(sea, f, at, NetResolver::kNetRadius), c.in)
+            << c.gap << " from the corner " << sx << "," << sy;
+      }
+  }
+  // Along the sides the same holds.
+  EXPECT_TRUE(NetResolver::touches(sea, f, {400 + hw + 64, 240}, NetResolver::kNetRadius));
+  EXPECT_FALSE(NetResolver::touches(sea, f, {400 + hw + 66, 240}, NetResolver::kNetRadius));
+  EXPECT_TRUE(NetResolver::touches(sea, f, {400, 240 - hh - 64}, NetResolver::kNetRadius));
+  EXPECT_FALSE(NetResolver::touches(sea, f, {400, 240 - hh - 66}, NetResolver::kNetRadius));
 }
 
 TEST_F(NetResolve, LockedFishIsTheOnlyOneInTheNet) {
