@@ -243,7 +243,11 @@ void Sequence::stop() {
 void Sequence::update(float t) {
   int found;
   float local;
-  float tol = tolerance(duration_);
+  if (duration_ != tolFor_) {  // a division per level of every chain, every frame, otherwise
+    tol_ = tolerance(duration_);
+    tolFor_ = duration_;
+  }
+  const float tol = tol_;
   if (t + tol < split_) {
     found = 0;
     local = split_ > 0 ? t / split_ : 1;

@@ -143,6 +143,7 @@ class Sequence : public ActionInterval {
  private:
   FiniteTimeAction* actions_[2] = {nullptr, nullptr};
   float split_ = 0;
+  float tol_ = 0, tolFor_ = -1;  // the progress tolerance, and the duration it was worked out for
   int last_ = -1;
 };
 

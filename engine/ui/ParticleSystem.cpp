@@ -126,8 +126,8 @@ inline uint8_t byteOf(float v, float scale) {
 void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
   const auto& ps = emitter_.particles();
   if (!r || ps.empty()) return;
-  quads_.clear();
-  quads_.reserve(ps.size());
+  quads_.resize(ps.size());
+  Quad* out = quads_.data();
   uint8_t op = getDisplayedOpacity();
   const Vec2 here = getPosition();
   for (const Particle& p : ps) {
@@ -143,13 +143,12 @@ void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
     }
     auto corner = [&](float x, float y) { return t.apply(Vec2(c.x + x * cr - y * sr, c.y + x * sr + y * cr)); };
     Color4B col(byteOf(p.color.r, 255), byteOf(p.color.g, 255), byteOf(p.color.b, 255), byteOf(p.color.a, op));
-    Quad q;
+    Quad& q = *out++;
     q.bl.pos = corner(-h, -h); q.bl.u = 0; q.bl.v = 1;
     q.br.pos = corner(h, -h);  q.br.u = 1; q.br.v = 1;
     q.tl.pos = corner(-h, h);  q.tl.u = 0; q.tl.v = 0;
     q.tr.pos = corner(h, h);   q.tr.u = 1; q.tr.v = 0;
     q.bl.color = q.br.color = q.tl.color = q.tr.color = col;
-    quads_.push_back(q);
   }
   r->drawQuads(texture_.get(), quads_.data(), static_cast<int>(quads_.size()), emitter_.config().blend);
 }
