@@ -126,6 +126,8 @@ inline uint8_t byteOf(float v, float scale) {
 void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
   const auto& ps = emitter_.particles();
   if (!r || ps.empty()) return;
+  // Room for as many as the emitter holds, once: a pooled effect plays many bursts.
+  if (ps.size() > quads_.capacity()) quads_.reserve(std::max(ps.size(), ps.capacity()));
   quads_.resize(ps.size());
   Quad* out = quads_.data();
   uint8_t op = getDisplayedOpacity();
