@@ -158,21 +158,36 @@ std::vector<std::string> splitLines(TTF_Font* f, const std::string& text, int ma
   return lines;
 }
 
+// A pixel loop tells a coverage-guided fuzzer nothing and costs it most of its time.
+#if defined(__clang__)
+#define SEABRISK_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+#else
+#define SEABRISK_NO_COVERAGE
+#endif
+
 // Source-over of a rendered ARGB8888 surface into the RGBA image at (x, y), tinted by col.
-void compose(const SDL_Surface* s, const Color4B& col, std::vector<uint8_t>& dst, int dw, int dh,
+SEABRISK_NO_COVERAGE void compose(const SDL_Surface* s, const Color4B& col, std::vector<uint8_t>& dst, int dw, int dh,
              int x, int y) {
-  for (int row = 0; row < s->h; ++row) {
-    int dy = y + row;
-    if (dy < 0 || dy >= dh) continue;
+  // Only the part of the surface that lands inside the image is visited.
+  const int row0 = std::max(0, -y), row1 = std::min(s->h, dh - y);
+  const int col0 = std::max(0, -x), col1 = std::min(s->w, dw - x);
+  for (int row = row0; row < row1; ++row) {
     const uint32_t* src =
         reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + row * s->pitch);
-    for (int c = 0; c < s->w; ++c) {
-      int dx = x + c;
-      if (dx < 0 || dx >= dw) continue;
+    uint8_t* line = &dst[static_cast<size_t>(y + row) * dw * 4];
+    for (int c = col0; c < col1; ++c) {
       uint32_t a = (src[c] >> 24) & 0xFF;
       a = a * col.a / 255;
       if (!a) continue;
-      uint8_t* d = &dst[(static_cast<size_t>(dy) * dw + dx) * 4];
+      uint8_t* d = line + static_cast<size_t>(x + c) * 4;
+      if (!d[3]) {
+        // Over nothing the blend below gives the colour itself at the source's alpha.
+        d[0] = col.r;
+        d[1] = col.g;
+        d[2] = col.b;
+        d[3] = static_cast<uint8_t>(a);
+        continue;
+      }
       float sa = a / 255.f, da = d[3] / 255.f;
       float oa = sa + da * (1 - sa);
       auto mix = [&](uint8_t sc, uint8_t dc) {
@@ -199,8 +214,9 @@ SDL_Surface* renderLine(TTF_Font* f, const std::string& line) {
 }
 
 // Sizes from layout files and callers, bounded to what a texture can hold before any of them
-// becomes a pixel count (a size of 1e38 would not fit an int).
-constexpr int kMaxBitmapSide = 4096;
+// becomes a pixel count (a size of 1e38 would not fit an int). 2048 is over twice the
+// design screen's width; no text of the game comes near it.
+constexpr int kMaxBitmapSide = 2048;
 
 TextStyle bounded(const TextStyle& in) {
   auto clampOr = [](float v, float lo, float hi, float otherwise) {
@@ -209,7 +225,8 @@ TextStyle bounded(const TextStyle& in) {
   TextStyle s = in;
   s.fontSize = clampOr(in.fontSize, 1.f, 512.f, 12.f);
   s.outline = clampOr(in.outline, 0.f, 64.f, 0.f);
-  s.dimensions = Size(clampOr(in.dimensions.width, 0.f, 4096.f, 0.f), clampOr(in.dimensions.height, 0.f, 4096.f, 0.f));
+  s.dimensions = Size(clampOr(in.dimensions.width, 0.f, float(kMaxBitmapSide), 0.f),
+                      clampOr(in.dimensions.height, 0.f, float(kMaxBitmapSide), 0.f));
   return s;
 }
 
@@ -288,6 +305,8 @@ bool TextRasterizer::render(const std::string& utf8, const TextStyle& given, Tex
     if (style.hAlign == TextHAlignment::CENTER) x = (W - lw) / 2;
     else if (style.hAlign == TextHAlignment::RIGHT) x = W - ol - lw;
     int y = blockTop + static_cast<int>(i) * skip;
+    // Lines wholly outside the picture are not rasterised (a long text in a capped picture).
+    if (y - ol >= H || y + lineH + ol <= 0) continue;
     if (fo) {
       if (SDL_Surface* s = renderLine(fo, lines[i])) {
         compose(s, style.outlineColor, out.rgba, W, H, x - ol, y - ol);

@@ -203,8 +203,8 @@ TEST(TextRasterizer, AHugeTextKeepsItsStartInABoundedPicture) {
   for (int i = 0; i < 150; ++i) text += "\n前往";
   TextBitmap b;
   ASSERT_TRUE(TextRasterizer::render(text, st, b));
-  EXPECT_LE(b.width, 4096);
-  EXPECT_EQ(b.height, 4096);
+  EXPECT_LE(b.width, 2048);
+  EXPECT_EQ(b.height, 2048);
   EXPECT_EQ(b.rgba.size(), size_t(b.width) * b.height * 4);
   size_t ink = 0;  // the first lines are drawn
   for (size_t i = 3; i < b.rgba.size(); i += 4) ink += b.rgba[i] > 0;
