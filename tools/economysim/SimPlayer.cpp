@@ -388,6 +388,7 @@ SessionResult playSession(const SessionSetup& setup) {
   const int shots0 = u->getFireCount();
   std::mt19937 dice(setup.seed ^ 0x9e3779b9u);
   int level = u->getLevel();
+  const bool trace = std::getenv("ECONOMYSIM_TRACE") != nullptr;
   for (int f = 0; f < total; ++f) {
     if (f % setup.policy.framesPerTap == 0 && s->roleLayer) {
       const int m = chooseMultiplier(setup.policy, sceneMin);
@@ -400,7 +401,7 @@ SessionResult playSession(const SessionSetup& setup) {
       else if (chooseTarget(setup.policy.aim, cannon, dice, &target)) tap(target);
     }
     maybeBuySkill(setup.policy, f + 1);
-    if (std::getenv("ECONOMYSIM_TRACE") && f % 250 == 0)
+    if (trace && f % 250 == 0)
       std::fprintf(stderr, "trace f=%d shots=%d gold=%lld m=%d type=%d baozou=%d relief=%d/%d\n", f,
                    u->getFireCount() - shots0, u->getGold(), s->roleLayer->getCurrentMultiplier(),
                    int(SceneManager::getInstance()->getCurrentSceneType()), int(GameStatus::getInstance()->getIsBaozou()),
@@ -412,7 +413,7 @@ SessionResult playSession(const SessionSetup& setup) {
     if (SceneManager::getInstance()->getCurrentSceneType() != kPlay) {  // left the sea
       r.error = "left the play at frame " + std::to_string(f) + " for screen " +
                 std::to_string(int(SceneManager::getInstance()->getCurrentSceneType()));
-      if (std::getenv("ECONOMYSIM_TRACE")) std::fprintf(stderr, "trace %s\n", r.error.c_str());
+      if (trace) std::fprintf(stderr, "trace %s\n", r.error.c_str());
       break;
     }
   }
