@@ -1,7 +1,5 @@
 #include "progress/SaveWriter.h"
 
-#include <atomic>
-
 #include "progress/SaveStore.h"
 
 namespace {
@@ -25,23 +23,39 @@ void SaveWriter::flushIfRunning() {
 
 SaveWriter::SaveWriter() : thread_([this] { run(); }) {}
 
-void SaveWriter::submit(const std::string& folder, std::string bytes, bool keepBackup, Done done) {
+uint64_t SaveWriter::submit(const std::string& folder, MakeBytes make, bool keepBackup, Done done) {
+  Job replacedJob;  // let go outside the lock
+  uint64_t ticket;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (hasPending_) ++replaced_;
+    if (hasPending_) {
+      ++replaced_;
+      replacedJob = std::move(pending_);
+    }
     pending_.folder = folder;
-    pending_.bytes = std::move(bytes);
+    pending_.make = std::move(make);
     pending_.keepBackup = keepBackup;
     pending_.done = std::move(done);
+    pending_.ticket = ticket = ++submitted_;
     hasPending_ = true;
-    ++submitted_;
   }
   wake_.notify_one();
+  return ticket;
+}
+
+uint64_t SaveWriter::submit(const std::string& folder, std::string bytes, bool keepBackup, Done done) {
+  return submit(folder, [b = std::move(bytes)] { return b; }, keepBackup, std::move(done));
 }
 
 void SaveWriter::flush() {
   std::unique_lock<std::mutex> lock(mutex_);
   idle_.wait(lock, [this] { return !hasPending_ && !busy_; });
+}
+
+void SaveWriter::waitFor(uint64_t ticket) {
+  if (landed(ticket)) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this, ticket] { return landed(ticket); });
 }
 
 void SaveWriter::run() {
@@ -58,14 +72,18 @@ void SaveWriter::run() {
 
     if (before) before();
     Result r;
-    r.ok = SaveStore(job.folder).write(job.bytes, keep, &r.why);
+    std::string bytes = job.make ? job.make() : std::string();
+    r.ok = SaveStore(job.folder).write(bytes, keep, &r.why);
     if (job.done) job.done(r);
+    job.make = nullptr;  // the copied values go here, on this thread
+    job.done = nullptr;
 
     lock.lock();
     ++written_;
     lastGoodFolder_ = r.ok ? job.folder : std::string();
+    finished_.store(job.ticket, std::memory_order_release);
     busy_ = false;
-    if (!hasPending_) idle_.notify_all();
+    idle_.notify_all();
   }
 }
 

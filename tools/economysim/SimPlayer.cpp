@@ -363,6 +363,11 @@ SessionResult playSession(const SessionSetup& setup) {
   bridge->log = [](const std::string&) {};
   HostBridge::setCurrent(bridge.get());
 
+  // The record is saved once, when the session ends. The game's save every 3 s of play guards
+  // against a crash, moves no gold and draws nothing from the game's random source (a test
+  // plays with and without it), and at thousands of frames a second it was an eighth of a
+  // session's time.
+  if (!setup.policy.periodicSave) User::hooks().periodicSave = [](User*, bool) {};
   GameApp::nativeInit(800, 480);
   director->startAnimation();
   // The first loading reads the tables and the record; then the player picks a sea.
