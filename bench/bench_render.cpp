@@ -1,10 +1,12 @@
 // Drawing figures: 500 rotated, tinted, alpha-blended 64x64 sprites at 800x480 through the
 // engine (Sprite nodes in a scene, drawn by the director's frame) against two raw SDL peers on
 // the same pixels: one SDL_RenderGeometry call for all quads, and one SDL_RenderCopyEx per
-// sprite. The three take turns round by round in one process, on the offscreen software
-// renderer, offscreen GL and a window (under Xvfb; skipped with a message where there is no
-// display), and every block ends by waiting for the GPU; the printed figure is the median of
-// the per-round ratios (engine frames a second over the peer's) with its spread.
+// sprite. They take turns round by round in one process, on the offscreen software renderer,
+// offscreen GL and a window (under Xvfb; skipped with a message where there is no display),
+// and every block ends by waiting for the GPU; the printed figure is the median of the
+// per-round ratios (engine frames a second over the peer's) with its spread. The engine also
+// runs with its transparent-margin trimming off, so its own cost is seen apart from what the
+// trimming saves, and the frames of all paths are compared pixel by pixel.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -106,8 +108,31 @@ Spread spreadOf(std::vector<double> v) {
   return s;
 }
 
-// One backend: the three paths draw the same moving sprites, a block of frames each per
-// round, in an order that turns every round so none always runs first.
+// Pixels of the frame being drawn (before it is presented).
+std::vector<uint8_t> readFrame(SDL_Renderer* r) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  std::vector<uint8_t> px(size_t(w) * h * 4);
+  if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) != 0) px.clear();
+  return px;
+}
+
+// Pixels whose channels differ by more than 2, and the largest difference.
+std::pair<long, int> differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  if (a.size() != b.size() || a.empty()) return {-1, 0};
+  long n = 0;
+  int most = 0;
+  for (size_t i = 0; i < a.size(); i += 4) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+    n += d > 2;
+    most = std::max(most, d);
+  }
+  return {n, most};
+}
+
+// One backend: the paths draw the same moving sprites, a block of frames each per round, in
+// an order that turns every round so none always runs first.
 bool compare(int which, int rounds, int framesPerBlock) {
   std::string err;
   if (which == 2) {
@@ -167,19 +192,26 @@ bool compare(int which, int rounds, int framesPerBlock) {
   auto step = [&] {
     for (auto& s : sprites) s.rot += 1.5f;  // the same motion on every path
   };
-  auto engineFrame = [&] {
-    step();
+  auto engineDraw = [&] {
     for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->setRotation(sprites[i].rot);
     clock.advance(1.0 / 60);
     director->mainLoop();
+  };
+  auto engineFrame = [&] {
+    step();
+    engineDraw();
+  };
+  auto engineWholeFrame = [&] {
+    r->setTrimTransparent(false);
+    engineFrame();
+    r->setTrimTransparent(true);
   };
   auto clear = [&] {
     SDL_SetRenderTarget(sdl, nullptr);
     SDL_SetRenderDrawColor(sdl, 10, 40, 90, 255);
     SDL_RenderClear(sdl);
   };
-  auto geometryFrame = [&] {
-    step();
+  auto geometryDraw = [&] {
     clear();
     for (int i = 0; i < kSprites; ++i) {
       Vec2 c[4];
@@ -193,10 +225,13 @@ bool compare(int which, int rounds, int framesPerBlock) {
       }
     }
     SDL_RenderGeometry(sdl, rawTex, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+  };
+  auto geometryFrame = [&] {
+    step();
+    geometryDraw();
     SDL_RenderPresent(sdl);
   };
-  auto copyExFrame = [&] {
-    step();
+  auto copyExDraw = [&] {
     clear();
     for (const SpriteState& s : sprites) {
       SDL_SetTextureColorMod(rawTex, s.tint.r, s.tint.g, s.tint.b);
@@ -204,19 +239,24 @@ bool compare(int which, int rounds, int framesPerBlock) {
       SDL_FRect dst{s.x - kSize / 2.f, 480 - s.y - kSize / 2.f, float(kSize), float(kSize)};
       SDL_RenderCopyExF(sdl, rawTex, nullptr, &dst, s.rot, nullptr, SDL_FLIP_NONE);
     }
+  };
+  auto copyExFrame = [&] {
+    step();
+    copyExDraw();
     SDL_RenderPresent(sdl);
   };
 
   using Frame = std::function<void()>;
-  const Frame paths[3] = {engineFrame, geometryFrame, copyExFrame};
-  std::vector<double> vsGeometry, vsCopyEx;
-  double fps[3] = {0, 0, 0};
+  constexpr int kPaths = 4;
+  const Frame paths[kPaths] = {engineFrame, geometryFrame, copyExFrame, engineWholeFrame};
+  std::vector<double> vsGeometry, vsCopyEx, wholeVsGeometry;
+  double fps[kPaths] = {0, 0, 0, 0};
   for (int warm = 0; warm < 3; ++warm)
     for (const Frame& f : paths) f();
   for (int round = 0; round < rounds; ++round) {
-    double secs[3];
-    for (int k = 0; k < 3; ++k) {
-      int p = (round + k) % 3;
+    double secs[kPaths];
+    for (int k = 0; k < kPaths; ++k) {
+      int p = (round + k) % kPaths;
       sync(sdl);
       auto t0 = std::chrono::steady_clock::now();
       for (int f = 0; f < framesPerBlock; ++f) paths[p]();
@@ -225,13 +265,44 @@ bool compare(int which, int rounds, int framesPerBlock) {
     }
     vsGeometry.push_back(secs[1] / secs[0]);  // engine fps / peer fps
     vsCopyEx.push_back(secs[2] / secs[0]);
-    for (int p = 0; p < 3; ++p) fps[p] += framesPerBlock / secs[p] / rounds;
+    wholeVsGeometry.push_back(secs[1] / secs[3]);
+    for (int p = 0; p < kPaths; ++p) fps[p] += framesPerBlock / secs[p] / rounds;
   }
-  Spread g = spreadOf(vsGeometry), c = spreadOf(vsCopyEx);
-  std::printf("  %-13s (%s) frames a second: engine %.0f, one-call %.0f, per-sprite %.0f\n", kNames[which], info.name,
-              fps[0], fps[1], fps[2]);
+  Spread g = spreadOf(vsGeometry), c = spreadOf(vsCopyEx), w = spreadOf(wholeVsGeometry);
+  std::printf("  %-13s (%s) frames a second: engine %.0f, one-call %.0f, per-sprite %.0f, engine untrimmed %.0f\n",
+              kNames[which], info.name, fps[0], fps[1], fps[2], fps[3]);
   std::printf("  %-13s engine / one-call   median %.3f  (10-90 %%: %.3f..%.3f)  goal >= 0.95\n", "", g.median, g.lo, g.hi);
   std::printf("  %-13s engine / per-sprite median %.3f  (10-90 %%: %.3f..%.3f)  goal >= 1.0\n", "", c.median, c.lo, c.hi);
+  std::printf("  %-13s untrimmed / one-call median %.3f  (10-90 %%: %.3f..%.3f)  the engine's own cost\n", "", w.median,
+              w.lo, w.hi);
+
+  // The same frame from every path, compared with the one-call peer's pixels.
+  r->setKeepFrames(true);
+  auto engineShot = [&](bool trim) {
+    r->setTrimTransparent(trim);
+    engineDraw();
+    std::vector<uint8_t> px;
+    int pw = 0, ph = 0;
+    r->readPixels(px, pw, ph);
+    r->setTrimTransparent(true);
+    return px;
+  };
+  std::vector<uint8_t> trimmed = engineShot(true);
+  int trimmedQuads = r->stats().trimmed;
+  std::vector<uint8_t> whole = engineShot(false);
+  geometryDraw();
+  std::vector<uint8_t> oneCall = readFrame(sdl);
+  SDL_RenderPresent(sdl);
+  copyExDraw();
+  std::vector<uint8_t> perSprite = readFrame(sdl);
+  SDL_RenderPresent(sdl);
+  auto [dt, mt] = differences(trimmed, oneCall);
+  auto [dw, mw] = differences(whole, oneCall);
+  auto [dp, mp] = differences(perSprite, oneCall);
+  std::printf("  %-13s pixels off the one-call frame by more than 2: engine %ld (most %d), untrimmed %ld (most %d), "
+              "per-sprite %ld (most %d); trimmed quads %d\n",
+              "", dt, mt, dw, mw, dp, mp, trimmedQuads);
+  r->setKeepFrames(false);
 
   director->reset();
   SDL_DestroyTexture(rawTex);
@@ -288,12 +359,15 @@ BENCHMARK(BM_Labels100_OneChanges)->DenseRange(0, 1)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv) {
   // --rounds=N sets the rounds of the comparison (default 30 of 10 frames a path; a brief
-  // run, --benchmark_min_time under 1 s, takes 3 of 2).
+  // run, --benchmark_min_time under 1 s, takes 3 of 2); --only=NAME compares on that backend
+  // alone (software, offscreen-gl or window).
   int rounds = 30, frames = 10;
+  const char* only = nullptr;
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     if (std::strncmp(argv[i], "--benchmark_min_time=", 21) == 0 && std::atof(argv[i] + 21) < 1) rounds = 3, frames = 2;
     if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::clamp(std::atoi(argv[i] + 9), 1, 100000);
+    else if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
     else rest.push_back(argv[i]);
   }
   int n = static_cast<int>(rest.size());
@@ -303,7 +377,8 @@ int main(int argc, char** argv) {
   std::printf("\n500 rotated, tinted, alpha-blended 64x64 sprites at 800x480, %d interleaved rounds of %d frames:\n",
               rounds, frames);
   // The window first: an offscreen GL renderer switches SDL to its own video driver.
-  for (int which : {0, 2, 1}) compare(which, rounds, frames);
+  for (int which : {0, 2, 1})
+    if (!only || std::strcmp(only, kNames[which]) == 0) compare(which, rounds, frames);
   SDL_Quit();
   return 0;
 }

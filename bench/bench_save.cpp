@@ -1,6 +1,7 @@
-// Cost of one save and one load of the player record. The 3-second save runs on the frame
-// thread only up to the bytes (BM_SaveFrameShare, target under 0.2 ms); the writer thread does
-// the disk work (BM_SaveRecord is the whole save done at once, as unlocks do).
+// Cost of one save and one load of the player record. The 3-second save only copies the
+// record's values on the frame thread (BM_SaveFrameShare, target under 0.2 ms); the writer
+// thread seals, serialises (BM_SealAndSerialiseRecord) and writes them (BM_SaveRecord is the
+// whole save done at once, as unlocks do).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -58,8 +59,8 @@ void BM_SaveRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveRecord)->Unit(benchmark::kMicrosecond);
 
-// The frame thread's own share of a save: sealing every value and writing the XML text, without
-// the file system (the atomic write's flush to disk comes on top and depends on the disk).
+// The writer's work before the disk: sealing every value and writing the XML text (the atomic
+// write's flush to disk comes on top and depends on the disk).
 void BM_SealAndSerialiseRecord(benchmark::State& state) {
   TempData tmp;
   User u;
@@ -69,8 +70,9 @@ void BM_SealAndSerialiseRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_SealAndSerialiseRecord)->Unit(benchmark::kMicrosecond);
 
-// What the frame pays for a 3-second save: seal, serialise, hand the bytes to the writer. The
-// writer is let finish between saves, outside the timing, as it does between save points.
+// What the frame pays for a 3-second save: copy the values, hand them to the writer. The
+// writer is let finish between saves, outside the timing, as it does between save points
+// (it has a second of real time; at 25 frames a second no frame waits for it).
 void BM_SaveFrameShare(benchmark::State& state) {
   TempData tmp;
   User u;

@@ -199,6 +199,11 @@ std::vector<Move_Point> PathMgr::GetTrack(int trackId) const {
   return it == tracks.end() ? std::vector<Move_Point>() : it->second;
 }
 
+const std::vector<Move_Point>* PathMgr::FindTrack(int trackId) const {
+  auto it = tracks.find(trackId);
+  return it == tracks.end() ? nullptr : &it->second;
+}
+
 int PathMgr::GetTrackIdByFishType(int kind, int list) {
   if (list < 0 || list >= kTrackLists) return -1;
   auto all = pathsByKind[list].find(kind);

@@ -51,6 +51,8 @@ class PathMgr {
   void InitRandSwatch();
 
   std::vector<Move_Point> GetTrack(int trackId) const;
+  // The stored track without a copy; null when there is none.
+  const std::vector<Move_Point>* FindTrack(int trackId) const;
   int GetTrackIdByFishType(int kind, int list);
   std::vector<GroupNodeInfo> GetGroup(int groupId, int trackFilter) const;
   std::vector<LineUpNode> GetRandomLineUp() const;

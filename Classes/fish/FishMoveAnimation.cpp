@@ -19,23 +19,30 @@ FishMoveAnimation* FishMoveAnimation::createAnimation(float duration, const std:
 
 bool FishMoveAnimation::initWithTrack(float duration, const std::vector<Move_Point>& points,
                                       const engine::Vec2& offset) {
-  track_ = points;
-  bool shift = offset.x != 0 || offset.y != 0;
   std::vector<engine::Vec2> positions;
   positions.reserve(points.size());
   headings_.clear();
   headings_.reserve(points.size());
-  for (Move_Point& mp : track_) {
-    if (shift) mp.point = mp.point + offset;
-    positions.push_back(mp.point);
+  for (const Move_Point& mp : points) {
+    positions.push_back(mp.point + offset);
     headings_.push_back(mp.angle);
   }
   return CardinalSplineTo::init(duration, positions, 0);
 }
 
 FishMoveAnimation* FishMoveAnimation::clone() const {
-  // The track is stored shifted already.
-  return createAnimation(duration_, track_, engine::Vec2());
+  // The points are stored shifted already.
+  std::vector<Move_Point> track(points_.size());
+  for (size_t i = 0; i < track.size(); ++i) {
+    track[i].point = points_[i];
+    track[i].angle = headings_[i];
+  }
+  return createAnimation(duration_, track, engine::Vec2());
+}
+
+void FishMoveAnimation::startWithTarget(engine::Node* target) {
+  CardinalSplineTo::startWithTarget(target);
+  fish_ = dynamic_cast<FishSprite*>(target);
 }
 
 float FishMoveAnimation::seamTurn(float a, float b) {
@@ -75,8 +82,8 @@ void FishMoveAnimation::update(float t) {
     target_->setRotation(rotation);
   }
 
-  if (auto* fish = dynamic_cast<FishSprite*>(target_)) {
-    if (FishAddition* add = fish->getFishAddition()) {
+  if (fish_ && fish_ == target_) {
+    if (FishAddition* add = fish_->getFishAddition()) {
       add->setPosition(pos);
       if (add->getFishAdditionType() == 4) add->setRotation(rotation);
     }

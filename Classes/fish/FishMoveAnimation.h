@@ -7,6 +7,8 @@
 #include "data/PathMgr.h"
 #include "engine/actions/CardinalSpline.h"
 
+class FishSprite;
+
 class FishMoveAnimation : public engine::CardinalSplineTo {
  public:
   static constexpr float kSecondsPerPoint = 0.025f;
@@ -16,16 +18,16 @@ class FishMoveAnimation : public engine::CardinalSplineTo {
                                             const engine::Vec2& offset);
   bool initWithTrack(float duration, const std::vector<Move_Point>& points, const engine::Vec2& offset);
 
+  void startWithTarget(engine::Node* target) override;
   void update(float t) override;
   FishMoveAnimation* clone() const override;
 
   // The turn from heading a to heading b over one segment: non-zero only across the 0/360 seam.
   static float seamTurn(float a, float b);
 
-  const std::vector<Move_Point>& getTrack() const { return track_; }
   const std::vector<float>& getHeadings() const { return headings_; }
 
  private:
-  std::vector<Move_Point> track_;  // already shifted by the offset
-  std::vector<float> headings_;
+  std::vector<float> headings_;  // beside the base's points, already shifted by the offset
+  FishSprite* fish_ = nullptr;   // the target when it is a fish, looked up once
 };

@@ -42,11 +42,11 @@ void FishSprite::setFishAddition(FishAddition* a) { addition_ = a; }
 
 bool FishSprite::runFishMoveAnimation(float startTime, const Fish* fish, engine::FiniteTimeAction* endAction) {
   if (!fish) return false;
-  std::vector<Move_Point> track = GetPathMgr()->GetTrack(fish->trackId);
-  if (track.empty()) return false;
+  const std::vector<Move_Point>* track = GetPathMgr()->FindTrack(fish->trackId);
+  if (!track || track->empty()) return false;
 
-  float duration = static_cast<float>(track.size()) * FishMoveAnimation::kSecondsPerPoint;
-  FishMoveAnimation* move = FishMoveAnimation::createAnimation(duration, track, fish->offset);
+  float duration = static_cast<float>(track->size()) * FishMoveAnimation::kSecondsPerPoint;
+  FishMoveAnimation* move = FishMoveAnimation::createAnimation(duration, *track, fish->offset);
   if (!move) return false;
 
   std::vector<engine::FiniteTimeAction*> steps;

@@ -1,6 +1,6 @@
 #include "progress/SaveWriter.h"
 
-#include <atomic>
+#include <chrono>
 
 #include "progress/SaveStore.h"
 
@@ -25,29 +25,73 @@ void SaveWriter::flushIfRunning() {
 
 SaveWriter::SaveWriter() : thread_([this] { run(); }) {}
 
-void SaveWriter::submit(const std::string& folder, std::string bytes, bool keepBackup, Done done) {
+uint64_t SaveWriter::submit(const std::string& folder, MakeBytes make, bool keepBackup, Done done) {
+  Job replacedJob;  // let go outside the lock
+  uint64_t ticket;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (hasPending_) ++replaced_;
+    if (hasPending_) {
+      ++replaced_;
+      replacedJob = std::move(pending_);
+    }
     pending_.folder = folder;
-    pending_.bytes = std::move(bytes);
+    pending_.make = std::move(make);
     pending_.keepBackup = keepBackup;
     pending_.done = std::move(done);
+    pending_.ticket = ticket = ++submitted_;
     hasPending_ = true;
-    ++submitted_;
   }
   wake_.notify_one();
+  return ticket;
+}
+
+uint64_t SaveWriter::submit(const std::string& folder, std::string bytes, bool keepBackup, Done done) {
+  return submit(folder, [b = std::move(bytes)] { return b; }, keepBackup, std::move(done));
 }
 
 void SaveWriter::flush() {
   std::unique_lock<std::mutex> lock(mutex_);
+  ++hurry_;
+  wake_.notify_one();
   idle_.wait(lock, [this] { return !hasPending_ && !busy_; });
+  --hurry_;
+}
+
+void SaveWriter::waitFor(uint64_t ticket) {
+  if (landed(ticket)) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  ++hurry_;
+  wake_.notify_one();
+  idle_.wait(lock, [this, ticket] { return landed(ticket); });
+  --hurry_;
+}
+
+double SaveWriter::gap() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return gap_;
+}
+
+void SaveWriter::setGap(double seconds) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  gap_ = seconds > 0 ? seconds : 0;
+  wake_.notify_one();
 }
 
 void SaveWriter::run() {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastStart;
+  bool wroteOnce = false;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return hasPending_; });
+    // Gather what comes during the gap; a setGap() or a waiting caller ends it early.
+    while (wroteOnce && hurry_ == 0 && gap_ > 0) {
+      Clock::time_point until = lastStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(gap_));
+      if (Clock::now() >= until) break;
+      wake_.wait_until(lock, until);
+    }
+    lastStart = Clock::now();
+    wroteOnce = true;
     Job job = std::move(pending_);
     pending_ = Job();
     hasPending_ = false;
@@ -58,14 +102,18 @@ void SaveWriter::run() {
 
     if (before) before();
     Result r;
-    r.ok = SaveStore(job.folder).write(job.bytes, keep, &r.why);
+    std::string bytes = job.make ? job.make() : std::string();
+    r.ok = SaveStore(job.folder).write(bytes, keep, &r.why);
     if (job.done) job.done(r);
+    job.make = nullptr;  // the copied values go here, on this thread
+    job.done = nullptr;
 
     lock.lock();
     ++written_;
     lastGoodFolder_ = r.ok ? job.folder : std::string();
+    finished_.store(job.ticket, std::memory_order_release);
     busy_ = false;
-    if (!hasPending_) idle_.notify_all();
+    idle_.notify_all();
   }
 }
 

@@ -1,6 +1,7 @@
 #include "progress/User.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <chrono>
@@ -49,6 +50,39 @@ uint64_t freshMaskKey() {
 inline uint64_t rotl64(uint64_t x, int n) { return (x << n) | (x >> (64 - n)); }
 inline uint64_t rotr64(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
 
+std::atomic<SaveLanding> g_landing{SaveLanding::PlayTime};
+
+double realNow() {
+  if (User::hooks().realSeconds) return User::hooks().realSeconds();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The newest save handed to the writer and when the oldest one not yet on disk was handed
+// over: a newer save does not move the deadline of one the writer has not finished.
+struct Landing {
+  uint64_t ticket = 0;
+  double since = 0;
+};
+
+// `after` seconds of play from now, the save must be on disk. The writer takes milliseconds,
+// so at 25 frames a second this never waits; it waits when frames run far faster than time
+// (play-time landing) or the writer is slow in real time.
+void checkLanding(engine::Scheduler* scheduler, User* user, std::shared_ptr<Landing> landing, double after) {
+  scheduler->schedule(
+      [=](float) {
+        SaveWriter& writer = SaveWriter::instance();
+        if (writer.landed(landing->ticket)) return;
+        double waited = realNow() - landing->since;
+        if (g_landing == SaveLanding::PlayTime || waited >= User::kSaveLandsWithin) {
+          writer.waitFor(landing->ticket);
+          return;
+        }
+        // Play ran ahead of time: look again when the second of real time may be over.
+        checkLanding(scheduler, user, landing, User::kSaveLandsWithin - waited);
+      },
+      user, "saveLanded", float(after), 0, 0, false);
+}
+
 UserHooks makeDefaultHooks() {
   UserHooks h;
   h.deviceId = [] { return PlatformSupport::getUniId(); };
@@ -69,13 +103,17 @@ UserHooks makeDefaultHooks() {
   h.periodicSave = [](User* user, bool start) {
     if (start) {
       engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+      auto landing = std::make_shared<Landing>();
       scheduler->schedule(
-          [user, scheduler](float) {
-            user->saveInBackground();
-            // A save is on disk within a second of play: the writer takes milliseconds, so
-            // this waits only when frames run far faster than time (headless simulations).
-            scheduler->schedule([](float) { SaveWriter::flushIfRunning(); }, user, "saveLanded", 0, 0,
-                                1.0f, false);
+          [user, scheduler, landing](float) {
+            uint64_t ticket = user->saveInBackground();
+            if (!ticket) return;
+            double now = realNow();
+            if (SaveWriter::instance().landed(landing->ticket)) landing->since = now;
+            landing->ticket = ticket;
+            double after = User::kSaveLandsWithin;
+            if (g_landing == SaveLanding::RealTime) after = std::max(0.0, after - (now - landing->since));
+            checkLanding(scheduler, user, landing, after);
           },
           user, "saveFileToDisk", User::kSaveInterval, engine::kRepeatForever, 0.0f, false);
     } else if (engine::Director* d = engine::Director::peekInstance()) {
@@ -86,6 +124,14 @@ UserHooks makeDefaultHooks() {
 }
 
 }  // namespace
+
+void User::setSaveLanding(SaveLanding landing) {
+  g_landing = landing;
+  // Real-time landing lets the writer gather the save points of a quarter second of real time
+  // into one write: well inside the second, and a player's saves come 3 s apart anyway.
+  SaveWriter::instance().setGap(landing == SaveLanding::RealTime ? kRealTimeWriteGap : 0.0);
+}
+SaveLanding User::saveLanding() { return g_landing; }
 
 UserHooks& User::hooks() {
   static UserHooks h = makeDefaultHooks();
@@ -334,17 +380,19 @@ bool User::noteSaveResult(bool ok, const std::string& why, const std::string& fo
   return false;
 }
 
-void User::saveInBackground() {
+uint64_t User::saveInBackground() {
   // A damaged file still in the save's place is kept aside first, on this thread.
   if (!damagedInPlace_.empty()) {
     saveFileToDisk();
-    return;
+    return 0;
   }
   std::string folder = SaveStore(engine::FileUtils::getInstance()->getWritablePath()).folder();
   std::weak_ptr<char> alive = alive_;
-  SaveWriter::instance().submit(
-      folder, engine::writePlistToString(engine::Value(buildSaveDictionary())), diskSaveGood_,
-      [this, alive, folder](const SaveWriter::Result& r) {
+  // Only the copy is made here; sealing and serialising are the writer's.
+  auto values = std::make_shared<const SaveValues>(saveValues());
+  return SaveWriter::instance().submit(
+      folder, [values] { return engine::writePlistToString(engine::Value(sealSaveValues(*values))); },
+      diskSaveGood_, [this, alive, folder](const SaveWriter::Result& r) {
         engine::Director* d = engine::Director::peekInstance();
         if (!d) return;
         d->postToMainThread([this, alive, folder, r] {
@@ -353,32 +401,48 @@ void User::saveInBackground() {
       });
 }
 
-engine::ValueMap User::buildSaveDictionary() const {
+User::SaveValues User::saveValues() const {
+  SaveValues v;
+  v.identity = hooks().deviceId() + SaveFormat::kIdentitySuffix;
+  v.gold = getGold();
+  v.exp = getExp();
+  v.pearl = getPearl();
+  v.goldWarehouse = personalGoldWarehouseGlobal_;
+  v.pearlWarehouse = personalPearlWarehouseGlobal_;
+  for (int i = 0; i < 3; ++i) v.pools[i] = taskGoldPools[i];
+  v.level = level_;
+  v.maxCannonLevel = maxCannonLevel_;
+  v.freeBaozouCount = freeBaozouCount_;
+  v.missions = missionMap;
+  v.missionDate = missionDate;
+  v.scenes.assign(sceneMap.begin(), sceneMap.end());
+  v.cannons.assign(cannonMap.begin(), cannonMap.end());
+  return v;
+}
+
+engine::ValueMap User::sealSaveValues(const SaveValues& v) {
   using engine::Value;
   using engine::ValueMap;
   ValueMap dict;
-  dict["exe32"] = Value(EncryptBuf::Encrypt(hooks().deviceId() + SaveFormat::kIdentitySuffix));
-  dict["gold"] = Value(EncryptBuf::EncryptNumber<long long>(getGold()));
-  dict["exp"] = Value(EncryptBuf::EncryptNumber<long long>(getExp()));
-  dict["pearl"] = Value(EncryptBuf::EncryptNumber<long long>(getPearl()));
-  dict["personalGoldWarehouseGlobal"] = Value(EncryptBuf::EncryptNumber(personalGoldWarehouseGlobal_));
-  dict["personalPearlWarehouseGlobal"] =
-      Value(EncryptBuf::EncryptNumber(personalPearlWarehouseGlobal_));
-  dict["level"] = Value(EncryptBuf::EncryptNumber(level_));
-  dict["maxcannonlevel"] = Value(EncryptBuf::EncryptNumber(maxCannonLevel_));
-  dict["taskGoldPool0"] = Value(EncryptBuf::EncryptNumber(taskGoldPools[0]));
-  dict["taskGoldPool1"] = Value(EncryptBuf::EncryptNumber(taskGoldPools[1]));
-  dict["taskGoldPool2"] = Value(EncryptBuf::EncryptNumber(taskGoldPools[2]));
-  dict["freebaozoucount"] = Value(EncryptBuf::EncryptNumber(freeBaozouCount_));
-  dict["mission"] = Value(EncryptBuf::Encrypt(MissionEntity::mapToJson(missionMap)));
-  dict["mission_date"] = Value(EncryptBuf::Encrypt(missionDate));
+  dict["exe32"] = Value(EncryptBuf::Encrypt(v.identity));
+  dict["gold"] = Value(EncryptBuf::EncryptNumber<long long>(v.gold));
+  dict["exp"] = Value(EncryptBuf::EncryptNumber<long long>(v.exp));
+  dict["pearl"] = Value(EncryptBuf::EncryptNumber<long long>(v.pearl));
+  dict["personalGoldWarehouseGlobal"] = Value(EncryptBuf::EncryptNumber(v.goldWarehouse));
+  dict["personalPearlWarehouseGlobal"] = Value(EncryptBuf::EncryptNumber(v.pearlWarehouse));
+  dict["level"] = Value(EncryptBuf::EncryptNumber(v.level));
+  dict["maxcannonlevel"] = Value(EncryptBuf::EncryptNumber(v.maxCannonLevel));
+  dict["taskGoldPool0"] = Value(EncryptBuf::EncryptNumber(v.pools[0]));
+  dict["taskGoldPool1"] = Value(EncryptBuf::EncryptNumber(v.pools[1]));
+  dict["taskGoldPool2"] = Value(EncryptBuf::EncryptNumber(v.pools[2]));
+  dict["freebaozoucount"] = Value(EncryptBuf::EncryptNumber(v.freeBaozouCount));
+  dict["mission"] = Value(EncryptBuf::Encrypt(MissionEntity::mapToJson(v.missions)));
+  dict["mission_date"] = Value(EncryptBuf::Encrypt(v.missionDate));
   ValueMap scenes;
-  for (const auto& kv : sceneMap)
-    scenes[std::to_string(kv.first)] = Value(EncryptBuf::EncryptNumber(kv.second));
+  for (const auto& kv : v.scenes) scenes[std::to_string(kv.first)] = Value(EncryptBuf::EncryptNumber(kv.second));
   dict["sceneMapDic"] = Value(std::move(scenes));
   ValueMap cannons;
-  for (const auto& kv : cannonMap)
-    cannons[std::to_string(kv.first)] = Value(EncryptBuf::EncryptNumber(kv.second));
+  for (const auto& kv : v.cannons) cannons[std::to_string(kv.first)] = Value(EncryptBuf::EncryptNumber(kv.second));
   dict["cannonMapDic"] = Value(std::move(cannons));
   return dict;
 }

@@ -24,7 +24,16 @@ struct UserHooks {
   std::function<void(const std::string& message, const std::string& title)> messageBox;
   // Starts (true) or stops (false) the 3-second save of the record.
   std::function<void(class User* user, bool start)> periodicSave;
+  // A steady clock in seconds, for when a save must have landed (none: the system's).
+  std::function<double()> realSeconds;
 };
+
+// When a save handed to the writer must be on disk: a second after it was handed over, counted
+// in play time (a run killed without shutdown loses at most a second of its play, however fast
+// its clock steps) or in real time (for a host that runs play faster than time and always quits
+// in order: frames then wait only for a writer that is slow in real time). A player's clock
+// runs in real time, where the two are the same.
+enum class SaveLanding { PlayTime, RealTime };
 
 class User : public engine::Ref {
  public:
@@ -94,11 +103,30 @@ class User : public engine::Ref {
   // False when the file could not be written; the player is told once (folder and reason)
   // and the next save point tries again.
   bool saveFileToDisk();
-  // The 3-second save: the record is sealed and serialised here, and the writer thread does
-  // the disk work (SaveWriter). A failure is told on a later frame, as saveFileToDisk tells it.
-  void saveInBackground();
+  // The 3-second save: the record's values are copied here, and the writer thread seals,
+  // serialises and writes them (SaveWriter). A failure is told on a later frame, as
+  // saveFileToDisk tells it. Returns the writer's ticket, or 0 when the save was written at once.
+  uint64_t saveInBackground();
+  static constexpr double kSaveLandsWithin = 1.0;    // seconds
+  static constexpr double kRealTimeWriteGap = 0.25;  // seconds between writes, real-time landing
+  static void setSaveLanding(SaveLanding landing);
+  static SaveLanding saveLanding();
+
+  // Every value the file holds, in plain form: what a save copies on the frame.
+  struct SaveValues {
+    std::string identity;
+    long long gold = 0, exp = 0, pearl = 0;
+    float goldWarehouse = 0, pearlWarehouse = 0, pools[3] = {0, 0, 0};
+    int level = 0, maxCannonLevel = 0, freeBaozouCount = 0;
+    std::map<int, MissionEntity> missions;
+    std::string missionDate;
+    std::vector<std::pair<int, int>> scenes, cannons;  // in key order
+  };
+  SaveValues saveValues() const;
+  // The file's dictionary of those values, every value sealed; any thread.
+  static engine::ValueMap sealSaveValues(const SaveValues& v);
   // The file's dictionary, every value sealed (what saveFileToDisk writes).
-  engine::ValueMap buildSaveDictionary() const;
+  engine::ValueMap buildSaveDictionary() const { return sealSaveValues(saveValues()); }
   // True when values were taken from a save: the file, else its backup. A file that cannot be
   // read whole is moved aside first and the player is told once (docs/SAVE_FORMAT.md).
   bool loadFileFromDisk();

@@ -40,6 +40,10 @@ void Animate::startWithTarget(Node* target) {
   }
   nextFrame_ = 0;
   executedLoops_ = 0;
+  // Fixed for the run; every frame of every swimming fish needs them.
+  loops_ = animation_->getLoops();
+  const double loopTime = duration_ > 0 && loops_ > 0 ? duration_ / loops_ : 0;
+  slack_ = loopTime > 0 ? static_cast<float>(kActionTimeEpsilon / loopTime) : 0.0f;
 }
 
 void Animate::stop() {
@@ -49,13 +53,11 @@ void Animate::stop() {
 
 void Animate::update(float t) {
   if (!target_) return;
-  unsigned loops = animation_->getLoops();
+  const unsigned loops = loops_;
   float local = t;
   if (t < 1.0f) {
     // frame boundaries are reached within the action time tolerance, like the action's end
-    double loopTime = duration_ > 0 ? duration_ / loops : 0;
-    float slack = loopTime > 0 ? static_cast<float>(kActionTimeEpsilon / loopTime) : 0.0f;
-    float scaled = t * static_cast<float>(loops) + slack;
+    float scaled = t * static_cast<float>(loops) + slack_;
     unsigned loop = std::min(loops - 1, static_cast<unsigned>(scaled));
     if (loop > executedLoops_) {
       nextFrame_ = 0;

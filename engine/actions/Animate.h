@@ -26,6 +26,8 @@ class Animate : public ActionInterval {
   SpriteFrame* original_ = nullptr;  // retained while running
   size_t nextFrame_ = 0;
   unsigned executedLoops_ = 0;
+  unsigned loops_ = 1;   // the animation's, read at the start
+  float slack_ = 0;      // the time tolerance as a share of one loop
 };
 
 }  // namespace engine

@@ -38,12 +38,16 @@ Node::~Node() {
 
 // --- transform ---
 
+// Setting a value a node already has keeps its cached transform: fish and animations set the
+// same size, rotation or position frame after frame.
 void Node::setPosition(const Vec2& p) {
+  if (p.x == position_.x && p.y == position_.y) return;
   position_ = p;
   transformDirty_ = true;
 }
 
 void Node::setAnchorPoint(const Vec2& p) {
+  if (p.x == anchor_.x && p.y == anchor_.y) return;
   anchor_ = p;
   transformDirty_ = true;
 }
@@ -54,52 +58,50 @@ void Node::ignoreAnchorPointForPosition(bool ignore) {
 }
 
 void Node::setContentSize(const Size& s) {
+  if (s.width == size_.width && s.height == size_.height) return;
   size_ = s;
   transformDirty_ = true;
 }
 
-void Node::setScale(float s) {
-  scaleX_ = scaleY_ = s;
-  transformDirty_ = true;
-}
+void Node::setScale(float s) { setScale(s, s); }
 
 void Node::setScale(float sx, float sy) {
+  if (sx == scaleX_ && sy == scaleY_) return;
   scaleX_ = sx;
   scaleY_ = sy;
   transformDirty_ = true;
 }
 
-void Node::setScaleX(float s) {
-  scaleX_ = s;
-  transformDirty_ = true;
-}
+void Node::setScaleX(float s) { setScale(s, scaleY_); }
 
-void Node::setScaleY(float s) {
-  scaleY_ = s;
-  transformDirty_ = true;
-}
+void Node::setScaleY(float s) { setScale(scaleX_, s); }
 
 void Node::setRotation(float r) {
+  if (r == rotationX_ && r == rotationY_) return;
   rotationX_ = rotationY_ = r;
   transformDirty_ = true;
 }
 
 void Node::setRotationX(float r) {
+  if (r == rotationX_) return;
   rotationX_ = r;
   transformDirty_ = true;
 }
 
 void Node::setRotationY(float r) {
+  if (r == rotationY_) return;
   rotationY_ = r;
   transformDirty_ = true;
 }
 
 void Node::setSkewX(float d) {
+  if (d == skewX_) return;
   skewX_ = d;
   transformDirty_ = true;
 }
 
 void Node::setSkewY(float d) {
+  if (d == skewY_) return;
   skewY_ = d;
   transformDirty_ = true;
 }
@@ -114,20 +116,27 @@ const AffineTransform& Node::nodeToParentTransform() const {
   }
   // clockwise rotation in a y-up space; the node's x axis turns by the y angle and its y
   // axis by the x angle (one sine and cosine when they agree, as they nearly always do)
-  float cx = 1, sx = 0, cy = 1, sy = 0;
-  if (rotationX_ != 0 || rotationY_ != 0) {
-    float rad = -rotationX_ * kDegToRad;
-    cx = std::cos(rad);
-    sx = std::sin(rad);
-    if (rotationY_ == rotationX_) {
-      cy = cx;
-      sy = sx;
-    } else {
-      rad = -rotationY_ * kDegToRad;
-      cy = std::cos(rad);
-      sy = std::sin(rad);
+  // The sines are kept with the angles they belong to: a node that moves without turning
+  // needs none.
+  if (!(trig_.forX == rotationX_ && trig_.forY == rotationY_)) {
+    trig_.forX = rotationX_;
+    trig_.forY = rotationY_;
+    trig_.cx = 1, trig_.sx = 0, trig_.cy = 1, trig_.sy = 0;
+    if (rotationX_ != 0 || rotationY_ != 0) {
+      float rad = -rotationX_ * kDegToRad;
+      trig_.cx = std::cos(rad);
+      trig_.sx = std::sin(rad);
+      if (rotationY_ == rotationX_) {
+        trig_.cy = trig_.cx;
+        trig_.sy = trig_.sx;
+      } else {
+        rad = -rotationY_ * kDegToRad;
+        trig_.cy = std::cos(rad);
+        trig_.sy = std::sin(rad);
+      }
     }
   }
+  const float cx = trig_.cx, sx = trig_.sx, cy = trig_.cy, sy = trig_.sy;
   AffineTransform t;
   t.a = cy * scaleX_;
   t.b = sy * scaleX_;
@@ -418,6 +427,13 @@ void Node::resumeSchedulerAndActions() {
 
 void Node::visit(Renderer* r, const AffineTransform& parentToWorld) {
   if (!visible_) return;
+  if (!r) {
+    // Nothing is drawn, so no world transform is needed: only the walk, in drawing order.
+    if (children_.empty()) return;
+    sortAllChildren();
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->visit(nullptr, parentToWorld);
+    return;
+  }
   AffineTransform world = nodeToParentTransform().concat(parentToWorld);
   if (children_.empty()) {
     if (r) draw(r, world);

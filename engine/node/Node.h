@@ -164,7 +164,8 @@ class Node : public Ref {
 
   // --- drawing ---
   // Computes this node's world transform and draws: children with z < 0, the node, the rest.
-  // With a null renderer nothing is drawn but the traversal still runs.
+  // With a null renderer the traversal still runs but computes no transform (overrides are
+  // then handed the parent's, which nothing may draw with).
   virtual void visit(Renderer* r, const AffineTransform& parentToWorld);
   virtual void draw(Renderer* r, const AffineTransform& nodeToWorld) {
     (void)r;
@@ -200,6 +201,11 @@ class Node : public Ref {
   bool running_ = false;
   mutable AffineTransform transform_;
   mutable bool transformDirty_ = true;
+  struct Trig {
+    float forX = 0, forY = 0;  // the angles these belong to
+    float cx = 1, sx = 0, cy = 1, sy = 0;
+  };
+  mutable Trig trig_;
  private:
   static long long live_;
 };

@@ -27,6 +27,7 @@ struct RenderStats {
   int drawCalls = 0;   // backend calls issued (after batching)
   int quads = 0;       // quads submitted
   int triangles = 0;   // triangles submitted
+  int trimmed = 0;     // quads shrunk to the box of what their picture shows
 };
 
 class Renderer {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/Coverage.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Window;
@@ -59,6 +60,10 @@ class SdlRenderer : public Renderer {
   static constexpr int kOffscreenSyncFrames = 4;
   void setSyncEvery(int frames) { syncEvery_ = frames > 0 ? frames : 0, sinceSync_ = 0; }
   int syncEvery() const { return syncEvery_; }
+  // Textured quads are drawn by the box of what their picture shows (same pixels, fewer of
+  // them shaded); off draws every quad whole.
+  void setTrimTransparent(bool on) { trim_ = on; }
+  bool trimTransparent() const { return trim_; }
   bool hasTexture(Texture2D* tex) const { return textures_.count(tex) != 0; }
   size_t textureCount() const { return textures_.size(); }
 
@@ -66,6 +71,12 @@ class SdlRenderer : public Renderer {
   struct TexEntry {
     SDL_Texture* sdl = nullptr;
     int w = 0, h = 0;
+    std::shared_ptr<Coverage> cover;  // null: every texel shows, or pixels unknown (targets)
+  };
+  struct Vertex {  // laid out as SDL_Vertex
+    float x, y;
+    uint8_t r, g, b, a;
+    float u, v;
   };
   struct ClipState {
     bool on = false;
@@ -87,6 +98,9 @@ class SdlRenderer : public Renderer {
   const TexEntry* reload(Texture2D* tex);
   void convertTarget(const TexEntry& e, bool premultiply);  // on the bound target
   void toPixels(const Vec2& p, float& x, float& y) const;
+  // Shrinks a quad (bl, br, tl, tr in pixels) to the box of what its picture shows; false
+  // when it is left whole.
+  bool trimQuad(const TexEntry& e, Vertex* v);
 
   Kind kind_;
   SDL_Window* window_ = nullptr;
@@ -94,6 +108,8 @@ class SdlRenderer : public Renderer {
   SDL_Surface* surface_ = nullptr;  // software only: the pixels we draw into
   Size design_{800, 480};
   bool keepFrames_ = false;
+  bool trim_ = true;
+  bool softRaster_ = false;  // SDL's software rasteriser (offscreen, or a window without GL)
   int syncEvery_ = 0, sinceSync_ = 0;
 
   std::unordered_map<Texture2D*, TexEntry> textures_;
@@ -104,11 +120,6 @@ class SdlRenderer : public Renderer {
   Texture2D* batchTex_ = nullptr;
   const TexEntry* batchEntry_ = nullptr;
   BlendMode batchBlend_ = BlendMode::Normal;
-  struct Vertex {  // laid out as SDL_Vertex
-    float x, y;
-    uint8_t r, g, b, a;
-    float u, v;
-  };
   std::vector<Vertex> verts_;
   std::vector<int> indices_;
   int batchQuads_ = 0, batchTris_ = 0;

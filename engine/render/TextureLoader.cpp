@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/director/Director.h"
@@ -23,6 +24,24 @@ bool endsWith(const std::string& s, const char* tail) {
 }
 
 }  // namespace
+
+bool readPngSize(const std::string& fullPath, int* width, int* height) {
+  FILE* f = std::fopen(fullPath.c_str(), "rb");
+  if (!f) return false;
+  uint8_t h[24];
+  const bool got = std::fread(h, 1, sizeof h, f) == sizeof h;
+  std::fclose(f);
+  static const uint8_t kHead[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  if (!got || std::memcmp(h, kHead, sizeof kHead) != 0) return false;
+  auto be32 = [&](int at) {
+    return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | uint32_t(h[at + 3]);
+  };
+  const uint32_t w = be32(16), hh = be32(20);
+  if (w < 1 || hh < 1 || w > uint32_t(pvrccz::kMaxDimension) || hh > uint32_t(pvrccz::kMaxDimension)) return false;
+  *width = int(w);
+  *height = int(hh);
+  return true;
+}
 
 bool decodeImageFile(const std::string& fullPath, pvrccz::Image& out, std::string* error) {
   if (endsWith(fullPath, ".pvr.ccz")) return pvrccz::readFile(fullPath, out, error);
@@ -58,6 +77,11 @@ Texture2D* textureFromRGBA(const uint8_t* rgba, int w, int h, const std::string&
 }
 
 Texture2D* loadTextureFile(const std::string& fullPath) {
+  // With nothing to upload to, only the size is needed: a PNG's header holds it, so a
+  // logic-only run skips the decoding that dominates its start-up.
+  int w = 0, h = 0;
+  if (!Director::getInstance()->getRenderer() && readPngSize(fullPath, &w, &h))
+    return textureFromRGBA(nullptr, w, h, fullPath);
   pvrccz::Image img;
   std::string err;
   if (!decodeImageFile(fullPath, img, &err)) {

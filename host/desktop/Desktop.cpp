@@ -226,7 +226,9 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
 
   engine::ManualClock manual;
   engine::Director* director = engine::Director::getInstance();
-  director->setRenderer(renderer);
+  // Undrawn play gives the director no renderer at all: the frame walks the scene without
+  // transforms or quads, and textures are read for their size only, never decoded.
+  director->setRenderer(opt.headless == Headless::None ? nullptr : renderer);
   director->setDesignResolutionSize(kDesignW, kDesignH);
   if (sdl && sdl->window()) {
     int ww = 0, wh = 0;

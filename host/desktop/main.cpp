@@ -12,6 +12,7 @@
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "online/Settings.h"
+#include "progress/User.h"
 #include "shell/GameApp.h"
 #include "shell/Game_Config.h"
 #include "shell/LoadingLayer.h"
@@ -109,6 +110,9 @@ bool startGame(const desktop::Options& options, desktop::AppHooks& hooks) {
   std::string error;
   if (!parseGameFlags(options.rest, flags, &error)) return false;  // checked before; kept honest
   Settings::getInstance()->applyCommandLine(flags.settings);
+  // A headless run steps play far faster than time and always ends through the record's
+  // destructor, which waits for the writer: its frames need not wait for the disk.
+  if (options.headless != desktop::Headless::Off) User::setSaveLanding(SaveLanding::RealTime);
 
   engine::Size frame = engine::Director::getInstance()->getFrameSize();
   GameApp::nativeInit(static_cast<int>(frame.width), static_cast<int>(frame.height));

@@ -1,6 +1,7 @@
 // Scene graph: order of children, the life cycle, transforms, colour cascade, lifetimes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,60 @@ TEST_F(NodeTest, RotationPerAxisTurnsOneAxisEachAndTogetherMatchesRotation) {
   Rect bb = n->boundingBox();
   EXPECT_NEAR(bb.size.width, 50, 1e-3);
   EXPECT_NEAR(bb.size.height, 100, 1e-3);
+}
+
+// A node keeps its transform between changes; every setter, in any order and back to earlier
+// values, must still give the transform a fresh node with the same values has.
+TEST_F(NodeTest, AKeptTransformFollowsEveryChangeInAnyOrder) {
+  struct Values {
+    Vec2 pos, anchor;
+    Size size;
+    float sx = 1, sy = 1, rx = 0, ry = 0, kx = 0, ky = 0;
+  } v;
+  struct Step {
+    const char* what;
+    std::function<void(Node*, Values&)> apply;
+  };
+  const Step steps[] = {
+      {"size", [](Node* n, Values& x) { n->setContentSize(x.size = Size(80, 40)); }},
+      {"position", [](Node* n, Values& x) { n->setPosition(x.pos = Vec2(100, 60)); }},
+      {"rotation", [](Node* n, Values& x) { n->setRotation(x.rx = x.ry = 30); }},
+      {"move while turned", [](Node* n, Values& x) { n->setPosition(x.pos = Vec2(120, 60)); }},
+      {"the same position", [](Node* n, Values& x) { n->setPosition(x.pos); }},
+      {"anchor", [](Node* n, Values& x) { n->setAnchorPoint(x.anchor = Vec2(0.5f, 0.25f)); }},
+      {"no rotation", [](Node* n, Values& x) { n->setRotation(x.rx = x.ry = 0); }},
+      {"the earlier rotation", [](Node* n, Values& x) { n->setRotation(x.rx = x.ry = 30); }},
+      {"x axis only", [](Node* n, Values& x) { n->setRotationX(x.rx = 75); }},
+      {"both to the y axis's", [](Node* n, Values& x) { n->setRotation(x.rx = x.ry = 30); }},
+      {"y axis only", [](Node* n, Values& x) { n->setRotationY(x.ry = -45); }},
+      {"scale", [](Node* n, Values& x) { n->setScale(x.sx = x.sy = 1.5f); }},
+      {"scale x", [](Node* n, Values& x) { n->setScaleX(x.sx = 0.5f); }},
+      {"scale y", [](Node* n, Values& x) { n->setScaleY(x.sy = 2); }},
+      {"scale back to even", [](Node* n, Values& x) { n->setScale(x.sx = x.sy = 2); }},
+      {"skew", [](Node* n, Values& x) { n->setSkewX(x.kx = 10), n->setSkewY(x.ky = -5); }},
+      {"size again", [](Node* n, Values& x) { n->setContentSize(x.size = Size(20, 90)); }},
+  };
+  Node* kept = Node::create();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.apply(kept, v);
+    Node* fresh = Node::create();
+    fresh->setContentSize(v.size);
+    fresh->setAnchorPoint(v.anchor);
+    fresh->setPosition(v.pos);
+    fresh->setScale(v.sx, v.sy);
+    fresh->setRotationX(v.rx);
+    fresh->setRotationY(v.ry);
+    fresh->setSkewX(v.kx);
+    fresh->setSkewY(v.ky);
+    const AffineTransform a = kept->nodeToParentTransform(), b = fresh->nodeToParentTransform();
+    EXPECT_FLOAT_EQ(a.a, b.a);
+    EXPECT_FLOAT_EQ(a.b, b.b);
+    EXPECT_FLOAT_EQ(a.c, b.c);
+    EXPECT_FLOAT_EQ(a.d, b.d);
+    EXPECT_FLOAT_EQ(a.tx, b.tx);
+    EXPECT_FLOAT_EQ(a.ty, b.ty);
+  }
 }
 
 TEST_F(NodeTest, OpacityAndColourCascadeOnlyWhereEnabled) {

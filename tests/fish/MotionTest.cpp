@@ -91,6 +91,15 @@ TEST_F(MotionTest, EverySegmentTakesTheSameTimeAndOffsetsShiftThePoints) {
   move->update(1.0f);
   EXPECT_NEAR(s->getPositionX(), 415, 1e-3);
   EXPECT_EQ(FishMoveAnimation::createAnimation(1.0f, {}, engine::Vec2()), nullptr);
+  // A copy (a shadow's, a replay's) swims the same shifted points, shifted once.
+  FishSprite* other = addFish();
+  FishMoveAnimation* copy = move->clone();
+  ASSERT_NE(copy, nullptr);
+  other->runAction(copy);
+  copy->update(0.75f);
+  EXPECT_NEAR(other->getPositionX(), 215, 1e-3);
+  EXPECT_NEAR(other->getPositionY(), 7, 1e-3);
+  EXPECT_EQ(copy->getHeadings(), move->getHeadings());
 }
 
 TEST_F(MotionTest, TrackLengthSetsTheDurationAt25MillisecondsAPoint) {

@@ -363,6 +363,11 @@ SessionResult playSession(const SessionSetup& setup) {
   bridge->log = [](const std::string&) {};
   HostBridge::setCurrent(bridge.get());
 
+  // The record is saved once, when the session ends. The game's save every 3 s of play guards
+  // against a crash, moves no gold and draws nothing from the game's random source (a test
+  // plays with and without it), and at thousands of frames a second it was an eighth of a
+  // session's time.
+  if (!setup.policy.periodicSave) User::hooks().periodicSave = [](User*, bool) {};
   GameApp::nativeInit(800, 480);
   director->startAnimation();
   // The first loading reads the tables and the record; then the player picks a sea.
@@ -388,6 +393,7 @@ SessionResult playSession(const SessionSetup& setup) {
   const int shots0 = u->getFireCount();
   std::mt19937 dice(setup.seed ^ 0x9e3779b9u);
   int level = u->getLevel();
+  const bool trace = std::getenv("ECONOMYSIM_TRACE") != nullptr;
   for (int f = 0; f < total; ++f) {
     if (f % setup.policy.framesPerTap == 0 && s->roleLayer) {
       const int m = chooseMultiplier(setup.policy, sceneMin);
@@ -400,7 +406,7 @@ SessionResult playSession(const SessionSetup& setup) {
       else if (chooseTarget(setup.policy.aim, cannon, dice, &target)) tap(target);
     }
     maybeBuySkill(setup.policy, f + 1);
-    if (std::getenv("ECONOMYSIM_TRACE") && f % 250 == 0)
+    if (trace && f % 250 == 0)
       std::fprintf(stderr, "trace f=%d shots=%d gold=%lld m=%d type=%d baozou=%d relief=%d/%d\n", f,
                    u->getFireCount() - shots0, u->getGold(), s->roleLayer->getCurrentMultiplier(),
                    int(SceneManager::getInstance()->getCurrentSceneType()), int(GameStatus::getInstance()->getIsBaozou()),
@@ -412,7 +418,7 @@ SessionResult playSession(const SessionSetup& setup) {
     if (SceneManager::getInstance()->getCurrentSceneType() != kPlay) {  // left the sea
       r.error = "left the play at frame " + std::to_string(f) + " for screen " +
                 std::to_string(int(SceneManager::getInstance()->getCurrentSceneType()));
-      if (std::getenv("ECONOMYSIM_TRACE")) std::fprintf(stderr, "trace %s\n", r.error.c_str());
+      if (trace) std::fprintf(stderr, "trace %s\n", r.error.c_str());
       break;
     }
   }

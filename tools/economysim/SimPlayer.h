@@ -26,6 +26,7 @@ struct Policy {
   int skillPearlFloor = 120; // pearls kept back before a skill is bought
   bool buyUnlocks = true;    // scenes and cannon rungs with pearls, between sessions
   bool withServer = true;    // relief gold and the daily reward from the game's server
+  bool periodicSave = false; // the game's save every 3 s of play; the session's end saves anyway
 };
 
 struct SessionSetup {

@@ -21,7 +21,7 @@ struct Child {
 };
 
 // One session in a fresh child process (the game is process-wide).
-Child start(const std::string& dir, bool drawn, economysim::Aim aim) {
+Child start(const std::string& dir, bool drawn, economysim::Aim aim, bool periodicSave = false) {
   int fd[2];
   if (pipe(fd) != 0) return {};
   pid_t pid = fork();
@@ -36,6 +36,7 @@ Child start(const std::string& dir, bool drawn, economysim::Aim aim) {
     s.unixStart = 1767294000;
     s.minutes = 0.6;  // 900 frames, 90 taps
     s.policy.aim = aim;
+    s.policy.periodicSave = periodicSave;
     std::unique_ptr<engine::SdlRenderer> renderer;
     if (drawn) renderer = engine::SdlRenderer::createSoftware(800, 480);
     s.renderer = renderer.get();
@@ -81,6 +82,25 @@ TEST(EconomySim, DrawnAndUndrawnPlayGiveTheSameRecord) {
     fs::remove_all(a);
     fs::remove_all(b);
   }
+}
+
+// The simulator leaves out the game's save every 3 s: with it the play must be the same.
+TEST(EconomySim, ThePeriodicSaveMovesNothing) {
+  char t1[] = "/tmp/economysim-test-XXXXXX", t2[] = "/tmp/economysim-test-XXXXXX";
+  std::string a = std::string(mkdtemp(t1)) + "/", b = std::string(mkdtemp(t2)) + "/";
+  Child savingRun = start(a, false, economysim::Aim::Nearest, true), bareRun = start(b, false, economysim::Aim::Nearest);
+  economysim::SessionResult bare = finish(bareRun);
+  economysim::SessionResult saving = finish(savingRun);
+  ASSERT_TRUE(saving.ok) << saving.error;
+  ASSERT_TRUE(bare.ok) << bare.error;
+  EXPECT_GT(bare.shots, 45) << "the player fired";
+  EXPECT_EQ(saving.shots, bare.shots);
+  EXPECT_EQ(saving.gold, bare.gold);
+  EXPECT_EQ(saving.pearls, bare.pearls);
+  EXPECT_EQ(saving.exp, bare.exp);
+  EXPECT_EQ(saving.levelUps, bare.levelUps);
+  fs::remove_all(a);
+  fs::remove_all(b);
 }
 
 TEST(EconomySim, AResultLineRoundTrips) {
