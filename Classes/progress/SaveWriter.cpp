@@ -1,5 +1,7 @@
 #include "progress/SaveWriter.h"
 
+#include <chrono>
+
 #include "progress/SaveStore.h"
 
 namespace {
@@ -49,19 +51,47 @@ uint64_t SaveWriter::submit(const std::string& folder, std::string bytes, bool k
 
 void SaveWriter::flush() {
   std::unique_lock<std::mutex> lock(mutex_);
+  ++hurry_;
+  wake_.notify_one();
   idle_.wait(lock, [this] { return !hasPending_ && !busy_; });
+  --hurry_;
 }
 
 void SaveWriter::waitFor(uint64_t ticket) {
   if (landed(ticket)) return;
   std::unique_lock<std::mutex> lock(mutex_);
+  ++hurry_;
+  wake_.notify_one();
   idle_.wait(lock, [this, ticket] { return landed(ticket); });
+  --hurry_;
+}
+
+double SaveWriter::gap() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return gap_;
+}
+
+void SaveWriter::setGap(double seconds) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  gap_ = seconds > 0 ? seconds : 0;
+  wake_.notify_one();
 }
 
 void SaveWriter::run() {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point lastStart;
+  bool wroteOnce = false;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return hasPending_; });
+    // Gather what comes during the gap; a setGap() or a waiting caller ends it early.
+    while (wroteOnce && hurry_ == 0 && gap_ > 0) {
+      Clock::time_point until = lastStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(gap_));
+      if (Clock::now() >= until) break;
+      wake_.wait_until(lock, until);
+    }
+    lastStart = Clock::now();
+    wroteOnce = true;
     Job job = std::move(pending_);
     pending_ = Job();
     hasPending_ = false;

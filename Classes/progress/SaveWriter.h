@@ -46,6 +46,13 @@ class SaveWriter {
   uint64_t written() const;   // attempted writes, good or failed
   uint64_t replaced() const;  // saves dropped for a newer one before they were started
 
+  // The shortest real time from the start of one write to the start of the next (0, the
+  // default: none). Saves handed over meanwhile gather into the newest; flush() and waitFor()
+  // do not wait for the gap. A run whose play outruns time so writes once per gap, not once
+  // per save point.
+  void setGap(double seconds);
+  double gap() const;
+
   // Runs on the writer thread just before each write (tests hold the writer here).
   void setBeforeWrite(std::function<void()> fn);
 
@@ -64,6 +71,8 @@ class SaveWriter {
   std::condition_variable wake_, idle_;
   Job pending_;
   bool hasPending_ = false, busy_ = false;
+  int hurry_ = 0;     // callers waiting: the gap is skipped
+  double gap_ = 0;
   uint64_t submitted_ = 0, written_ = 0, replaced_ = 0;
   std::atomic<uint64_t> finished_{0};  // the ticket of the last save written or failed
   std::string lastGoodFolder_;  // the folder of this session's last successful write

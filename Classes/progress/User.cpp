@@ -125,7 +125,12 @@ UserHooks makeDefaultHooks() {
 
 }  // namespace
 
-void User::setSaveLanding(SaveLanding landing) { g_landing = landing; }
+void User::setSaveLanding(SaveLanding landing) {
+  g_landing = landing;
+  // Real-time landing lets the writer gather the save points of a quarter second of real time
+  // into one write: well inside the second, and a player's saves come 3 s apart anyway.
+  SaveWriter::instance().setGap(landing == SaveLanding::RealTime ? kRealTimeWriteGap : 0.0);
+}
 SaveLanding User::saveLanding() { return g_landing; }
 
 UserHooks& User::hooks() {

@@ -107,7 +107,8 @@ class User : public engine::Ref {
   // serialises and writes them (SaveWriter). A failure is told on a later frame, as
   // saveFileToDisk tells it. Returns the writer's ticket, or 0 when the save was written at once.
   uint64_t saveInBackground();
-  static constexpr double kSaveLandsWithin = 1.0;  // seconds
+  static constexpr double kSaveLandsWithin = 1.0;    // seconds
+  static constexpr double kRealTimeWriteGap = 0.25;  // seconds between writes, real-time landing
   static void setSaveLanding(SaveLanding landing);
   static SaveLanding saveLanding();
 

@@ -267,3 +267,41 @@ TEST_F(SaveWriterTest, TheFrameWaitsForTheSaveASecondAfterItWasHandedOver) {
   }
   User::setSaveLanding(SaveLanding::PlayTime);
 }
+
+// Saves handed over within the gap after a write gather into the newest; a caller that waits
+// does not wait for the gap, and ending the gap lets the waiting save go.
+TEST_F(SaveWriterTest, SavesWithinTheGapGatherIntoTheNewestAndAWaitingCallerSkipsIt) {
+  SaveWriter& w = SaveWriter::instance();
+  const std::string file = SaveStore(dir_).primaryPath();
+  w.submit(dir_, "opens the gap", false, nullptr);
+  w.flush();
+  w.setGap(600);
+  const uint64_t written0 = w.written(), replaced0 = w.replaced();
+  w.submit(dir_, "first", false, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(w.written(), written0) << "written inside the gap";
+  w.submit(dir_, "second", false, nullptr);
+  const auto t0 = std::chrono::steady_clock::now();
+  w.flush();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(60)) << "the flush waited for the gap";
+  EXPECT_EQ(w.written() - written0, 1u);
+  EXPECT_EQ(w.replaced() - replaced0, 1u);
+  EXPECT_EQ(slurp(file), "second");
+
+  const uint64_t third = w.submit(dir_, "third", false, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(w.landed(third));
+  w.setGap(0);
+  for (int i = 0; i < 500 && !w.landed(third); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(w.landed(third));
+  EXPECT_EQ(slurp(file), "third");
+}
+
+TEST_F(SaveWriterTest, RealTimeLandingGathersWritesAndPlayTimeLandingDoesNot) {
+  SaveWriter& w = SaveWriter::instance();
+  User::setSaveLanding(SaveLanding::RealTime);
+  EXPECT_GT(w.gap(), 0.0);
+  EXPECT_LT(w.gap(), User::kSaveLandsWithin) << "a gathered save must still land in time";
+  User::setSaveLanding(SaveLanding::PlayTime);
+  EXPECT_EQ(w.gap(), 0.0);
+}
