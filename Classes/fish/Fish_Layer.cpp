@@ -180,12 +180,53 @@ engine::Animation* animationOf(const std::vector<std::string>& names, float dela
   return engine::Animation::createWithSpriteFrames(frames, delay);
 }
 
-// The same frames at twice the pace, three times over.
-engine::FiniteTimeAction* deathOf(engine::Animation* swim) {
+// Built animations, shared by every fish of a kind and every coin: building one costs a
+// plist lookup, a dozen names and frames, and a fish dies or a coin drops every few frames.
+// Rebuilt when the frame cache has changed since, since a name may mean another frame now.
+struct SharedAnim {
+  engine::RefPtr<engine::Animation> swim, death, restoring;
+  uint64_t generation = 0;
+};
+std::unordered_map<int, SharedAnim>& fishAnims() {
+  static std::unordered_map<int, SharedAnim> m;
+  return m;
+}
+std::unordered_map<std::string, SharedAnim>& namedAnims() {
+  static std::unordered_map<std::string, SharedAnim> m;
+  return m;
+}
+
+template <class Key, class Build>
+SharedAnim* sharedAnim(std::unordered_map<Key, SharedAnim>& m, const Key& key, Build build) {
+  uint64_t gen = engine::SpriteFrameCache::getInstance()->generation();
+  auto it = m.find(key);
+  if (it != m.end() && it->second.generation == gen) return &it->second;
+  engine::Animation* a = build();
+  if (!a) {  // not found now; a file that arrives later is read then
+    if (it != m.end()) m.erase(it);
+    return nullptr;
+  }
+  SharedAnim& e = it != m.end() ? it->second : m[key];
+  e.swim = a;
+  e.death = nullptr;
+  e.restoring = nullptr;
+  e.generation = gen;
+  return &e;
+}
+
+engine::Animation* copyOf(engine::Animation* a, float delay, bool restore) {
   std::vector<engine::SpriteFrame*> frames;
-  for (engine::AnimationFrame* f : swim->getFrames()) frames.push_back(f->getSpriteFrame());
-  engine::Animation* fast = engine::Animation::createWithSpriteFrames(frames, swim->getDelayPerUnit() / 2);
-  return engine::Repeat::create(engine::Animate::create(fast), 3);
+  frames.reserve(a->getFrames().size());
+  for (engine::AnimationFrame* f : a->getFrames()) frames.push_back(f->getSpriteFrame());
+  engine::Animation* c = engine::Animation::createWithSpriteFrames(frames, delay);
+  c->setRestoreOriginalFrame(restore);
+  return c;
+}
+
+// The same frames at twice the pace, three times over.
+engine::FiniteTimeAction* deathOf(SharedAnim& shared) {
+  if (!shared.death) shared.death = copyOf(shared.swim.get(), shared.swim->getDelayPerUnit() / 2, false);
+  return engine::Repeat::create(engine::Animate::create(shared.death.get()), 3);
 }
 
 int specialRow(FishTaskType type) {
@@ -206,7 +247,9 @@ std::string format(const char* fmt, int n) {
 
 }  // namespace
 
-engine::Animation* loadFishAnimation(int artNumber) {
+namespace {
+
+engine::Animation* buildFishAnimation(int artNumber) {
   AnimSpec spec;
   if (!readAnimSpec(format("fish_normal_%d.plist", artNumber), format("fish_normal_%d", artNumber), &spec))
     return nullptr;
@@ -219,11 +262,37 @@ engine::Animation* loadFishAnimation(int artNumber) {
   return animationOf(names, spec.delay);
 }
 
-engine::Animation* loadNamedAnimation(const std::string& name) {
+SharedAnim* sharedFishAnim(int artNumber) {
+  return sharedAnim(fishAnims(), artNumber, [artNumber] { return buildFishAnimation(artNumber); });
+}
+
+SharedAnim* sharedNamedAnim(const std::string& name) {
   if (name.empty()) return nullptr;
-  AnimSpec spec;
-  if (!readAnimSpec(name + ".plist", name, &spec)) return nullptr;
-  return animationOf(spec.frames, spec.delay);
+  return sharedAnim(namedAnims(), name, [&name]() -> engine::Animation* {
+    AnimSpec spec;
+    if (!readAnimSpec(name + ".plist", name, &spec)) return nullptr;
+    return animationOf(spec.frames, spec.delay);
+  });
+}
+
+}  // namespace
+
+engine::Animation* loadFishAnimation(int artNumber) {
+  SharedAnim* s = sharedFishAnim(artNumber);
+  return s ? s->swim.get() : nullptr;
+}
+
+engine::Animation* loadNamedAnimation(const std::string& name, bool restoreOriginalFrame) {
+  SharedAnim* s = sharedNamedAnim(name);
+  if (!s) return nullptr;
+  if (!restoreOriginalFrame) return s->swim.get();
+  if (!s->restoring) s->restoring = copyOf(s->swim.get(), s->swim->getDelayPerUnit(), true);
+  return s->restoring.get();
+}
+
+void forgetSharedAnimations() {
+  fishAnims().clear();
+  namedAnims().clear();
 }
 
 Fish_Layer* Fish_Layer::create() { return engine::createAndInit<Fish_Layer>(); }
@@ -260,6 +329,7 @@ Fish_Layer::~Fish_Layer() {
   liveFish.clear();
   normalQueue.clear();
   taskQueue.clear();
+  forgetSharedAnimations();  // their frames and sheets go with the play
 }
 
 void Fish_Layer::update(float dt) {
@@ -463,9 +533,9 @@ void Fish_Layer::net_bird_dead(unsigned int fishId, int bulletMultiplier) {
   if (sprite) {
     auto* end = engine::CallFunc::create([this, sprite] { func_bird_dead_end(sprite); });
     if (g->kind != 255) {
-      if (engine::Animation* anim = loadFishAnimation(g->artNumber)) {
-        sprite->runAction(engine::Sequence::create({deathOf(anim), end}));
-        if (shadow) shadow->runAction(deathOf(anim));
+      if (SharedAnim* anim = sharedFishAnim(g->artNumber)) {
+        sprite->runAction(engine::Sequence::create({deathOf(*anim), end}));
+        if (shadow) shadow->runAction(deathOf(*anim));
       } else {
         func_bird_dead_end(sprite);
       }
@@ -473,9 +543,9 @@ void Fish_Layer::net_bird_dead(unsigned int fishId, int bulletMultiplier) {
     } else {
       FishTaskType t = g->getFishTaskType();
       if (t == 0 || t == 5 || t == 7) {
-        engine::Animation* anim = loadNamedAnimation(GetFishReader()->GetFish(specialRow(t)).animName);
+        SharedAnim* anim = sharedNamedAnim(GetFishReader()->GetFish(specialRow(t)).animName);
         if (anim)
-          sprite->runAction(engine::Sequence::create({deathOf(anim), end}));
+          sprite->runAction(engine::Sequence::create({deathOf(*anim), end}));
         else
           func_bird_dead_end(sprite);
       } else if (t == 2) {

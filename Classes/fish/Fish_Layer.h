@@ -18,8 +18,13 @@ class Bullet;
 class FishSprite;
 
 // Swimming animations read from their property lists; null when the file or a key is missing.
+// Each is built once and shared by everyone who plays it (until the frames change or the
+// play ends), so callers must not change it; the restoring form gives the sprite its first
+// picture back when it stops.
 engine::Animation* loadFishAnimation(int artNumber);          // "fish_normal_%d.plist"
-engine::Animation* loadNamedAnimation(const std::string& name);  // name + ".plist"
+engine::Animation* loadNamedAnimation(const std::string& name, bool restoreOriginalFrame = false);  // name + ".plist"
+// Drops the shared animations (the play that showed them is over).
+void forgetSharedAnimations();
 
 class Fish_Layer : public engine::Layer {
  public:

@@ -1,5 +1,6 @@
 #include "shooting/Bullet_Layer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/Lock_Reader.h"
@@ -275,6 +276,36 @@ void Bullet_Layer::refreshFishBoxes() {
   boxes_.swap(nextBoxes_);
 }
 
+void Bullet_Layer::sortIntoStrips(float width, float margin) {
+  stripWidth_ = width > 0 ? width / kStrips : 25;
+  auto strip = [this](float x) {
+    float k = std::floor(x / stripWidth_);
+    return !(k >= 0) ? 0 : k >= kStrips ? kStrips - 1 : static_cast<int>(k);
+  };
+  uint32_t counts[kStrips] = {};
+  for (const FishBox& fb : boxes_) {
+    float e = fb.reach + margin;
+    for (int k = strip(fb.x - e), last = strip(fb.x + e); k <= last; ++k) ++counts[k];
+  }
+  stripStart_[0] = 0;
+  for (int k = 0; k < kStrips; ++k) stripStart_[k + 1] = stripStart_[k] + counts[k];
+  stripBoxes_.resize(stripStart_[kStrips]);
+  uint32_t fill[kStrips];
+  for (int k = 0; k < kStrips; ++k) fill[k] = stripStart_[k];
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    const FishBox& fb = boxes_[i];
+    float e = fb.reach + margin;
+    for (int k = strip(fb.x - e), last = strip(fb.x + e); k <= last; ++k) stripBoxes_[fill[k]++] = static_cast<uint16_t>(i);
+  }
+}
+
+const uint16_t* Bullet_Layer::stripOf(float x, size_t& count) const {
+  float k = std::floor(x / stripWidth_);
+  int s = !(k >= 0) ? 0 : k >= kStrips ? kStrips - 1 : static_cast<int>(k);
+  count = stripStart_[s + 1] - stripStart_[s];
+  return stripBoxes_.data() + stripStart_[s];
+}
+
 void Bullet_Layer::bullet_collision() {
   engine::Size win = ShootArt::win();
   Game_Scene* scene = ShootArt::scene();
@@ -284,6 +315,13 @@ void Bullet_Layer::bullet_collision() {
   // may free the locked fish and with it every other.
   refreshFishBoxes();
   size_t liveAtRefresh = fish ? fish->liveFish.size() : 0;
+  // A bullet only tests the boxes of its strip of the screen; a box is in every strip its
+  // circle reaches, widened by the largest bullet and the circle test's own slack.
+  float widest = 0;
+  for (const Bullet* b : bullets) widest = std::max(widest, b->sprite->getContentSize().height / 2);
+  const float margin = widest + 2;
+  const bool strips = boxes_.size() <= 0xFFFF;
+  if (strips) sortIntoStrips(win.width, margin);
   GameStatus* status = GameStatus::getInstance();
   for (size_t i = 0; i < bullets.size();) {
     Bullet* b = bullets[i];
@@ -322,7 +360,10 @@ void Bullet_Layer::bullet_collision() {
     const float r = h / 2;
     const bool locking = status->getIsLockFish() && status->getFishId() != GameStatus::kNoFish;
     const uint32_t locked = status->getFishId();
-    for (const FishBox& fb : boxes_) {
+    size_t count = boxes_.size();
+    const uint16_t* near = strips ? stripOf(p.x, count) : nullptr;
+    for (size_t k = 0; k < count; ++k) {
+      const FishBox& fb = boxes_[near ? near[k] : k];
       if (locking && fb.id != locked) continue;
       // Far outside the box's circle: no need to turn the point into the box's frame.
       float dx = p.x - fb.x, dy = p.y - fb.y, far = fb.reach + r + 1;
@@ -338,6 +379,7 @@ void Bullet_Layer::bullet_collision() {
       if (fish && fish->liveFish.size() != liveAtRefresh) {
         refreshFishBoxes();  // the dead leave; nobody moved, so no box is turned again
         liveAtRefresh = fish->liveFish.size();
+        if (strips) sortIntoStrips(win.width, margin);
       }
     } else {
       ++i;

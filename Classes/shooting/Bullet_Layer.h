@@ -2,6 +2,7 @@
 // second with rebounds at the edges, and opens a net where one touches a fish.
 #pragma once
 #include <functional>
+#include <cstdint>
 #include <vector>
 
 #include "engine/node/Layer.h"
@@ -66,9 +67,17 @@ class Bullet_Layer : public engine::Layer {
     BulletController::Box box;
   };
   void refreshFishBoxes();
+  // Which boxes can touch a bullet in each strip of the screen: a box is listed in every
+  // strip its circle, widened by `margin`, reaches; a bullet looks only at its own strip.
+  void sortIntoStrips(float width, float margin);
+  const uint16_t* stripOf(float x, size_t& count) const;
 
   void flyTo(Bullet* b, const engine::Vec2& from);
   Role_Layer* role() const;
 
   std::vector<FishBox> boxes_, nextBoxes_;  // in id order, like the live fish
+  static constexpr int kStrips = 32;
+  float stripWidth_ = 25;
+  uint32_t stripStart_[kStrips + 1] = {};
+  std::vector<uint16_t> stripBoxes_;  // indices into boxes_, strip after strip
 };

@@ -38,21 +38,25 @@ bool Coin_Layer::init() {
 }
 
 std::vector<CoinDrop> Coin_Layer::coinRow(int v, float x) {
-  std::vector<int> tags;
+  std::vector<CoinDrop> row;
+  coinRow(v, x, row);
+  return row;
+}
+
+void Coin_Layer::coinRow(int v, float x, std::vector<CoinDrop>& row) {
+  row.clear();
   float step = 45;
   if (v > 99) {
-    tags.push_back(100);
+    row.push_back({100, 0});
     step = 70;
   } else {
-    for (int i = 0; i < v / 10; ++i) tags.push_back(10);
-    for (int i = 0; i < (v % 10) / 5; ++i) tags.push_back(5);
-    for (int i = 0; i < (v % 10) % 5; ++i) tags.push_back(1);
+    for (int i = 0; i < v / 10; ++i) row.push_back({10, 0});
+    for (int i = 0; i < (v % 10) / 5; ++i) row.push_back({5, 0});
+    for (int i = 0; i < (v % 10) % 5; ++i) row.push_back({1, 0});
   }
-  int k = static_cast<int>(tags.size());
+  int k = static_cast<int>(row.size());
   float first = (k % 2) ? x - (k / 2) * step : x - ((k / 2) * step - step / 2);
-  std::vector<CoinDrop> row;
-  for (int i = 0; i < k; ++i) row.push_back({tags[i], first + step * i});
-  return row;
+  for (int i = 0; i < k; ++i) row[i].x = first + step * i;
 }
 
 int Coin_Layer::bannerNumber(int v) {
@@ -69,32 +73,49 @@ Vec2 Coin_Layer::goldCounter() const {
   return pivot + Vec2(-280, 20);
 }
 
-void Coin_Layer::add_fish_dead_priceLabel(const Vec2& at, Fish* fish, int payout) {
-  int v = fish ? fish->value : 0;
-  char digits[24];
-  std::snprintf(digits, sizeof digits, "%d", payout);
-  if (v < 100) {
-    engine::Node* box = engine::Node::create();
+Coin_Layer::Payout Coin_Layer::smallPayout(const Vec2& at, const char* digits) {
+  if (auto* item = smallPayouts_.takeFree()) {
+    engine::Node* box = item->node.get();
+    auto* number = static_cast<engine::LabelAtlas*>(box->getChildByTag(kTagPayoutNumber));
+    if (number) number->setString(digits);
     box->setPosition(at);
-    if (engine::Sprite* plus = ShootArt::sprite("dropgold_plus.png")) {
-      plus->setAnchorPoint(Vec2(1, 0.5f));
-      box->addChild(plus);
-    }
-    if (auto* n = engine::LabelAtlas::create(digits, "dropgold_font.png", 22, 28, '0')) {
-      n->setAnchorPoint(Vec2(0, 0.5f));
-      box->addChild(n);
-    }
-    box->setCascadeOpacityEnabled(true);
+    box->setOpacity(255);  // the last fade left it clear
     addChild(box, 3);
-    box->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(0.2f),
-         engine::EaseIn::create(engine::MoveBy::create(0.3f, Vec2(0, 70)), 0.5f),
-         engine::FadeOut::create(0.2f), engine::RemoveSelf::create()}));
-  } else if (auto* n = engine::LabelAtlas::create(digits, "dropbiggold_font.png", 22, 29, '0')) {
+    box->runAction(item->action.get());
+    return {box, number};
+  }
+  engine::Node* box = engine::Node::create();
+  box->setPosition(at);
+  if (engine::Sprite* plus = ShootArt::sprite("dropgold_plus.png")) {
+    plus->setAnchorPoint(Vec2(1, 0.5f));
+    box->addChild(plus);
+  }
+  auto* number = engine::LabelAtlas::create(digits, "dropgold_font.png", 22, 28, '0');
+  if (number) {
+    number->setAnchorPoint(Vec2(0, 0.5f));
+    box->addChild(number, 0, kTagPayoutNumber);
+  }
+  box->setCascadeOpacityEnabled(true);
+  addChild(box, 3);
+  engine::Action* rise = engine::Sequence::create(
+      {engine::DelayTime::create(0.2f), engine::EaseIn::create(engine::MoveBy::create(0.3f, Vec2(0, 70)), 0.5f),
+       engine::FadeOut::create(0.2f), engine::RemoveSelf::create()});
+  box->runAction(rise);
+  smallPayouts_.add(box, rise);
+  return {box, number};
+}
+
+engine::LabelAtlas* Coin_Layer::bigPayout(const Vec2& at, const char* digits) {
+  engine::LabelAtlas* n = nullptr;
+  engine::Action* wobble = nullptr;
+  if (auto* item = bigPayouts_.takeFree()) {
+    n = item->node.get();
+    wobble = item->action.get();
+    n->setString(digits);
+    n->setScale(1);
+    n->setOpacity(255);
+  } else if ((n = engine::LabelAtlas::create(digits, "dropbiggold_font.png", 22, 29, '0'))) {
     n->setAnchorPoint(Vec2(0.5f, 0.5f));
-    n->setPosition(at);
-    n->setRotation(-20);
-    addChild(n, 3);
     std::vector<engine::FiniteTimeAction*> steps;
     for (int i = 0; i < 3; ++i) {
       steps.push_back(engine::RotateBy::create(0.2f, 40));
@@ -103,14 +124,41 @@ void Coin_Layer::add_fish_dead_priceLabel(const Vec2& at, Fish* fish, int payout
     steps.push_back(engine::RotateBy::create(0.2f, 20));
     steps.push_back(engine::Spawn::create({engine::ScaleTo::create(0.3f, 0), engine::FadeOut::create(0.3f)}));
     steps.push_back(engine::RemoveSelf::create());
-    n->runAction(engine::Sequence::create(steps));
+    wobble = engine::Sequence::create(steps);
+    bigPayouts_.add(n, wobble);
   }
+  if (!n) return nullptr;
+  n->setPosition(at);
+  n->setRotation(-20);
+  addChild(n, 3);
+  n->runAction(wobble);
+  return n;
+}
+
+void Coin_Layer::add_fish_dead_priceLabel(const Vec2& at, Fish* fish, int payout) {
+  int v = fish ? fish->value : 0;
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%d", payout);
+  if (v < 100)
+    smallPayout(at, digits);
+  else
+    bigPayout(at, digits);
   add_fish_dead_coin(at, v);
+}
+
+engine::Animation* Coin_Layer::bigCoinAnimation() {
+  uint64_t gen = engine::SpriteFrameCache::getInstance()->generation();
+  if (!bigCoin_ || bigCoinGeneration_ != gen) {
+    bigCoin_ = ShootArt::frames("bigGold0%d.png", 1, 5, 0.06f, true);
+    bigCoinGeneration_ = gen;
+  }
+  return bigCoin_.get();
 }
 
 void Coin_Layer::add_fish_dead_coin(const Vec2& at, int v) {
   SoundManager::sharedManager()->playLocalUserGoldDrop();
-  std::vector<CoinDrop> row = coinRow(v, at.x);
+  std::vector<CoinDrop>& row = row_;
+  coinRow(v, at.x, row);
   if (!Game_Config::getGameConfig()->getIsLowDevice()) {
     int number = bannerNumber(v);
     long long now = engine::Clock::current().unixSeconds();
@@ -145,13 +193,10 @@ void Coin_Layer::add_fish_dead_coin(const Vec2& at, int v) {
       coinBatch->addChild(coin);
     else
       addChild(coin, 2);
-    engine::Animation* a = d.tag == 100
-                               ? ShootArt::frames("bigGold0%d.png", 1, 5, 0.06f, true)
-                               : loadNamedAnimation("anim_coin_" + std::to_string(d.tag));
-    if (a) {
-      a->setRestoreOriginalFrame(true);
-      coin->runAction(engine::RepeatForever::create(engine::Animate::create(a)));
-    }
+    // Shared with every coin of its kind, in the form that puts the first picture back.
+    engine::Animation* a =
+        d.tag == 100 ? bigCoinAnimation() : loadNamedAnimation("anim_coin_" + std::to_string(d.tag), true);
+    if (a) coin->runAction(engine::RepeatForever::create(engine::Animate::create(a)));
     if (d.tag == 100) {
       coin->setScale(1.4f);
       coin->setOpacity(0);

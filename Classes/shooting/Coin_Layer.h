@@ -1,11 +1,16 @@
 // The payout shown when a fish dies: its number, coins flying to the counter, praise banners,
 // and the pearl flight of a caught shell.
 #pragma once
+#include <cstdint>
 #include <vector>
 
+#include "engine/actions/Action.h"
 #include "engine/node/Layer.h"
+#include "shooting/NodePool.h"
 
 namespace engine {
+class Animation;
+class LabelAtlas;
 class Sprite;
 class SpriteBatchNode;
 }  // namespace engine
@@ -23,6 +28,7 @@ class Coin_Layer : public engine::Layer {
   bool init() override;
   // The coin row for a fish of value v at x: kinds left to right and their x.
   static std::vector<CoinDrop> coinRow(int value, float x);
+  static void coinRow(int value, float x, std::vector<CoinDrop>& row);  // into the caller's list
   static int bannerNumber(int value);  // -1: no banner
   engine::Vec2 goldCounter() const;
 
@@ -39,6 +45,7 @@ class Coin_Layer : public engine::Layer {
   void clearBanner();
   bool bannerShowing();
   static constexpr int kTagBanner = 3100;
+  static constexpr int kTagPayoutNumber = 3101;  // the number inside a small payout's box
   int pendingBanner = -1;
 
   engine::SpriteBatchNode* coinBatch = nullptr;
@@ -47,4 +54,18 @@ class Coin_Layer : public engine::Layer {
 
  private:
   void showBanner(int number);
+  engine::Animation* bigCoinAnimation();
+  // Payout numbers come back for the next catch (a fish dies every few frames): the small
+  // payout's box (plus sign and number) and the big payout's number, each with its action.
+  struct Payout {
+    engine::Node* box;
+    engine::LabelAtlas* number;
+  };
+  Payout smallPayout(const engine::Vec2& at, const char* digits);
+  engine::LabelAtlas* bigPayout(const engine::Vec2& at, const char* digits);
+  std::vector<CoinDrop> row_;  // add_fish_dead_coin's, kept between catches
+  NodePool<engine::Node> smallPayouts_;
+  NodePool<engine::LabelAtlas> bigPayouts_;
+  engine::RefPtr<engine::Animation> bigCoin_;
+  uint64_t bigCoinGeneration_ = 0;
 };

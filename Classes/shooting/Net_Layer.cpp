@@ -60,7 +60,8 @@ void Net_Layer::net_open(int, const engine::Vec2& p) {
       addChild(net);
     net->runAction(open);
   }
-  if (engine::ParticleSystem* star = ShootArt::particle("HitFishStar.plist")) {
+  static const std::string kStar = "HitFishStar.plist";  // made once: the name is too long to be free
+  if (engine::ParticleSystem* star = ShootArt::particle(kStar)) {
     star->setPosition(p);
     star->setAutoRemoveOnFinish(true);
     particles->addChild(star);

@@ -186,24 +186,30 @@ DelayTime* DelayTime::create(float d) { return createAndInit<DelayTime>(d); }
 // --- Sequence ---
 
 namespace {
+// Straight from the caller's list (no copies: coins and deaths build chains by the dozen a
+// second); null entries are skipped.
 template <class T>
-T* chain(const std::vector<FiniteTimeAction*>& in) {
-  std::vector<FiniteTimeAction*> list;
-  for (auto* a : in)
-    if (a) list.push_back(a);
-  if (list.empty()) return T::createWithTwoActions(DelayTime::create(0), DelayTime::create(0));
-  if (list.size() == 1) return T::createWithTwoActions(list[0], DelayTime::create(0));
+T* chain(FiniteTimeAction* const* in, size_t n) {
+  size_t first = 0;
+  while (first < n && !in[first]) ++first;
+  if (first == n) return T::createWithTwoActions(DelayTime::create(0), DelayTime::create(0));
+  size_t last = n;
+  while (!in[last - 1]) --last;
+  if (last - first == 1) return T::createWithTwoActions(in[first], DelayTime::create(0));
   // left-nested, so that the two halves of each pair keep their order
-  FiniteTimeAction* acc = list[0];
-  for (size_t i = 1; i + 1 < list.size(); ++i) acc = T::createWithTwoActions(acc, list[i]);
-  return T::createWithTwoActions(acc, list.back());
+  FiniteTimeAction* acc = in[first];
+  for (size_t i = first + 1; i + 1 < last; ++i)
+    if (in[i]) acc = T::createWithTwoActions(acc, in[i]);
+  return T::createWithTwoActions(acc, in[last - 1]);
 }
 }  // namespace
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-  return chain<Sequence>(std::vector<FiniteTimeAction*>(actions));
+  return chain<Sequence>(actions.begin(), actions.size());
 }
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) { return chain<Sequence>(actions); }
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+  return chain<Sequence>(actions.data(), actions.size());
+}
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
   return createAndInit<Sequence>(one, two);
 }
@@ -275,9 +281,11 @@ FiniteTimeAction* padded(FiniteTimeAction* a, float total) {
 }  // namespace
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-  return chain<Spawn>(std::vector<FiniteTimeAction*>(actions));
+  return chain<Spawn>(actions.begin(), actions.size());
 }
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) { return chain<Spawn>(actions); }
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+  return chain<Spawn>(actions.data(), actions.size());
+}
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
   return createAndInit<Spawn>(one, two);
 }

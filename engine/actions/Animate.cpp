@@ -16,12 +16,6 @@ bool Animate::init(Animation* a) {
   initWithDuration(a->getDuration() * static_cast<float>(a->getLoops()));
   a->retain();
   animation_ = a;
-  float total = a->getTotalDelayUnits();
-  float acc = 0;
-  for (AnimationFrame* f : a->getFrames()) {
-    splits_.push_back(total > 0 ? acc / total : 0);
-    acc += f->getDelayUnits();
-  }
   return true;
 }
 
@@ -70,8 +64,9 @@ void Animate::update(float t) {
     nextFrame_ = 0;
   }
   const auto& frames = animation_->getFrames();
+  const auto& splits = animation_->getSplits();
   for (size_t i = nextFrame_; i < frames.size(); ++i) {
-    if (splits_[i] > local) break;
+    if (splits[i] > local) break;
     target_->setDisplayFrame(frames[i]->getSpriteFrame());
     nextFrame_ = i + 1;
   }

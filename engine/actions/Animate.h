@@ -22,7 +22,6 @@ class Animate : public ActionInterval {
 
  private:
   Animation* animation_ = nullptr;  // retained
-  std::vector<float> splits_;       // start of each frame, 0..1 within one loop
   SpriteFrame* original_ = nullptr;  // retained while running
   size_t nextFrame_ = 0;
   unsigned executedLoops_ = 0;

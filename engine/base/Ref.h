@@ -1,6 +1,8 @@
 // Intrusive reference counting with a per-frame autorelease pool.
 // create() returns an autoreleased object; whatever keeps it (a parent, an action,
 // a pending request, a RefPtr) retains it. The director drains the pool once a frame.
+// The memory of small objects is recycled: a frame makes and drops hundreds of actions,
+// sprites and frames, and after the first frames none of them costs a heap allocation.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,13 @@ class Ref {
   uint32_t getReferenceCount() const { return refCount_; }
   // Set by the notification centre so that a destroyed object drops its observers.
   void markObserved() { observed_ = true; }
+
+  // Blocks of freed objects are kept by size (on the thread that first made an object) and
+  // handed to the next object of that size; everything else goes to the heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  // Blocks kept for reuse right now on this thread (for tests and figures).
+  static size_t recycledBlocks();
 
  protected:
   Ref() = default;
@@ -41,6 +50,7 @@ class AutoreleasePool {
 
  private:
   std::vector<Ref*> objects_;
+  std::vector<Ref*> spare_;  // the last drained list, emptied, so the next frame's list needs no heap
 };
 
 // Owning pointer for members: retains on assignment, releases on reset/destruction.

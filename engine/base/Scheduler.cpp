@@ -7,6 +7,23 @@ namespace engine {
 namespace {
 // Float frame times summed over many frames fall a hair short of round interval values.
 constexpr double kTimeEpsilon = 1e-5;
+constexpr size_t kSpareLimit = 4096;  // retired records kept at most, of each kind
+}
+
+void Scheduler::setCallback(std::shared_ptr<std::function<void(float)>>& holder, std::function<void(float)>&& fn) {
+  if (holder && holder.use_count() == 1)
+    *holder = std::move(fn);
+  else
+    holder = std::make_shared<std::function<void(float)>>(std::move(fn));
+}
+
+// The captured state goes now; a callback that is running right now keeps its own copy.
+void Scheduler::dropCallback(std::shared_ptr<std::function<void(float)>>& holder) {
+  if (!holder) return;
+  if (holder.use_count() == 1)
+    *holder = nullptr;
+  else
+    holder.reset();
 }
 
 Scheduler::Scheduler() = default;
@@ -46,12 +63,19 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, st
     e.update->dead = true;
     dirty_ = true;
   }
-  auto u = std::make_shared<Update>();
+  std::shared_ptr<Update> u;
+  if (!spareUpdates_.empty()) {
+    u = std::move(spareUpdates_.back());
+    spareUpdates_.pop_back();
+  } else {
+    u = std::make_shared<Update>();
+  }
   u->target = target;
   u->entry = &e;
   u->priority = priority;
   u->system = system;
-  u->fn = std::make_shared<std::function<void(float)>>(std::move(fn));
+  u->dead = false;
+  setCallback(u->fn, std::move(fn));
   u->addedTick = ticking_ ? tick_ : 0;
   e.update = u;
   auto pos = std::upper_bound(updates_.begin(), updates_.end(), priority,
@@ -74,28 +98,37 @@ void Scheduler::schedule(std::function<void(float)> fn, const void* target, cons
   TargetEntry& e = entryFor(target, paused);
   for (auto& t : e.timers) {
     if (t->key == key && !t->dead) {
-      removeTimer(e, t);
+      removeTimer(e, t.get());
       break;
     }
   }
-  auto t = std::make_shared<Timer>();
+  std::shared_ptr<Timer> t;
+  if (!spareTimers_.empty()) {
+    t = std::move(spareTimers_.back());
+    spareTimers_.pop_back();
+  } else {
+    t = std::make_shared<Timer>();
+  }
   t->target = target;
   t->entry = &e;
   t->key = key;
-  t->fn = std::make_shared<std::function<void(float)>>(std::move(fn));
+  setCallback(t->fn, std::move(fn));
   t->interval = std::max(0.0f, interval);
   t->delay = std::max(0.0f, delay);
+  t->elapsed = 0;
   t->useDelay = delay > 0;
   t->repeat = repeat;
+  t->executed = 0;
+  t->dead = false;
   t->addedTick = ticking_ ? tick_ : 0;
   e.timers.push_back(t);
   timers_.push_back(t);
 }
 
-void Scheduler::removeTimer(TargetEntry& e, const std::shared_ptr<Timer>& t) {
+void Scheduler::removeTimer(TargetEntry& e, Timer* t) {
   t->dead = true;
-  t->fn = nullptr;  // drop captured state now; the callback may be the one running
-  auto it = std::find(e.timers.begin(), e.timers.end(), t);
+  dropCallback(t->fn);  // drop captured state now; the callback may be the one running
+  auto it = std::find_if(e.timers.begin(), e.timers.end(), [t](const std::shared_ptr<Timer>& x) { return x.get() == t; });
   if (it != e.timers.end()) e.timers.erase(it);
   dirty_ = true;
 }
@@ -106,7 +139,7 @@ void Scheduler::unschedule(const std::string& key, const void* target) {
   for (auto& t : e->timers) {
     if (t->key == key) {
       std::shared_ptr<Timer> keep = t;
-      removeTimer(*e, keep);
+      removeTimer(*e, keep.get());
       break;
     }
   }
@@ -128,7 +161,7 @@ void Scheduler::unscheduleAllForTarget(const void* target) {
   if (e.update) e.update->dead = true;
   for (auto& t : e.timers) {
     t->dead = true;
-    t->fn = nullptr;
+    dropCallback(t->fn);
   }
   dropEntry(target, found);
   dirty_ = true;
@@ -141,7 +174,7 @@ void Scheduler::unscheduleAll() {
     if (e->update && e->update->system) {
       for (auto& t : e->timers) {
         t->dead = true;
-        t->fn = nullptr;
+        dropCallback(t->fn);
       }
       e->timers.clear();
     } else {
@@ -171,13 +204,36 @@ bool Scheduler::isTargetPaused(const void* target) const {
 void Scheduler::compact() {
   if (!dirty_) return;
   dirty_ = false;
-  updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const std::shared_ptr<Update>& u) { return u->dead; }),
-                 updates_.end());
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const std::shared_ptr<Timer>& t) { return t->dead; }),
-                timers_.end());
+  // Only the lists hold a dead record by now; it is emptied and kept for the next one.
+  size_t w = 0;
+  for (size_t i = 0; i < updates_.size(); ++i) {
+    std::shared_ptr<Update>& u = updates_[i];
+    if (!u->dead) {
+      if (w != i) updates_[w] = std::move(u);
+      ++w;
+    } else if (u.use_count() == 1 && spareUpdates_.size() < kSpareLimit) {
+      dropCallback(u->fn);
+      u->entry = nullptr;
+      spareUpdates_.push_back(std::move(u));
+    }
+  }
+  updates_.resize(w);
+  w = 0;
+  for (size_t i = 0; i < timers_.size(); ++i) {
+    std::shared_ptr<Timer>& t = timers_[i];
+    if (!t->dead) {
+      if (w != i) timers_[w] = std::move(t);
+      ++w;
+    } else if (t.use_count() == 1 && spareTimers_.size() < kSpareLimit) {
+      dropCallback(t->fn);
+      t->entry = nullptr;
+      spareTimers_.push_back(std::move(t));
+    }
+  }
+  timers_.resize(w);
 }
 
-void Scheduler::runTimer(const std::shared_ptr<Timer>& t, float dt) {
+void Scheduler::runTimer(Timer* t, float dt) {
   t->elapsed += dt;
   bool fire = false;
   double passed = 0;
@@ -201,6 +257,11 @@ void Scheduler::runTimer(const std::shared_ptr<Timer>& t, float dt) {
   auto fn = t->fn;  // the callback may unschedule (and so clear) itself
   if (last) removeTimer(*t->entry, t);
   if (fn && *fn) (*fn)(static_cast<float>(passed));
+  // A timer that ended gets its (emptied) holder back for its next use.
+  if (t->dead && !t->fn && fn.use_count() == 1) {
+    *fn = nullptr;
+    t->fn = std::move(fn);
+  }
 }
 
 void Scheduler::update(float dt) {
@@ -226,7 +287,7 @@ void Scheduler::update(float dt) {
   runUpdates(false);
   size_t n = timers_.size();
   for (size_t i = 0; i < n; ++i) {
-    std::shared_ptr<Timer> t = timers_[i];
+    Timer* t = timers_[i].get();  // nothing listed is freed before the tick ends
     if (t->dead || t->addedTick == tick_) continue;
     if (t->entry->paused) continue;
     runTimer(t, dt);

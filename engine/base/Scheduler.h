@@ -92,14 +92,21 @@ class Scheduler {
     return e ? *e : nullptr;
   }
   void dropEntry(const void* target, TargetEntry* e);
-  void runTimer(const std::shared_ptr<Timer>& t, float dt);
-  void removeTimer(TargetEntry& e, const std::shared_ptr<Timer>& t);
+  void runTimer(Timer* t, float dt);
+  void removeTimer(TargetEntry& e, Timer* t);
   void compact();
+  // The callback's holder, reused when nobody else has it.
+  static void setCallback(std::shared_ptr<std::function<void(float)>>& holder, std::function<void(float)>&& fn);
+  static void dropCallback(std::shared_ptr<std::function<void(float)>>& holder);
 
   std::vector<std::shared_ptr<Update>> updates_;  // sorted by priority, stable
   std::vector<std::shared_ptr<Timer>> timers_;    // in the order they were scheduled
   PointerMap<TargetEntry*> targets_;       // owned
   std::vector<TargetEntry*> spareEntries_;  // dropped entries, kept for the next target
+  // Retired updates and timers (only between ticks), so nodes entering and leaving the stage
+  // by the hundred a second cost no heap.
+  std::vector<std::shared_ptr<Update>> spareUpdates_;
+  std::vector<std::shared_ptr<Timer>> spareTimers_;
   float timeScale_ = 1.0f;
   uint64_t tick_ = 0;
   bool ticking_ = false;

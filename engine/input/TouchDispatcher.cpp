@@ -99,7 +99,8 @@ size_t TouchDispatcher::delegateCount() const {
 }
 
 void TouchDispatcher::applyPending() {
-  std::vector<Ref*> toRelease;
+  std::vector<Ref*> toRelease = std::move(spareReleases_);
+  toRelease.clear();
   auto sweep = [&](std::vector<std::shared_ptr<Handler>>& v) {
     for (auto& h : v)
       if (h->dead && h->ref) toRelease.push_back(h->ref);
@@ -107,11 +108,16 @@ void TouchDispatcher::applyPending() {
   };
   sweep(handlers_);
   sweep(pendingAdds_);
-  std::vector<std::shared_ptr<Handler>> adds;
+  std::vector<std::shared_ptr<Handler>> adds = std::move(spareAdds_);
+  adds.clear();
   adds.swap(pendingAdds_);
   for (auto& h : adds) insertHandler(h);
+  adds.clear();
+  if (adds.capacity() > spareAdds_.capacity()) spareAdds_ = std::move(adds);
   // last: a release may destroy a delegate, whose destructor may call back in here
   for (Ref* r : toRelease) r->release();
+  toRelease.clear();
+  if (toRelease.capacity() > spareReleases_.capacity()) spareReleases_ = std::move(toRelease);
 }
 
 void TouchDispatcher::dispatch(Touch* touch, Phase phase) {

@@ -60,6 +60,9 @@ class TouchDispatcher {
 
   std::vector<std::shared_ptr<Handler>> handlers_;
   std::vector<std::shared_ptr<Handler>> pendingAdds_;
+  // applyPending's lists, kept between calls (a fish leaving the sea calls it)
+  std::vector<Ref*> spareReleases_;
+  std::vector<std::shared_ptr<Handler>> spareAdds_;
   std::map<int, RefPtr<Touch>> touches_;
   int locked_ = 0;
   bool dispatchEvents_ = true;

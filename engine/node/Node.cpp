@@ -332,7 +332,16 @@ namespace {
 // Children may add or remove siblings from their callbacks: walk a retained copy.
 template <class F>
 void forEachChild(const std::vector<Node*>& children, F f) {
-  if (children.empty()) return;
+  const size_t n = children.size();
+  if (n == 0) return;
+  constexpr size_t kOnStack = 8;  // most nodes have a few children; nodes enter and leave by the hundred
+  if (n <= kOnStack) {
+    RefPtr<Node> copy[kOnStack];
+    for (size_t i = 0; i < n; ++i) copy[i] = children[i];
+    for (size_t i = 0; i < n; ++i) f(copy[i].get());
+    for (size_t i = 0; i < n; ++i) copy[i].reset();
+    return;
+  }
   std::vector<RefPtr<Node>> copy(children.begin(), children.end());
   for (auto& c : copy) f(c.get());
 }

@@ -59,6 +59,18 @@ void Animation::addFrame(AnimationFrame* frame) {
   frame->retain();
   frames_.push_back(frame);
   totalUnits_ += frame->getDelayUnits();
+  splitsDirty_ = true;
+}
+
+void Animation::computeSplits() const {
+  splits_.clear();
+  splits_.reserve(frames_.size());
+  float acc = 0;
+  for (AnimationFrame* f : frames_) {
+    splits_.push_back(totalUnits_ > 0 ? acc / totalUnits_ : 0);
+    acc += f->getDelayUnits();
+  }
+  splitsDirty_ = false;
 }
 
 // --- cache ---

@@ -49,9 +49,18 @@ class Animation : public Ref {
   void setLoops(unsigned n) { loops_ = n; }
   bool getRestoreOriginalFrame() const { return restore_; }
   void setRestoreOriginalFrame(bool r) { restore_ = r; }
+  // Where each frame starts, 0..1 within one loop; kept here so the many Animates of one
+  // animation share them.
+  const std::vector<float>& getSplits() const {
+    if (splitsDirty_) computeSplits();
+    return splits_;
+  }
 
  private:
+  void computeSplits() const;
   std::vector<AnimationFrame*> frames_;  // each retained
+  mutable std::vector<float> splits_;
+  mutable bool splitsDirty_ = true;
   float delayPerUnit_ = 0;
   float totalUnits_ = 0;
   unsigned loops_ = 1;

@@ -159,7 +159,10 @@ int SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dict, const 
       offset = pointFromString(valueAt(f, "spriteOffset").asString());
       original = sizeFromString(valueAt(f, "spriteSourceSize").asString());
       rotated = valueAt(f, "textureRotated").asBool();
-      for (const Value& alias : valueAt(f, "aliases").asValueVector()) aliases_[alias.asString()] = kv.first;
+      for (const Value& alias : valueAt(f, "aliases").asValueVector()) {
+        aliases_[alias.asString()] = kv.first;
+        ++generation_;
+      }
     } else if (f.count("frame")) {
       rect = rectFromString(valueAt(f, "frame").asString());
       offset = pointFromString(valueAt(f, "offset").asString());
@@ -184,6 +187,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
   auto it = frames_.find(name);
   if (it != frames_.end()) it->second->release();
   frames_[name] = frame;
+  ++generation_;
 }
 
 SpriteFrame* SpriteFrameCache::spriteFrameByName(const std::string& name) const {
@@ -203,6 +207,7 @@ void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
   SpriteFrame* f = it->second;
   frames_.erase(it);
   f->release();
+  ++generation_;
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
@@ -221,6 +226,7 @@ void SpriteFrameCache::removeSpriteFrames() {
   all.swap(frames_);
   bySheet_.clear();
   aliases_.clear();
+  ++generation_;
   for (auto& kv : all) kv.second->release();
 }
 

@@ -71,6 +71,9 @@ class SpriteFrameCache {
   void removeSpriteFrames();
   void removeUnusedSpriteFrames();
   size_t count() const { return frames_.size(); }
+  // Changes whenever a name comes to mean another frame (or none), so that what was built
+  // from the frames by name can tell it is out of date.
+  uint64_t generation() const { return generation_; }
 
   // Geometry strings of sheets: "{x,y}" and "{{x,y},{w,h}}".
   static Vec2 pointFromString(const std::string& s);
@@ -81,6 +84,7 @@ class SpriteFrameCache {
   std::unordered_map<std::string, SpriteFrame*> frames_;  // each retained
   std::map<std::string, std::vector<std::string>> bySheet_;
   std::unordered_map<std::string, std::string> aliases_;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace engine

@@ -60,6 +60,7 @@ bool LabelAtlas::cellForChar(unsigned char ch, int& col, int& row) const {
 
 void LabelAtlas::rebuildQuads() {
   quads_.clear();
+  quads_.reserve(text_.size());
   setContentSize(Size(static_cast<float>(text_.size() * itemWidth_), static_cast<float>(itemHeight_)));
   if (!texture_) return;
   float tw = static_cast<float>(texture_->getPixelsWide());
@@ -79,7 +80,9 @@ void LabelAtlas::rebuildQuads() {
 void LabelAtlas::draw(Renderer* r, const AffineTransform& t) {
   if (!r || !texture_ || quads_.empty()) return;
   Color4B c = tint(getDisplayedColor(), getDisplayedOpacity());
-  std::vector<Quad> out(quads_);
+  // One scratch list for every label: counters and payouts draw by the dozen a frame.
+  static thread_local std::vector<Quad> out;
+  out.assign(quads_.begin(), quads_.end());
   for (Quad& q : out) {
     for (V2F_C4B_T2F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
       v->pos = t.apply(v->pos);

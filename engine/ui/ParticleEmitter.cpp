@@ -157,16 +157,24 @@ void ParticleEmitter::update(float dt, const Vec2& origin) {
     elapsed_ += dt;
     if (c.duration >= 0 && elapsed_ > c.duration) stop();
   }
+  // In place: a busy sea moves a couple of thousand particles a frame.
+  const bool gravityMode = c.mode == ParticleConfig::Mode::Gravity;
+  Particle* ps = particles_.data();
+  const size_t n = particles_.size();
   size_t w = 0;
-  for (size_t i = 0; i < particles_.size(); ++i) {
-    Particle p = particles_[i];
+  for (size_t i = 0; i < n; ++i) {
+    Particle& p = ps[i];
     p.timeToLive -= dt;
     if (p.timeToLive <= 0) continue;
-    if (c.mode == ParticleConfig::Mode::Gravity) {
-      Vec2 rel = p.pos - c.sourcePos;
-      Vec2 radial = (rel.x || rel.y) ? rel.normalized() : Vec2();
-      Vec2 tangential(-radial.y, radial.x);
-      Vec2 acc = radial * p.radialAccel + tangential * p.tangentialAccel + c.gravity;
+    if (gravityMode) {
+      Vec2 acc = c.gravity;
+      // Without radial or tangential pull the direction to the source adds nothing.
+      if (p.radialAccel != 0 || p.tangentialAccel != 0) {
+        Vec2 rel = p.pos - c.sourcePos;
+        Vec2 radial = (rel.x || rel.y) ? rel.normalized() : Vec2();
+        Vec2 tangential(-radial.y, radial.x);
+        acc = radial * p.radialAccel + tangential * p.tangentialAccel + c.gravity;
+      }
       p.dir += acc * dt;
       p.pos += p.dir * dt;
     } else {
@@ -180,7 +188,8 @@ void ParticleEmitter::update(float dt, const Vec2& origin) {
     p.color.a += p.deltaColor.a * dt;
     p.size = std::max(0.f, p.size + p.deltaSize * dt);
     p.rotation += p.deltaRotation * dt;
-    particles_[w++] = p;
+    if (w != i) ps[w] = p;
+    ++w;
   }
   particles_.resize(w);
 }

@@ -135,8 +135,12 @@ void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
     Vec2 c = p.pos;
     if (positionType_ == PositionType::FREE) c += p.startPos - here;
     float h = p.size * 0.5f;
-    float rad = -p.rotation * 3.14159265f / 180.f;  // clockwise degrees
-    float cr = std::cos(rad), sr = std::sin(rad);
+    float cr = 1, sr = 0;
+    if (p.rotation != 0) {
+      float rad = -p.rotation * 3.14159265f / 180.f;  // clockwise degrees
+      cr = std::cos(rad);
+      sr = std::sin(rad);
+    }
     auto corner = [&](float x, float y) { return t.apply(Vec2(c.x + x * cr - y * sr, c.y + x * sr + y * cr)); };
     Color4B col(byteOf(p.color.r, 255), byteOf(p.color.g, 255), byteOf(p.color.b, 255), byteOf(p.color.a, op));
     Quad q;

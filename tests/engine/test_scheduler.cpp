@@ -1,6 +1,7 @@
 // Scheduler order, timed callbacks and changes made from inside callbacks.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,4 +199,63 @@ TEST_F(SchedulerTest, MutableCallbacksKeepTheirStateBetweenCalls) {
   n->schedule([&seen, count = 0](float) mutable { seen.push_back(++count); }, "grow", 0);
   frames(3);
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+}
+
+// Records of retired updates and timers are used again; each must start like a new one and
+// let go of what its old callback held.
+TEST(SchedulerDirect, ReusedRecordsStartCleanAndDropTheirOldCallbacks) {
+  Scheduler s;
+  int a = 0, b = 0;
+  auto held = std::make_shared<int>(0);
+  int oldCalls = 0;
+
+  // A timer that has run most of its interval, then goes.
+  s.schedule([held, &oldCalls](float) { ++oldCalls; }, &a, "t", 1.0f, kRepeatForever, 0, false);
+  for (int i = 0; i < 9; ++i) s.update(0.1f);
+  s.unschedule("t", &a);
+  EXPECT_EQ(held.use_count(), 1) << "unscheduling lets go of the captured state at once";
+
+  // An update that goes, its record retired at the end of the tick.
+  s.scheduleUpdate(&a, 0, false, [held, &oldCalls](float) { ++oldCalls; });
+  s.update(0.1f);
+  oldCalls = 0;
+  s.unscheduleUpdate(&a);
+  s.update(0.1f);
+  EXPECT_EQ(held.use_count(), 1);
+
+  // The next timer and update take those records.
+  int fired = 0, updates = 0;
+  s.schedule([&fired](float) { ++fired; }, &b, "t", 1.0f, 0, 0, false);
+  s.scheduleUpdate(&b, 0, false, [&updates](float) { ++updates; });
+  for (int i = 0; i < 5; ++i) s.update(0.1f);
+  EXPECT_EQ(fired, 0) << "the new timer counts its interval from zero";
+  EXPECT_EQ(updates, 5) << "the new update runs every tick, the old one never";
+  for (int i = 0; i < 6; ++i) s.update(0.1f);
+  EXPECT_EQ(fired, 1);
+  for (int i = 0; i < 20; ++i) s.update(0.1f);
+  EXPECT_EQ(fired, 1) << "a timer without repeats fires once";
+  EXPECT_EQ(oldCalls, 0);
+  EXPECT_FALSE(s.isScheduled("t", &a));
+  EXPECT_FALSE(s.isScheduled("t", &b));
+}
+
+TEST(SchedulerDirect, AOneShotTimerLetsGoOfItsStateRightAfterItsCall) {
+  Scheduler s;
+  int target = 0;
+  auto held = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = held;
+  bool aliveInside = false;
+  s.schedule([held, &watch, &aliveInside](float) { aliveInside = !watch.expired(); }, &target, "once", 0, 0, 0.1f,
+             false);
+  // A later timer of the same tick looks at it.
+  int probe = 0;
+  bool goneBeforeTheTickEnded = false;
+  s.schedule([&](float) { goneBeforeTheTickEnded = watch.expired(); }, &probe, "probe", 0, 0, 0.1f, false);
+  held.reset();
+  s.update(0.05f);
+  EXPECT_FALSE(watch.expired());
+  s.update(0.06f);
+  EXPECT_TRUE(aliveInside) << "the state lives through its own call";
+  EXPECT_TRUE(goneBeforeTheTickEnded) << "and goes as soon as the call returns, though the record is kept";
+  EXPECT_TRUE(watch.expired());
 }

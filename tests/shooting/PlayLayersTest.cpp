@@ -11,6 +11,7 @@
 #include "data/Lock_Reader.h"
 #include "engine/base/Clock.h"
 #include "engine/render/Sprite.h"
+#include "engine/sprite/Animation.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelAtlas.h"
 #include "frontend/ColorBackgroundLabel.h"
@@ -28,6 +29,7 @@
 #include "shooting/ButtonProgressTimer.h"
 #include "shooting/Coin_Layer.h"
 #include "shooting/GoldColumn.h"
+#include "shooting/NetResolver.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/SkillButton.h"
 #include "shooting/SpecialAnimationLayer.h"
@@ -491,4 +493,163 @@ TEST_F(LockedFish, BulletsPassThroughEveryOtherFish) {
   b->sprite->setPosition(600, 300);  // on the locked one
   bullets->bullet_collision();
   EXPECT_TRUE(bullets->bullets.empty()) << "a net opened";
+}
+
+// Bullets look only at the fish whose box can reach their part of the screen; a fish whose box
+// reaches far from its middle is still met there, wherever it swims.
+TEST_F(LockedFish, ABulletMeetsAFishWhereverItsBoxReaches) {
+  setGold(1000);
+  struct Case {
+    float x, y, rotation;
+  };
+  const Case cases[] = {{60, 120, 0},    {137.5f, 200, 0}, {412.5f, 260, 90}, {740, 340, 0},
+                        {300, 400, 90}, {24.9f, 240, 0},  {775.1f, 240, 90}};
+  int id = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " turned " << c.rotation);
+    Fish* g = addFish(++id, {c.x, c.y});
+    ASSERT_TRUE(g);
+    g->sprite->setRotation(c.rotation);
+    engine::Size sz = g->sprite->getContentSize();
+    float along = 0.5f * (c.rotation == 0 ? sz.width : sz.height) * NetResolver::kBoxScale;
+    for (float side : {1.0f, -1.0f}) {
+      bullets->fire(Vec2(400, 300));
+      Bullet* b = bullets->bullets.back();
+      float r = b->sprite->getContentSize().height / 2;
+      float miss = c.x + side * (along + r + 4);
+      float half = b->sprite->getContentSize().width / 2;
+      if (miss - half >= 0 && miss + half <= 800) {  // nearer the edge it would rebound first
+        b->sprite->setPosition(miss, c.y);
+        bullets->bullet_collision();
+        ASSERT_EQ(bullets->bullets.size(), 1u) << "just past the box's end " << side;
+      }
+      // Only the bullet's rim is over the box: its middle is past the box's half diagonal.
+      b->sprite->setPosition(c.x + side * (along + r - 2), c.y);
+      bullets->bullet_collision();
+      EXPECT_TRUE(bullets->bullets.empty()) << "its rim on the box's end " << side;
+      while (!bullets->bullets.empty()) {
+        bullets->bullets.back()->sprite->removeFromParent();
+        delete bullets->bullets.back();
+        bullets->bullets.pop_back();
+      }
+    }
+    scene->fishLayer->func_bird_end(g->sprite, g);
+  }
+}
+
+// Payout numbers come back from a pool: a reused one must look and move as a new one does.
+TEST_F(RunningPlay, AReusedPayoutNumberShowsAndMovesAsANewOne) {
+  Coin_Layer* coins = scene->coinLayer;
+  struct Look {
+    Vec2 pos;
+    int opacity, shownOpacity;
+    float scale, rotation;
+    size_t children;
+    std::string digits;
+    bool onStage;
+  };
+  auto numberOf = [](engine::Node* n) -> engine::LabelAtlas* {
+    if (auto* l = dynamic_cast<engine::LabelAtlas*>(n)) return l;
+    for (engine::Node* c : n->getChildren())
+      if (auto* l = dynamic_cast<engine::LabelAtlas*>(c)) return l;
+    return nullptr;
+  };
+  auto look = [&](engine::Node* n) {
+    engine::LabelAtlas* l = numberOf(n);
+    return Look{n->getPosition(), n->getOpacity(), l ? l->getDisplayedOpacity() : -1, n->getScale(),
+                n->getRotation(), n->getChildrenCount(), l ? l->getString() : "", n->getParent() == coins};
+  };
+  auto newest = [&]() -> engine::Node* {
+    engine::Node* last = nullptr;
+    for (engine::Node* c : coins->getChildren())
+      if (c->getZOrder() == 3 && numberOf(c)) last = c;
+    return last;
+  };
+  auto same = [](const Look& a, const Look& b) {
+    return a.pos.x == b.pos.x && a.pos.y == b.pos.y && a.opacity == b.opacity && a.shownOpacity == b.shownOpacity &&
+           a.scale == b.scale && a.rotation == b.rotation && a.children == b.children && a.digits == b.digits &&
+           a.onStage == b.onStage;
+  };
+  // Record a payout from start to end (the big one lasts 1.7 s).
+  auto play = [&](int value, int payout, engine::RefPtr<engine::Node>* keep) {
+    Fish fish;
+    fish.value = value;
+    coins->add_fish_dead_priceLabel(Vec2(300, 200), &fish, payout);
+    engine::Node* n = newest();
+    EXPECT_NE(n, nullptr);
+    std::vector<Look> seen;
+    if (!n) return seen;
+    if (keep) *keep = n;
+    seen.push_back(look(n));
+    for (int f = 0; f < 50; ++f) {
+      frames(1);
+      seen.push_back(look(n));
+    }
+    return seen;
+  };
+
+  for (int value : {5, 150}) {  // the small payout's box and the big payout's number
+    SCOPED_TRACE(value);
+    engine::RefPtr<engine::Node> first, held, reused;
+    std::vector<Look> a = play(value, 40, &first);
+    ASSERT_FALSE(a.empty());
+    EXPECT_FALSE(a.back().onStage) << "it has gone by then";
+    std::vector<Look> b = play(value, 40, &held);  // `first` is held here, so this one is new
+    EXPECT_NE(held.get(), first.get());
+    first.reset();
+    held.reset();
+    frames(2);  // the frame's own references go
+    std::vector<Look> c = play(value, 40, &reused);
+    ASSERT_EQ(a.size(), c.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_TRUE(same(a[i], b[i])) << "a new one, frame " << i;
+      EXPECT_TRUE(same(a[i], c[i])) << "the reused one, frame " << i;
+    }
+    // Another amount shows its own digits.
+    reused.reset();
+    frames(2);
+    std::vector<Look> d = play(value, 7, nullptr);
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(d.front().digits, "7");
+    EXPECT_EQ(d.front().opacity, 255);
+  }
+}
+
+// Coin and fish animations are shared by everyone who plays them.
+TEST_F(RunningPlay, SharedAnimationsAreNotChangedByTheirUsersAndFollowTheFrames) {
+  engine::Animation* plain = loadNamedAnimation("anim_coin_10");
+  engine::Animation* restoring = loadNamedAnimation("anim_coin_10", true);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_NE(restoring, nullptr);
+  EXPECT_EQ(loadNamedAnimation("anim_coin_10"), plain) << "built once";
+  EXPECT_NE(plain, restoring);
+  EXPECT_FALSE(plain->getRestoreOriginalFrame());
+  EXPECT_TRUE(restoring->getRestoreOriginalFrame());
+  ASSERT_EQ(plain->getFrames().size(), restoring->getFrames().size());
+  ASSERT_FALSE(plain->getFrames().empty());
+  for (size_t i = 0; i < plain->getFrames().size(); ++i)
+    EXPECT_EQ(plain->getFrames()[i]->getSpriteFrame(), restoring->getFrames()[i]->getSpriteFrame());
+  float delay = plain->getDelayPerUnit();
+
+  // Coins drop and spin (the restoring form); the plain one stays as it was.
+  scene->coinLayer->add_fish_dead_coin(Vec2(400, 300), 16);
+  frames(10);
+  EXPECT_FALSE(plain->getRestoreOriginalFrame());
+  EXPECT_EQ(plain->getDelayPerUnit(), delay);
+
+  // The sheet is read again: its names mean new frames, and the animation follows them.
+  auto* cache = engine::SpriteFrameCache::getInstance();
+  std::string name = plain->getFrames()[0]->getSpriteFrame()->getName();
+  engine::RefPtr<engine::SpriteFrame> before(cache->spriteFrameByName(name));
+  cache->removeSpriteFramesFromFile("Gold.plist");
+  cache->addSpriteFramesWithFile("Gold.plist");
+  ASSERT_NE(cache->spriteFrameByName(name), before.get());
+  engine::Animation* again = loadNamedAnimation("anim_coin_10");
+  ASSERT_NE(again, nullptr);
+  ASSERT_FALSE(again->getFrames().empty());
+  EXPECT_EQ(again->getFrames()[0]->getSpriteFrame(), cache->spriteFrameByName(name));
+
+  // A fish's swimming picture is shared the same way.
+  engine::Animation* swim = loadFishAnimation(1);
+  if (swim) EXPECT_EQ(loadFishAnimation(1), swim);
 }
