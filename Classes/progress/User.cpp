@@ -100,6 +100,9 @@ UserHooks makeDefaultHooks() {
   h.messageBox = [](const std::string& msg, const std::string& title) {
     engine::MessageBox::show(msg, title);
   };
+  h.realSeconds = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  };
   h.periodicSave = [](User* user, bool start) {
     if (start) {
       engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
