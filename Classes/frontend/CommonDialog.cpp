@@ -23,7 +23,10 @@ CommonDialog* CommonDialog::create() {
 }
 
 CommonDialog* CommonDialog::show(const std::string& t, const std::string& m) {
+#ifndef NDEBUG
+  // A debug build's trace only: a player's terminal gets no line per dialog.
   std::fprintf(stderr, "ShowCommmo--title:%s,message:%s\n", t.c_str(), m.c_str());
+#endif
   return show(t, m, kConfirmText, "", nullptr, nullptr, nullptr, nullptr, 0);
 }
 

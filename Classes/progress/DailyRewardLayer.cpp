@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "data/BaoZouReader.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/json/Json.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/HttpRequest.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/MenuItem.h"
 #include "frontend/ActivityIndicator.h"
 #include "frontend/CommonDialog.h"
+#include "frontend/StrokeLabelTTF.h"
 #include "online/WebRequestHelper.h"
 #include "progress/GoldRain.h"
 #include "progress/User.h"
@@ -22,7 +25,17 @@ namespace {
 const Vec2 kDayPositions[DailyRewardLayer::kDays] = {{-210, 69}, {-70, 69}, {70, 69}, {210, 69},
                                                      {-140, -69}, {0, -69}, {140, -69}};
 const Color3B kLaterDay(150, 150, 150);
+const Color3B kGoldInk(255, 226, 90);
+const Color3B kGoldStroke(90, 45, 10);
+constexpr float kAmountY = 20;      // on the button, under its coins
+constexpr float kPaidY = 78;        // on the window, between the answer dialog and the panel's edge
+constexpr float kPulseScale = 1.07f;
 }  // namespace
+
+std::string DailyRewardLayer::goldText(int day) {
+  const LoginReward* row = BaoZouReader::getInstance()->getLoginReward(day);
+  return row ? std::to_string(row->gold) : std::string();
+}
 
 DailyRewardLayer* DailyRewardLayer::create() {
   auto* l = new DailyRewardLayer();
@@ -57,6 +70,14 @@ bool DailyRewardLayer::init() {
       mark->setVisible(false);
       item->addChild(mark, kMarkDepth, kMarkTag);
     }
+    const std::string gold = goldText(d + 1);
+    if (!gold.empty()) {
+      StrokeLabelTTF* amount = StrokeLabelTTF::create(gold, "Helvetica-Bold", 20, 2.0f, kGoldStroke,
+                                                      TextHAlignment::CENTER, TextVAlignment::CENTER);
+      amount->setColor(kGoldInk);
+      amount->setPosition(item->getContentSize().width / 2, kAmountY);
+      item->addChild(amount, kMarkDepth - 1, kAmountTag);  // under the claimed stamp
+    }
     dayButtons_.push_back(item);
     items.push_back(item);
   }
@@ -76,6 +97,15 @@ void DailyRewardLayer::setCurrentStatus(int a, bool claimed) {
     item->setEnabled(day == a && !claimed);
     if (Node* mark = item->getChildByTag(kMarkTag)) mark->setVisible(day < a || (day == a && claimed));
     item->setColor(day > a ? kLaterDay : Color3B(255, 255, 255));
+    // The day to claim breathes, so the player sees where to tap.
+    item->stopActionByTag(kPulseTag);
+    item->setScale(1.0f);
+    if (item->isEnabled()) {
+      Action* pulse = RepeatForever::create(
+          Sequence::create({ScaleTo::create(0.5f, kPulseScale), ScaleTo::create(0.5f, 1.0f)}));
+      pulse->setTag(kPulseTag);
+      item->runAction(pulse);
+    }
   }
 }
 
@@ -121,12 +151,22 @@ void DailyRewardLayer::getDailyRewardFinish(HttpClient*, HttpResponse* response)
     user->saveFileToDisk();
     setCurrentStatus(currentDay_, true);
     scheduDropGold();
+    showPaid(row->gold);
     showAnswer("领取成功");
   } else if (status == "2") {
     showAnswer("已经领取，请勿重复领取");
   } else {
     showAnswer("设备异常，请联系客服");
   }
+}
+
+void DailyRewardLayer::showPaid(long long gold) {
+  if (getChildByTag(kPaidTag)) return;
+  StrokeLabelTTF* paid = StrokeLabelTTF::create("+" + std::to_string(gold), "Helvetica-Bold", 30, 2.5f, kGoldStroke,
+                                                TextHAlignment::CENTER, TextVAlignment::CENTER);
+  paid->setColor(kGoldInk);
+  paid->setPosition(winWidth * 0.5f, kPaidY);
+  addChild(paid, kRainDepth - 1, kPaidTag);
 }
 
 void DailyRewardLayer::scheduDropGold() {

@@ -1,8 +1,10 @@
 // The daily reward panel: a seven-day login calendar. The scene selection opens it with the
 // server's consecutive login day; the day's button sends the signed claim, and the answer pays
 // the day's gold from the "LoginReward" table once, with a rain of gold. Its close button is
-// hidden: a confirmed answer dialog removes the panel.
+// hidden: a confirmed answer dialog removes the panel. Each day shows its gold, the day to claim
+// pulses, and a paid claim leaves its amount in view below the answer dialog.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "frontend/BaseMenuLayer.h"
@@ -19,6 +21,9 @@ class DailyRewardLayer : public BaseMenuLayer {
   static constexpr int kDays = 7;
   static constexpr int kMarkTag = 100;
   static constexpr int kMarkDepth = 100;
+  static constexpr int kAmountTag = 101;  // the day's gold, on its button
+  static constexpr int kPulseTag = 102;   // the action on the day to claim
+  static constexpr int kPaidTag = 9202;   // "+gold" of a paid claim, on the panel
   static constexpr int kRainDepth = 200;
   static constexpr int kRainTag = 9201;
   static constexpr int kDialogDepth = 9000;  // answer dialogs, under the busy indicator
@@ -38,12 +43,15 @@ class DailyRewardLayer : public BaseMenuLayer {
   int currentDay() const { return currentDay_; }
   const std::vector<engine::MenuItemImage*>& dayButtons() const { return dayButtons_; }
   engine::Menu* dayMenu() const { return dayMenu_; }
+  // The gold text of a day (from the "LoginReward" table), empty without a row.
+  static std::string goldText(int day);
 
  protected:
   DailyRewardLayer() = default;
 
  private:
   void showAnswer(const char* message);
+  void showPaid(long long gold);
 
   int currentDay_ = 0;
   bool claimed_ = false;   // the day's gold is paid: a second answer pays nothing

@@ -100,6 +100,9 @@ UserHooks makeDefaultHooks() {
   h.messageBox = [](const std::string& msg, const std::string& title) {
     engine::MessageBox::show(msg, title);
   };
+  h.realSeconds = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  };
   h.periodicSave = [](User* user, bool start) {
     if (start) {
       engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
@@ -138,20 +141,28 @@ UserHooks& User::hooks() {
   return h;
 }
 
+namespace {
+User* gMadeUser = nullptr;
+}  // namespace
+
 User* User::sharedUser() {
   // Static storage: built on first use, destroyed at exit (stopping its periodic save).
   static User* instance = [] {
     static User user;
     user.loadFileFromDisk();
     if (hooks().periodicSave) hooks().periodicSave(&user, true);
+    gMadeUser = &user;
     return &user;
   }();
   return instance;
 }
 
+User* User::existingUser() { return gMadeUser; }
+
 User::User() : maskKey_(freshMaskKey()) { resetToStartValues(); }
 
 User::~User() {
+  if (gMadeUser == this) gMadeUser = nullptr;
   if (hooks().periodicSave) hooks().periodicSave(this, false);
   SaveWriter::flushIfRunning();  // a save at quit is on disk before the process ends
 }

@@ -38,6 +38,8 @@ enum class SaveLanding { PlayTime, RealTime };
 class User : public engine::Ref {
  public:
   static User* sharedUser();
+  // The record when something has made it, else null (never reads the save).
+  static User* existingUser();
   static UserHooks& hooks();
   static constexpr float kSaveInterval = 3.0f;
   static constexpr int kSceneCount = 30;

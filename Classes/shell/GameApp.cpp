@@ -11,6 +11,7 @@
 #include "frontend/ActivityIndicator.h"
 #include "online/Settings.h"
 #include "progress/MissionGenerater.h"
+#include "progress/User.h"
 #include "shell/Analytics.h"
 #include "shell/SceneManager.h"
 
@@ -61,6 +62,10 @@ void GameApp::applicationDidEnterBackground() {
   engine::AudioEngine::getInstance()->pauseAllEffects();
   engine::AudioEngine::getInstance()->pauseBackgroundMusic();
   Analytics::getInstance()->onBackground();
+}
+
+void GameApp::applicationWillTerminate() {
+  if (User* user = User::existingUser()) user->saveFileToDisk();  // waits for a save in flight first
 }
 
 void GameApp::applicationWillEnterForeground() {

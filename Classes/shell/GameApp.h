@@ -11,6 +11,9 @@ class GameApp {
   virtual bool applicationDidFinishLaunching();
   virtual void applicationDidEnterBackground();
   virtual void applicationWillEnterForeground();
+  // The app is about to end: the record is written whole now, so the gold on screen (catches
+  // of the last seconds, a rampage's volleys) is what the next start has.
+  virtual void applicationWillTerminate();
 
   // The host's surface entry: the first call makes the one application object and
   // launches it; a later call (surface made again, process alive) only tells the engine's

@@ -261,16 +261,25 @@ bool KeypadDispatcher::hasDelegate(KeypadDelegate* d) const {
 bool KeypadDispatcher::dispatch(bool back) {
   ++locked_;
   bool heard = false;
-  size_t n = entries_.size();
-  for (size_t i = 0; i < n; ++i) {
-    std::shared_ptr<Entry> e = entries_[i];
-    if (e->dead) continue;
-    RefPtr<Ref> keep(e->ref);
-    heard = true;
-    if (back)
+  if (back) {
+    // Back is one press for the topmost listener, as a phone's Back closes only the top window.
+    for (size_t i = entries_.size(); i-- > 0;) {
+      std::shared_ptr<Entry> e = entries_[i];
+      if (e->dead) continue;
+      RefPtr<Ref> keep(e->ref);
+      heard = true;
       e->d->keyBackClicked();
-    else
+      break;
+    }
+  } else {
+    size_t n = entries_.size();
+    for (size_t i = 0; i < n; ++i) {
+      std::shared_ptr<Entry> e = entries_[i];
+      if (e->dead) continue;
+      RefPtr<Ref> keep(e->ref);
+      heard = true;
       e->d->keyMenuClicked();
+    }
   }
   if (--locked_ == 0) sweep();
   return heard;

@@ -375,6 +375,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   }
 
   controls.saveGeometry();
+  if (hooks.willQuit) hooks.willQuit();
   session.finish(hooks);
   if (soak) {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count();

@@ -42,6 +42,7 @@ struct Options {
 struct AppHooks {
   std::function<void()> didEnterBackground;
   std::function<void()> willEnterForeground;
+  std::function<void()> willQuit;  // once, after the last frame, before the engine goes
   GameKeys keys;  // M, - and +
   // For --script and --record: whether the running screen answers to a name (*actual says
   // what it is), and the name a recording ends on.

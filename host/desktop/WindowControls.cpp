@@ -1,6 +1,11 @@
 #include "WindowControls.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#ifdef SEABRISK_HAVE_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 
@@ -13,6 +18,35 @@
 #include "engine/text/LabelTTF.h"
 
 namespace desktop {
+
+namespace {
+
+// An X server with no window manager never carries out a full-screen request, while SDL
+// reports the size it asked for: the picture would be drawn for a screen the window never got.
+// Such a server has no _NET_SUPPORTING_WM_CHECK window on its root.
+bool withoutWindowManager(SDL_Window* window) {
+#ifdef SEABRISK_HAVE_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display) return false;
+  Display* d = info.info.x11.display;
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int rc = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                    &after, &data);
+  const bool managed = rc == Success && type == XA_WINDOW && count == 1;
+  if (data) XFree(data);
+  return !managed;
+#else
+  (void)window;
+  return false;
+#endif
+}
+
+}  // namespace
 
 WindowControls::WindowControls(SDL_Window* window) : window_(window) { noteWindowChange(); }
 
@@ -50,15 +84,33 @@ bool WindowControls::handleEvent(const SDL_Event& e, const GameKeys& keys) {
 }
 
 bool WindowControls::isFullscreen() const {
-  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!window_) return false;
+  return covering_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void WindowControls::toggleFullscreen() {
   if (!window_) return;
   const bool leaving = isFullscreen();
   if (!leaving) noteWindowChange();
-  SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  if (leaving && known_) SDL_SetWindowSize(window_, w_, h_);  // not every desktop gives it back
+  SDL_Rect screen{0, 0, 0, 0};
+  if (leaving && covering_) {
+    covering_ = false;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    if (known_) {
+      SDL_SetWindowSize(window_, w_, h_);
+      SDL_SetWindowPosition(window_, x_, y_);
+    }
+  } else if (!leaving && withoutWindowManager(window_) &&
+             SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) == 0) {
+    // The window itself is moved and sized over the display: that the server does at once.
+    covering_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+  } else {
+    SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (leaving && known_) SDL_SetWindowSize(window_, w_, h_);  // not every desktop gives it back
+  }
   // The frame size follows at once: the design is stretched over whatever the window is now.
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);

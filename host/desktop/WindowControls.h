@@ -62,6 +62,9 @@ class WindowControls {
   bool paused_ = false, dirty_ = false;
   int x_ = 0, y_ = 0, w_ = 0, h_ = 0;
   bool known_ = false;
+  // Full screen by covering the display with a borderless window, where no window manager
+  // would carry out a full-screen request.
+  bool covering_ = false;
   engine::RefPtr<engine::Node> overlay_;
 };
 

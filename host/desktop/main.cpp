@@ -120,6 +120,7 @@ bool startGame(const desktop::Options& options, desktop::AppHooks& hooks) {
   if (!app) return false;
   hooks.didEnterBackground = [app] { app->applicationDidEnterBackground(); };
   hooks.willEnterForeground = [app] { app->applicationWillEnterForeground(); };
+  hooks.willQuit = [app] { app->applicationWillTerminate(); };
   hooks.keys = desktop::seabriskKeys();
   hooks.screenIs = screenIs;
   hooks.screenName = [] { return std::string(SceneManager::typeName(SceneManager::getInstance()->getCurrentSceneType())); };

@@ -1,5 +1,6 @@
 // Touch priorities and swallowing, key dispatch, and the notification centre.
 #include <gtest/gtest.h>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -197,7 +198,10 @@ TEST(KeypadTest, RemovalDuringDispatchIsSafe) {
       ++back;
       if (other) kd->removeDelegate(other);
     }
-    void keyMenuClicked() override { ++menu; }
+    void keyMenuClicked() override {
+      ++menu;
+      if (other) kd->removeDelegate(other);
+    }
   };
   KeypadDispatcher kd;
   K a, b;
@@ -206,12 +210,61 @@ TEST(KeypadTest, RemovalDuringDispatchIsSafe) {
   kd.addDelegate(&a);
   kd.addDelegate(&b);
   kd.addDelegate(&a);  // twice is once
+  kd.dispatchMenu();   // a removes b while the menu key goes round
+  EXPECT_EQ(a.menu, 1);
+  EXPECT_EQ(b.menu, 0);
+  EXPECT_FALSE(kd.hasDelegate(&b));
   kd.dispatchBack();
-  kd.dispatchMenu();
   EXPECT_EQ(a.back, 1);
   EXPECT_EQ(b.back, 0);
-  EXPECT_EQ(a.menu, 1);
-  EXPECT_FALSE(kd.hasDelegate(&b));
+
+  // The one hearing Back removes itself and the one under it: nobody else hears that press.
+  K c, d;
+  c.kd = d.kd = &kd;
+  d.other = &d;
+  kd.addDelegate(&c);
+  kd.addDelegate(&d);
+  EXPECT_TRUE(kd.dispatchBack());
+  EXPECT_EQ(d.back, 1);
+  EXPECT_EQ(c.back, 0);
+  EXPECT_FALSE(kd.hasDelegate(&d));
+}
+
+TEST(KeypadTest, BackGoesToTheNewestListenerOnlyMenuToAll) {
+  struct K : KeypadDelegate {
+    std::string name;
+    std::vector<std::string>* log;
+    void keyBackClicked() override { log->push_back(name + ".back"); }
+    void keyMenuClicked() override { log->push_back(name + ".menu"); }
+  };
+  std::vector<std::string> log;
+  K screen, panel, notice;
+  screen.name = "screen";
+  panel.name = "panel";
+  notice.name = "notice";
+  for (K* k : {&screen, &panel, &notice}) k->log = &log;
+  KeypadDispatcher kd;
+  kd.addDelegate(&screen);
+  kd.addDelegate(&panel);
+  kd.addDelegate(&notice);
+  kd.addDelegate(&screen);  // already listening: keeps its place under the others
+  struct Step { std::function<void()> change; const char* heard; } steps[] = {
+      {[] {}, "notice.back"},
+      {[&] { kd.removeDelegate(&notice); }, "panel.back"},
+      {[&] { kd.removeDelegate(&panel); }, "screen.back"},
+      {[&] { kd.addDelegate(&panel); }, "panel.back"},  // opened again: on top again
+  };
+  for (const Step& s : steps) {
+    s.change();
+    log.clear();
+    EXPECT_TRUE(kd.dispatchBack());
+    EXPECT_EQ(log, std::vector<std::string>{s.heard});
+  }
+  log.clear();
+  kd.dispatchMenu();
+  EXPECT_EQ(log, (std::vector<std::string>{"screen.menu", "panel.menu"}));
+  kd.removeAll();
+  EXPECT_FALSE(kd.dispatchBack());
 }
 
 class NotificationTest : public enginetest::EngineTest {};

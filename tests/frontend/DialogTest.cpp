@@ -131,6 +131,19 @@ TEST_F(DialogTest, ADialogThatLeavesTheStageClearsTheFlag) {
   EXPECT_TRUE(CommonDialog::show("标题", "内容"));
 }
 
+TEST_F(DialogTest, OnlyADebugBuildTracesTheShortForm) {
+  testing::internal::CaptureStderr();
+  CommonDialog* d = CommonDialog::show("提示", "等级不够");
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(d);
+#ifdef NDEBUG
+  EXPECT_EQ(err.find("ShowCommmo"), std::string::npos) << err;
+#else
+  EXPECT_NE(err.find("ShowCommmo--title:提示,message:等级不够"), std::string::npos) << err;
+#endif
+  press(d->menu_sure);
+}
+
 TEST_F(DialogTest, AButtonWithNoCallbackOnlyCloses) {
   CommonDialog* d = CommonDialog::show("标题", "内容", scene, nullptr, nullptr);
   ASSERT_TRUE(d);

@@ -124,25 +124,28 @@ struct NoticeCase {
   const char* name;
   void (NoEnoughNoticeLayer::*show)();
   const char* heading;
+  const char* reason;
   const char* line1;
   const char* line2;
 };
 
 TEST_F(PanelTest, TheShortageNoticeSaysHowToEarnGoldOrPearls) {
   const NoticeCase cases[] = {
-      {"gold", &NoEnoughNoticeLayer::showGoldNotice, "shop_free_gold_title.png", "游戏中捕获鱼会掉落金币。",
+      {"gold", &NoEnoughNoticeLayer::showGoldNotice, "shop_free_gold_title.png", "金币不足", "游戏中捕获鱼会掉落金币。",
        "每次提升等级，经获得系统免费赠送的大量金币。"},
-      {"pearls", &NoEnoughNoticeLayer::showPearlNotice, "shop_free_zhenzhu_title.png",
+      {"pearls", &NoEnoughNoticeLayer::showPearlNotice, "shop_free_zhenzhu_title.png", "珍珠不足",
        "游戏中会出现贝壳，捕获贝壳会掉落海量珍珠。", "每次提升等级，经获得系统免费赠送的大量珍珠。"},
   };
   for (const NoticeCase& c : cases) {
     SCOPED_TRACE(c.name);
     NoEnoughNoticeLayer* n = NoEnoughNoticeLayer::createFromLayout();
     ASSERT_TRUE(n);
-    ASSERT_TRUE(n->shop_title && n->shop_title1 && n->shop_title2 && n->shop_menu && n->shop_close);
+    ASSERT_TRUE(n->shop_title && n->shop_title1 && n->shop_title2 && n->shop_reason && n->shop_menu &&
+                n->shop_close);
     scene->addChild(n, 100);
     (n->*c.show)();
     EXPECT_TRUE(n->shop_title->isFrameDisplayed(SpriteFrameCache::getInstance()->getSpriteFrameByName(c.heading)));
+    EXPECT_EQ(n->shop_reason->getString(), c.reason);
     EXPECT_EQ(n->shop_title1->getString(), c.line1);
     EXPECT_EQ(n->shop_title2->getString(), c.line2);
     n->removeFromParent();
@@ -170,6 +173,37 @@ TEST_F(PanelTest, TheShortageNoticeSitsAbovePanelsAndClosesByItsButton) {
   EXPECT_EQ(panel->getParent(), scene);
 }
 
+TEST_F(PanelTest, BackClosesTheShortageNoticeBeforeThePanelUnderIt) {
+  struct Case { const char* name; bool dialog; bool busy; bool closes; } cases[] = {
+      {"nothing above", false, false, true},
+      {"a dialog open", true, false, false},
+      {"the busy indicator up", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int closeCalls = 0;
+    RefPtr<BaseMenuLayer> panel(openPanel(&closeCalls));
+    RefPtr<NoEnoughNoticeLayer> n(NoEnoughNoticeLayer::createFromLayout());
+    ASSERT_TRUE(n);
+    panel->addChild(n.get(), 100);  // as the unlock panels open it
+    n->showPearlNotice();
+    if (c.dialog) {
+      ASSERT_TRUE(CommonDialog::show("标题", "内容"));
+    }
+    if (c.busy) Singleton<ActivityIndicator>::instance()->showHud();
+    back();
+    EXPECT_EQ(n->getParent() == nullptr, c.closes);
+    EXPECT_EQ(panel->getParent(), scene) << "the panel under the notice stays";
+    if (c.closes) {
+      back();
+      EXPECT_EQ(panel->getParent(), nullptr) << "the next Back closes the panel";
+      EXPECT_EQ(closeCalls, 0);
+    }
+    if (c.busy) Singleton<ActivityIndicator>::instance()->hiddenHud();
+    scene->removeAllChildren();
+  }
+}
+
 TEST_F(PanelTest, DrawsTheShortageNoticeOverAPanel) {
   scene->addChild(LayerColor::create(Color4B(20, 70, 140, 255)), -10);
   int closeCalls = 0;
@@ -182,11 +216,18 @@ TEST_F(PanelTest, DrawsTheShortageNoticeOverAPanel) {
   shot("frontend_no_enough_notice.png");
   Color4B centre = at(400, 240);
   EXPECT_GT(int(centre.r), int(centre.b)) << "the notice panel is not drawn";
-  // The lines have ink: dark text on the warm panel.
-  int ink = 0;
-  for (float x = 220; x < 580; x += 1)
-    if (at(x, 256).r < 160) ++ink;
+  // The lines have ink: dark text on the warm panel, the shortage in red above them.
+  const float line1Y = n->shop_title1->getPositionY();
+  const float reasonY = n->shop_reason->getPositionY();
+  EXPECT_GT(reasonY, line1Y + 20) << "the shortage reads first";
+  int ink = 0, red = 0;
+  for (float x = 220; x < 580; x += 1) {
+    if (at(x, line1Y).r < 160) ++ink;
+    const Color4B p = at(x, reasonY);
+    if (p.r > 150 && p.g < 90 && p.b < 90) ++red;
+  }
   EXPECT_GT(ink, 20) << "the first line is not drawn";
+  EXPECT_GT(red, 20) << "the shortage line is not drawn";
 }
 
 }  // namespace

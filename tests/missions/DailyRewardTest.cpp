@@ -4,6 +4,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "frontend/CommonDialog.h"
+#include "frontend/StrokeLabelTTF.h"
 #include "online/WebRequestHelper.h"
 #include "progress/DailyRewardLayer.h"
 
@@ -62,6 +63,18 @@ TEST_F(DailyRewardTest, CalendarMarksEarlierDaysAndGreysLaterOnes) {
       EXPECT_EQ(b->getChildByTag(DailyRewardLayer::kMarkTag)->isVisible(), d <= c.markedTo) << d;
       const engine::Color3B want = d > c.day ? engine::Color3B(150, 150, 150) : engine::Color3B(255, 255, 255);
       EXPECT_EQ(b->getColor(), want) << d;
+      // Its gold from the table's row of that day (days 4 to 7 have none here); only the day
+      // to claim pulses.
+      const std::string gold = d == 1 ? "500" : d == 2 ? "800" : d == 3 ? "5000" : "";
+      auto* amount = dynamic_cast<StrokeLabelTTF*>(b->getChildByTag(DailyRewardLayer::kAmountTag));
+      EXPECT_EQ(amount ? amount->getString() : "", gold) << d;
+      EXPECT_EQ(b->getActionByTag(DailyRewardLayer::kPulseTag) != nullptr, d == c.enabled) << d;
+    }
+    frames(13);  // half a breath
+    for (int d = 1; d <= 7; ++d) {
+      const float scale = p->dayButtons()[d - 1]->getScale();
+      if (d == c.enabled) EXPECT_GT(scale, 1.03f) << d;
+      else EXPECT_FLOAT_EQ(scale, 1.0f) << d;
     }
     EXPECT_FALSE(p->closeItem->isVisible());
   }
@@ -110,6 +123,9 @@ TEST_F(DailyRewardTest, ClaimAnswersAgainstTheServer) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->titleText, "提示");
     EXPECT_EQ(d->messageText, c.message);
+    // What was paid stays in view beside the dialog; nothing paid, nothing shown.
+    auto* paid = dynamic_cast<StrokeLabelTTF*>(p->getChildByTag(DailyRewardLayer::kPaidTag));
+    EXPECT_EQ(paid ? paid->getString() : "", c.paid ? "+" + std::to_string(c.paid) : "");
     if (c.paid) {
       // written at once, and the day now shows its mark
       User saved;

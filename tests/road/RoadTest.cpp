@@ -275,6 +275,41 @@ TEST_F(Road, TheGuideShowsOnAFirstPlayAndNeverAgain) {
   }
 }
 
+// F11 on a display without a window manager (nothing there carries out a full-screen request):
+// the window itself must cover the screen, or the picture is drawn for a size it never got.
+TEST_F(Road, F11WithoutAWindowManagerCoversTheScreenAndComesBack) {
+  if (std::system("for p in xvfb-run xauth xdotool; do command -v $p >/dev/null 2>&1 || exit 1; done") != 0)
+    GTEST_SKIP() << "needs xvfb-run, xauth and xdotool (Debian packages xvfb, xauth, xdotool)";
+  const fs::path cwd = runDir("fullscreen");
+  std::ofstream(cwd / "player.sh") << R"(
+"$1" --data-dir f11-data --frames 250 > program.log 2>&1 & pid=$!
+w=""; for i in $(seq 100); do w=$(xdotool search --pid "$pid" --onlyvisible 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.1; done
+[ -n "$w" ] || { echo "no window"; kill "$pid"; exit 1; }
+sleep 2
+xdotool getwindowgeometry "$w" | grep Geometry > before.txt
+xdotool key --window "$w" F11
+sleep 1
+xdotool getwindowgeometry "$w" | grep Geometry > full.txt
+xdotool key --window "$w" F11
+sleep 1
+xdotool getwindowgeometry "$w" | grep Geometry > back.txt
+wait "$pid"
+)";
+  ProgramRun run = runShell(cwd, "xvfb-run -a -s '-screen 0 1024x768x24' sh player.sh '" + kProgram + "'",
+                            "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0");
+  if (run.status != 0 && run.out.find("Xvfb failed to start") != std::string::npos)
+    GTEST_SKIP() << "no virtual display could start here:\n" << run.out;
+  ASSERT_EQ(run.status, 0) << run.out << slurp(cwd / "program.log");
+  auto geometry = [&](const char* file) {
+    std::string line = slurp(cwd / file);
+    const size_t at = line.find("Geometry:");
+    return at == std::string::npos ? line : line.substr(at + 10, line.find_first_of("\r\n", at) - at - 10);
+  };
+  EXPECT_EQ(geometry("before.txt"), "800x480");
+  EXPECT_EQ(geometry("full.txt"), "1024x768") << "the window did not get the screen it is drawn for";
+  EXPECT_EQ(geometry("back.txt"), "800x480");
+}
+
 // Records a short session in a real window on a virtual display (xdotool plays the player),
 // then replays the recording headless twice with the same seed.
 TEST_F(Road, ARecordedWindowSessionReplaysToTheSameFrames) {

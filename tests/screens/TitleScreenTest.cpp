@@ -169,6 +169,33 @@ TEST_F(TitleScreen, BackAsksToQuitOnceAndCancelKeepsTheTitle) {
   EXPECT_TRUE(director->isEnding()) << "confirm ends the director, which quits";
 }
 
+TEST_F(TitleScreen, BackWithASidePanelOpenClosesThePanelFirst) {
+  struct Case { const char* name; engine::Vec2 at; } cases[] = {
+      {"about", {72, 40}}, {"settings", {192, 40}}, {"customer service", {312, 40}}};
+  LoginLayer* t = title();
+  ASSERT_NE(t, nullptr);
+  auto* keys = director->getKeypadDispatcher();
+  auto panelOnTitle = [t]() -> engine::Node* {
+    for (engine::Node* child : t->getChildren())
+      if (child->getZOrder() == LoginLayer::kPanelZ) return child;
+    return nullptr;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tap(c.at);
+    frames(2);
+    ASSERT_NE(panelOnTitle(), nullptr);
+    keys->dispatchBack();
+    frames(1);
+    EXPECT_EQ(panelOnTitle(), nullptr) << "Back closes the panel";
+    EXPECT_EQ(dialog(), nullptr) << "and asks nothing over it";
+  }
+  keys->dispatchBack();  // nothing is open any more: the title's own Back
+  frames(1);
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_EQ(dialog()->messageText, "确定退出游戏？");
+}
+
 TEST_F(TitleScreen, BackClosesWhatHidesTheStartAndWaitsOnTag901) {
   LoginLayer* t = title();
   ASSERT_NE(t, nullptr);

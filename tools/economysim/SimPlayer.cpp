@@ -172,6 +172,20 @@ bool chooseTarget(Aim aim, const engine::Vec2& cannon, std::mt19937& dice, engin
   return true;
 }
 
+// Drawing-only work an undrawn player leaves out: a fish's shadow plays a copy of the fish's
+// swimming and fades in, and nothing but the drawing reads it (a third of a fish's actions).
+// The drawn and undrawn sessions of the same seed still give the same record (a test).
+void stillShadows() {
+  Game_Scene* s = playScene();
+  if (!s || !s->fishLayer) return;
+  for (const auto& kv : s->fishLayer->liveFish) {
+    const Fish* f = kv.second;
+    if (!f || !f->sprite) continue;
+    engine::Node* shadow = f->sprite->getChildByTag(FishSprite::kTagShadow);
+    if (shadow && shadow->numberOfRunningActions() > 0) shadow->stopAllActions();
+  }
+}
+
 // A claimable relief button is tapped, the way a broke player reaches for it.
 bool tapRelief() {
   Game_Scene* s = playScene();
@@ -401,13 +415,15 @@ SessionResult playSession(const SessionSetup& setup) {
         s->roleLayer->set_cannon(static_cast<uint16_t>(m));
         s->roleLayer->update_view();
       }
+      if (!setup.renderer) stillShadows();
       engine::Vec2 target;
       if (tapRelief()) ++r.reliefTaps;
       else if (chooseTarget(setup.policy.aim, cannon, dice, &target)) tap(target);
     }
     maybeBuySkill(setup.policy, f + 1);
     if (trace && f % 250 == 0)
-      std::fprintf(stderr, "trace f=%d shots=%d gold=%lld m=%d type=%d baozou=%d relief=%d/%d\n", f,
+      std::fprintf(stderr, "trace f=%d nodes=%lld fish=%zu shots=%d gold=%lld m=%d type=%d baozou=%d relief=%d/%d\n", f,
+                   engine::Node::liveCount(), s->fishLayer ? s->fishLayer->liveFish.size() : size_t(0),
                    u->getFireCount() - shots0, u->getGold(), s->roleLayer->getCurrentMultiplier(),
                    int(SceneManager::getInstance()->getCurrentSceneType()), int(GameStatus::getInstance()->getIsBaozou()),
                    s->frameLayer && s->frameLayer->lowgold ? int(s->frameLayer->lowgold->isVisible()) : -1,
