@@ -39,7 +39,7 @@ struct Options {
 const char* kUsage =
     "usage: economysim [--players N] [--sessions S] [--minutes M] [--seed S] [--jobs J]\n"
     "                  [--policy nearest|valuable|random] [--tap-frames N] [--reserve-shots N]\n"
-    "                  [--offline] [--csv FILE] [--plot FILE.png]\n";
+    "                  [--offline] [--periodic-save] [--csv FILE] [--plot FILE.png]\n";
 
 bool number(const char* text, double lo, double hi, double* out) {
   char* end = nullptr;
@@ -63,6 +63,7 @@ bool parse(int argc, char** argv, Options& o) {
     else if (a == "--tap-frames" && num(1, 1000)) o.policy.framesPerTap = int(x);
     else if (a == "--reserve-shots" && num(1, 100000)) o.policy.reserveShots = int(x);
     else if (a == "--offline") o.policy.withServer = false;
+    else if (a == "--periodic-save") o.policy.periodicSave = true;
     else if (a == "--policy" && v && economysim::parseAim(v, &o.policy.aim)) ++i;
     else if (a == "--csv" && v) o.csv = argv[++i];
     else if (a == "--plot" && v) o.plot = argv[++i];
