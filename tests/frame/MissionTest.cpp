@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "engine/render/Sprite.h"
+#include "engine/sprite/SpriteFrame.h"
 #include "engine/sprite/Texture2D.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelTTF.h"
@@ -161,11 +163,16 @@ TEST_F(FrameTest, ScreenshotWithAMission) {
   setLevelTable({{2500, 210, 5}, {5300, 270, 5}, {0, 0, 0}});
   setExp(1200);
   user->missionMap = {{0, mission(0, 0, 0, 20, 5000, 7)}};
+  engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Gold.plist");  // as the play loading does
   Frame_Layer* f = enterFrame();
   ASSERT_NE(f, nullptr);
   frames(2);
   shot("frame_mission.png");
   EXPECT_EQ(f->missionprogress->getString(), "7/20");
+  // The reward figure sits beside a coin, as on the mission board, not beside a warning dot.
+  ASSERT_NE(f->label_jiangli, nullptr);
+  EXPECT_TRUE(f->label_jiangli->isFrameDisplayed(
+      engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("1_coin_01.png")));
 }
 
 }  // namespace
