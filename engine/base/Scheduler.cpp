@@ -272,12 +272,17 @@ void Scheduler::update(float dt) {
 
   auto runUpdates = [&](bool late) {
     size_t n = updates_.size();
-    for (size_t i = 0; i < n; ++i) {
+    // The list is sorted by priority, so the late clients are its tail: each pass walks its
+    // own part only (hundreds of particle systems otherwise read twice a tick).
+    size_t i = 0;
+    if (late)
+      for (i = n; i > 0 && updates_[i - 1]->priority == kPriorityLate;) --i;
+    for (; i < n; ++i) {
       // No copies of the shared pointers: nothing listed is freed before the tick ends
       // (compact waits for it), and an update's callback is never replaced, only retired.
       Update* u = updates_[i].get();
+      if (!late && u->priority == kPriorityLate) break;
       if (u->dead || u->addedTick == tick_) continue;
-      if ((u->priority == kPriorityLate) != late) continue;
       if (u->entry->paused) continue;
       const std::function<void(float)>* fn = u->fn.get();
       if (fn && *fn) (*fn)(dt);
