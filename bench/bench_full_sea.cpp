@@ -2,9 +2,10 @@
 // tracks, 150 bullets in flight with their rebounds, the nets they open, the catches with their
 // coins, numbers and particles, drawn to the null renderer. One director frame is timed; the
 // sea and the bullets are topped up between frames (spawning and firing, outside the timing),
-// so every frame sees the same crowd. Beside the time it prints the heap allocations made
-// inside the frame (a replaced global operator new counts them; the goal is none) and those
-// of the top-ups.
+// so every frame sees the same crowd. Beside the wall time it prints the frame thread's CPU
+// time (when the two differ, other programs took the core), the heap allocations made inside
+// the frame (a replaced global operator new counts them; the goal is none) and those of the
+// top-ups.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
