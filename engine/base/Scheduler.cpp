@@ -8,7 +8,16 @@ namespace {
 // Float frame times summed over many frames fall a hair short of round interval values.
 constexpr double kTimeEpsilon = 1e-5;
 constexpr size_t kSpareLimit = 4096;  // retired records kept at most, of each kind
+
+// A retired record of the kind if one is kept, else a new one.
+template <class Record>
+std::shared_ptr<Record> takeSpare(std::vector<std::shared_ptr<Record>>& spares) {
+  if (spares.empty()) return std::make_shared<Record>();
+  std::shared_ptr<Record> r = std::move(spares.back());
+  spares.pop_back();
+  return r;
 }
+}  // namespace
 
 void Scheduler::setCallback(std::shared_ptr<std::function<void(float)>>& holder, std::function<void(float)>&& fn) {
   if (holder && holder.use_count() == 1)
@@ -63,13 +72,7 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, st
     e.update->dead = true;
     dirty_ = true;
   }
-  std::shared_ptr<Update> u;
-  if (!spareUpdates_.empty()) {
-    u = std::move(spareUpdates_.back());
-    spareUpdates_.pop_back();
-  } else {
-    u = std::make_shared<Update>();
-  }
+  std::shared_ptr<Update> u = takeSpare(spareUpdates_);
   u->target = target;
   u->entry = &e;
   u->priority = priority;
@@ -102,13 +105,7 @@ void Scheduler::schedule(std::function<void(float)> fn, const void* target, cons
       break;
     }
   }
-  std::shared_ptr<Timer> t;
-  if (!spareTimers_.empty()) {
-    t = std::move(spareTimers_.back());
-    spareTimers_.pop_back();
-  } else {
-    t = std::make_shared<Timer>();
-  }
+  std::shared_ptr<Timer> t = takeSpare(spareTimers_);
   t->target = target;
   t->entry = &e;
   t->key = key;
@@ -204,33 +201,27 @@ bool Scheduler::isTargetPaused(const void* target) const {
 void Scheduler::compact() {
   if (!dirty_) return;
   dirty_ = false;
-  // Only the lists hold a dead record by now; it is emptied and kept for the next one.
+  compactRecords(updates_, spareUpdates_);
+  compactRecords(timers_, spareTimers_);
+}
+
+// Only the lists hold a dead record by now; it is emptied and kept for the next one.
+template <class Record>
+void Scheduler::compactRecords(std::vector<std::shared_ptr<Record>>& list,
+                               std::vector<std::shared_ptr<Record>>& spares) {
   size_t w = 0;
-  for (size_t i = 0; i < updates_.size(); ++i) {
-    std::shared_ptr<Update>& u = updates_[i];
-    if (!u->dead) {
-      if (w != i) updates_[w] = std::move(u);
+  for (size_t i = 0; i < list.size(); ++i) {
+    std::shared_ptr<Record>& r = list[i];
+    if (!r->dead) {
+      if (w != i) list[w] = std::move(r);
       ++w;
-    } else if (u.use_count() == 1 && spareUpdates_.size() < kSpareLimit) {
-      dropCallback(u->fn);
-      u->entry = nullptr;
-      spareUpdates_.push_back(std::move(u));
+    } else if (r.use_count() == 1 && spares.size() < kSpareLimit) {
+      dropCallback(r->fn);
+      r->entry = nullptr;
+      spares.push_back(std::move(r));
     }
   }
-  updates_.resize(w);
-  w = 0;
-  for (size_t i = 0; i < timers_.size(); ++i) {
-    std::shared_ptr<Timer>& t = timers_[i];
-    if (!t->dead) {
-      if (w != i) timers_[w] = std::move(t);
-      ++w;
-    } else if (t.use_count() == 1 && spareTimers_.size() < kSpareLimit) {
-      dropCallback(t->fn);
-      t->entry = nullptr;
-      spareTimers_.push_back(std::move(t));
-    }
-  }
-  timers_.resize(w);
+  list.resize(w);
 }
 
 void Scheduler::runTimer(Timer* t, float dt) {

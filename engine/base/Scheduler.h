@@ -95,6 +95,8 @@ class Scheduler {
   void runTimer(Timer* t, float dt);
   void removeTimer(TargetEntry& e, Timer* t);
   void compact();
+  template <class Record>
+  static void compactRecords(std::vector<std::shared_ptr<Record>>& list, std::vector<std::shared_ptr<Record>>& spares);
   // The callback's holder, reused when nobody else has it.
   static void setCallback(std::shared_ptr<std::function<void(float)>>& holder, std::function<void(float)>&& fn);
   static void dropCallback(std::shared_ptr<std::function<void(float)>>& holder);
