@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bridge/DesktopHostBridge.h"
@@ -14,6 +15,8 @@
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/SdlRenderer.h"
+#include "shell/GameApp.h"
 
 namespace testcommon {
 
@@ -42,6 +45,15 @@ inline void prepareChildGame(const char* dataDir, engine::ManualClock& clock) {
   HostBridge::setCurrent(&bridge);
   engine::Director::getInstance()->setClock(&clock);
   engine::Clock::setCurrent(&clock);
+}
+
+// Launches the child's game drawing to an 800 x 480 software renderer, as a window would;
+// returns the renderer (null where none could be made: the game then runs undrawn).
+inline engine::SdlRenderer* launchDrawnChildGame() {
+  static std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createSoftware(800, 480);
+  if (renderer) engine::Director::getInstance()->setRenderer(renderer.get());
+  GameApp::nativeInit(800, 480);
+  return renderer.get();
 }
 
 }  // namespace testcommon

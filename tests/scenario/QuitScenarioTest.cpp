@@ -10,16 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 
 #include "common/FreshProcess.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
-#include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/text/LabelAtlas.h"
 #include "progress/User.h"
 #include "shell/GameApp.h"
@@ -52,12 +49,9 @@ std::string readText(const fs::path& path) {
 void frames(engine::ManualClock& clock, int n) { engine::Director::getInstance()->runFrames(clock, n); }
 
 void tap(engine::Vec2 p) {
-  auto* t = new engine::Touch();
-  t->setTouchInfo(1, p);
   auto* d = engine::Director::getInstance()->getTouchDispatcher();
-  d->handleTouchesBegan({t});
-  d->handleTouchesEnded({t});
-  t->release();
+  d->touchBegan(1, p);
+  d->touchEnded(1, p);
 }
 
 // Plays scene 1 into a rampage and ends the app on a frame where a volley was just paid and
@@ -105,9 +99,7 @@ TEST(QuitChild, Run) {
   const std::string what(body);
   int code = 99;
   if (what == "quit" || what == "gone") {
-    static std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createSoftware(800, 480);
-    if (renderer) engine::Director::getInstance()->setRenderer(renderer.get());
-    GameApp::nativeInit(800, 480);
+    testcommon::launchDrawnChildGame();
     code = playAndQuit(clock, dir, what == "quit");
   } else if (what == "read") {
     writeText(std::string(dir) + "saved.txt", std::to_string(User::sharedUser()->getGold()));

@@ -217,10 +217,7 @@ TEST(ShootingChild, Run) {
   static engine::ManualClock clock;
   engine::Random::seed(20261225);  // the same sea on every run
   testcommon::prepareChildGame(dir, clock);
-  static std::unique_ptr<engine::SdlRenderer> renderer = engine::SdlRenderer::createSoftware(800, 480);
-  if (renderer) engine::Director::getInstance()->setRenderer(renderer.get());
-  GameApp::nativeInit(800, 480);
-  Play play{clock, renderer.get()};
+  Play play{clock, testcommon::launchDrawnChildGame()};
   int code = std::string(body) == "minute" ? minuteOfPlay(play) : 99;
   std::fflush(nullptr);
   _exit(code);

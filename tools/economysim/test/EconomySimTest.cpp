@@ -62,6 +62,18 @@ economysim::SessionResult finish(Child c) {
   return r;
 }
 
+// Two runs of the same seed: both played, and played the same.
+void expectSamePlay(const economysim::SessionResult& a, const economysim::SessionResult& bare) {
+  ASSERT_TRUE(a.ok) << a.error;
+  ASSERT_TRUE(bare.ok) << bare.error;
+  EXPECT_GT(bare.shots, 45) << "the player fired";
+  EXPECT_EQ(a.shots, bare.shots);
+  EXPECT_EQ(a.gold, bare.gold);
+  EXPECT_EQ(a.pearls, bare.pearls);
+  EXPECT_EQ(a.exp, bare.exp);
+  EXPECT_EQ(a.levelUps, bare.levelUps);
+}
+
 TEST(EconomySim, DrawnAndUndrawnPlayGiveTheSameRecord) {
   for (economysim::Aim aim : {economysim::Aim::Random}) {
     SCOPED_TRACE(economysim::aimName(aim));
@@ -70,15 +82,8 @@ TEST(EconomySim, DrawnAndUndrawnPlayGiveTheSameRecord) {
     Child drawnRun = start(a, true, aim), bareRun = start(b, false, aim);
     economysim::SessionResult bare = finish(bareRun);
     economysim::SessionResult drawn = finish(drawnRun);
-    ASSERT_TRUE(drawn.ok) << drawn.error;
-    ASSERT_TRUE(bare.ok) << bare.error;
-    EXPECT_GT(bare.shots, 45) << "the player fired";
+    expectSamePlay(drawn, bare);
     EXPECT_GT(bare.level, 1);
-    EXPECT_EQ(drawn.shots, bare.shots);
-    EXPECT_EQ(drawn.gold, bare.gold);
-    EXPECT_EQ(drawn.pearls, bare.pearls);
-    EXPECT_EQ(drawn.exp, bare.exp);
-    EXPECT_EQ(drawn.levelUps, bare.levelUps);
     fs::remove_all(a);
     fs::remove_all(b);
   }
@@ -91,14 +96,7 @@ TEST(EconomySim, ThePeriodicSaveMovesNothing) {
   Child savingRun = start(a, false, economysim::Aim::Nearest, true), bareRun = start(b, false, economysim::Aim::Nearest);
   economysim::SessionResult bare = finish(bareRun);
   economysim::SessionResult saving = finish(savingRun);
-  ASSERT_TRUE(saving.ok) << saving.error;
-  ASSERT_TRUE(bare.ok) << bare.error;
-  EXPECT_GT(bare.shots, 45) << "the player fired";
-  EXPECT_EQ(saving.shots, bare.shots);
-  EXPECT_EQ(saving.gold, bare.gold);
-  EXPECT_EQ(saving.pearls, bare.pearls);
-  EXPECT_EQ(saving.exp, bare.exp);
-  EXPECT_EQ(saving.levelUps, bare.levelUps);
+  expectSamePlay(saving, bare);
   fs::remove_all(a);
   fs::remove_all(b);
 }
