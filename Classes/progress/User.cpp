@@ -52,10 +52,11 @@ inline uint64_t rotr64(uint64_t x, int n) { return (x >> n) | (x << (64 - n)); }
 
 std::atomic<SaveLanding> g_landing{SaveLanding::PlayTime};
 
-double realNow() {
-  if (User::hooks().realSeconds) return User::hooks().realSeconds();
+double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+double realNow() { return User::hooks().realSeconds ? User::hooks().realSeconds() : steadySeconds(); }
 
 // The newest save handed to the writer and when the oldest one not yet on disk was handed
 // over: a newer save does not move the deadline of one the writer has not finished.
@@ -100,9 +101,7 @@ UserHooks makeDefaultHooks() {
   h.messageBox = [](const std::string& msg, const std::string& title) {
     engine::MessageBox::show(msg, title);
   };
-  h.realSeconds = [] {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  };
+  h.realSeconds = steadySeconds;
   h.periodicSave = [](User* user, bool start) {
     if (start) {
       engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
