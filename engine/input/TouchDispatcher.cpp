@@ -261,25 +261,20 @@ bool KeypadDispatcher::hasDelegate(KeypadDelegate* d) const {
 bool KeypadDispatcher::dispatch(bool back) {
   ++locked_;
   bool heard = false;
-  if (back) {
-    // Back is one press for the topmost listener, as a phone's Back closes only the top window.
-    for (size_t i = entries_.size(); i-- > 0;) {
-      std::shared_ptr<Entry> e = entries_[i];
-      if (e->dead) continue;
-      RefPtr<Ref> keep(e->ref);
-      heard = true;
-      e->d->keyBackClicked();
-      break;
-    }
-  } else {
-    size_t n = entries_.size();
-    for (size_t i = 0; i < n; ++i) {
-      std::shared_ptr<Entry> e = entries_[i];
-      if (e->dead) continue;
-      RefPtr<Ref> keep(e->ref);
-      heard = true;
+  // Menu goes to every listener; Back is one press for the topmost (the newest), as a phone's
+  // Back closes only the top window.
+  const size_t n = entries_.size();
+  for (size_t k = 0; k < n; ++k) {
+    std::shared_ptr<Entry> e = entries_[back ? n - 1 - k : k];
+    if (e->dead) continue;
+    RefPtr<Ref> keep(e->ref);
+    heard = true;
+    if (!back) {
       e->d->keyMenuClicked();
+      continue;
     }
+    e->d->keyBackClicked();
+    break;
   }
   if (--locked_ == 0) sweep();
   return heard;
