@@ -93,8 +93,8 @@ TEST_F(ParticleQuadsTest, CornersAreTheSpunSquareThroughTheTransform) {
               {&q.tl, expectedCorner(tc.t, c, p.size, p.rotation, -1, 1)},
               {&q.tr, expectedCorner(tc.t, c, p.size, p.rotation, 1, 1)}};
           for (auto& [v, want] : corners) {
-            ASSERT_NEAR(v->pos.x, want.x, 2e-3f) << "particle " << i << " spin " << p.rotation;
-            ASSERT_NEAR(v->pos.y, want.y, 2e-3f) << "particle " << i << " spin " << p.rotation;
+            ASSERT_NEAR(v->pos.x, want.x, 3e-4f) << "particle " << i << " spin " << p.rotation;
+            ASSERT_NEAR(v->pos.y, want.y, 3e-4f) << "particle " << i << " spin " << p.rotation;
           }
         }
       }
