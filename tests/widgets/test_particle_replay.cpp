@@ -91,20 +91,18 @@ TEST(ParticleReplay, ASeededPlayGivesTodaysParticlesAndDraws) {
     uint32_t seed;
     Replay want;
   } cases[] = {
-      {"goldfly.plist", gameFile("goldfly.plist"), 2024, {0, 0}},
-      {"HitFishStar.plist", gameFile("HitFishStar.plist"), 7, {0, 0}},
-      {"ParticleButtle.plist", gameFile("ParticleButtle.plist"), 99, {0, 0}},
-      {"gravity, mixed spreads", mixed(ParticleConfig::Mode::Gravity), 1, {0, 0}},
-      {"radius, mixed spreads", mixed(ParticleConfig::Mode::Radius), 2, {0, 0}},
-      {"radius, no end size or radius", noEnds, 3, {0, 0}},
+      {"goldfly.plist", gameFile("goldfly.plist"), 2024, {0x27f7772e641bce52ull, 2740944679u}},
+      {"HitFishStar.plist", gameFile("HitFishStar.plist"), 7, {0x4dd02507d0c00d10ull, 587878444u}},
+      {"ParticleButtle.plist", gameFile("ParticleButtle.plist"), 99, {0x4406aa4ef23d1feaull, 1691438480u}},
+      {"gravity, mixed spreads", mixed(ParticleConfig::Mode::Gravity), 1, {0xd3c27e3de58f5992ull, 2056530866u}},
+      {"radius, mixed spreads", mixed(ParticleConfig::Mode::Radius), 2, {0x89d7bd24cb4dc7e1ull, 1342786097u}},
+      {"radius, no end size or radius", noEnds, 3, {0xbd76d9bbf1465a23ull, 2359339690u}},
   };
   for (auto& tc : cases) {
     SCOPED_TRACE(tc.name);
     ASSERT_GT(tc.config.maxParticles, 0);
     Replay got = play(tc.config, tc.seed);
-    std::printf("      {\"%s\", ..., {0x%016llxull, %uu}},\n", tc.name, static_cast<unsigned long long>(got.particles),
-                got.nextDraw);
-    EXPECT_EQ(got.particles, tc.want.particles);
+    EXPECT_EQ(got.particles, tc.want.particles) << std::hex << "0x" << got.particles;
     EXPECT_EQ(got.nextDraw, tc.want.nextDraw);
   }
 }
