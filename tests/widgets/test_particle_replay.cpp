@@ -85,6 +85,8 @@ TEST(ParticleReplay, ASeededPlayGivesTodaysParticlesAndDraws) {
   ParticleConfig noEnds = mixed(ParticleConfig::Mode::Radius);
   noEnds.endSize = -1;
   noEnds.endRadius = -1;
+  ParticleConfig negativeZero = mixed(ParticleConfig::Mode::Gravity);
+  negativeZero.radialAccel = -0.f;  // kept with its sign, every particle, all life long
   struct Case {
     const char* name;
     ParticleConfig config;
@@ -97,6 +99,7 @@ TEST(ParticleReplay, ASeededPlayGivesTodaysParticlesAndDraws) {
       {"gravity, mixed spreads", mixed(ParticleConfig::Mode::Gravity), 1, {0xd3c27e3de58f5992ull, 2056530866u}},
       {"radius, mixed spreads", mixed(ParticleConfig::Mode::Radius), 2, {0x89d7bd24cb4dc7e1ull, 1342786097u}},
       {"radius, no end size or radius", noEnds, 3, {0xbd76d9bbf1465a23ull, 2359339690u}},
+      {"gravity, a negative zero without spread", negativeZero, 4, {0xd228540bd7b3fc17ull, 1023099018u}},
   };
   for (auto& tc : cases) {
     SCOPED_TRACE(tc.name);
