@@ -106,8 +106,7 @@ void Node::setSkewY(float d) {
   transformDirty_ = true;
 }
 
-const AffineTransform& Node::nodeToParentTransform() const {
-  if (!transformDirty_) return transform_;
+const AffineTransform& Node::updateTransform() const {
   Vec2 ap = getAnchorPointInPoints();
   float x = position_.x, y = position_.y;
   if (ignoreAnchor_) {

@@ -126,7 +126,9 @@ class Node : public Ref {
   // --- geometry ---
   Rect boundingBox() const;  // in the parent's space
   Rect getBoundingBox() const { return boundingBox(); }
-  const AffineTransform& nodeToParentTransform() const;
+  const AffineTransform& nodeToParentTransform() const {
+    return transformDirty_ ? updateTransform() : transform_;  // most nodes stand still between frames
+  }
   AffineTransform parentToNodeTransform() const { return nodeToParentTransform().invert(); }
   AffineTransform nodeToWorldTransform() const;
   AffineTransform worldToNodeTransform() const { return nodeToWorldTransform().invert(); }
@@ -177,6 +179,7 @@ class Node : public Ref {
   void markTransformDirty() { transformDirty_ = true; }
   void insertChild(Node* child, int z);
   void detachChild(Node* child, size_t index, bool cleanup);
+  const AffineTransform& updateTransform() const;
 
   Vec2 position_;
   Vec2 anchor_;
