@@ -204,6 +204,7 @@ class Node : public Ref {
   bool running_ = false;
   mutable AffineTransform transform_;
   mutable bool transformDirty_ = true;
+  mutable bool linearDirty_ = true;  // the turn, scale and skew part of transform_
   struct Trig {
     float forX = 0, forY = 0;  // the angles these belong to
     float cx = 1, sx = 0, cy = 1, sy = 0;
