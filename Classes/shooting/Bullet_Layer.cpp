@@ -375,7 +375,7 @@ void Bullet_Layer::bullet_collision() {
     }
     if (hit) {
       bullets.erase(bullets.begin() + static_cast<long>(i));
-      open_net(b);
+      openNetAmongBoxes(b);
       if (fish && fish->liveFish.size() != liveAtRefresh) {
         refreshFishBoxes();  // the dead leave; nobody moved, so no box is turned again
         liveAtRefresh = fish->liveFish.size();
@@ -385,6 +385,25 @@ void Bullet_Layer::bullet_collision() {
       ++i;
     }
   }
+}
+
+void Bullet_Layer::openNetAmongBoxes(Bullet* b) {
+  Game_Scene* scene = ShootArt::scene();
+  if (!scene || !scene->netLayer) return open_net(b);
+  // The boxes are this update's (refreshed after every net that killed): a fish out of its
+  // circle's reach, with a point of slack over the net's own test, cannot be in the net. Fish
+  // without a picture have no box; they stand far off screen, where no net opens.
+  const Vec2 p = b->sprite->getPosition();
+  nearNet_.clear();
+  for (const FishBox& fb : boxes_) {
+    float dx = p.x - fb.x, dy = p.y - fb.y, far = fb.reach + NetResolver::kNetRadius + 2;
+    if (dx * dx + dy * dy <= far * far) nearNet_.push_back(fb.id);
+  }
+  scene->netLayer->net_open(b->multiplier, p);
+  scene->netLayer->checkcollision(b, nearNet_);
+  b->sprite->stopAllActions();
+  b->sprite->removeFromParent();
+  delete b;
 }
 
 void Bullet_Layer::open_net(Bullet* b) {

@@ -72,6 +72,9 @@ class Bullet_Layer : public engine::Layer {
   void sortIntoStrips(float width, float margin);
   const uint16_t* stripOf(float x, size_t& count) const;
 
+  // Opens the net of a bullet that hit, testing only the fish whose boxes can reach it.
+  void openNetAmongBoxes(Bullet* b);
+
   void flyTo(Bullet* b, const engine::Vec2& from);
   Role_Layer* role() const;
 
@@ -80,4 +83,5 @@ class Bullet_Layer : public engine::Layer {
   float stripWidth_ = 25;
   uint32_t stripStart_[kStrips + 1] = {};
   std::vector<uint16_t> stripBoxes_;  // indices into boxes_, strip after strip
+  std::vector<unsigned> nearNet_;     // ids of the fish a net may touch, kept from net to net
 };

@@ -77,3 +77,12 @@ void Net_Layer::checkcollision(Bullet* b) {
   NetResolver::resolve(sea, *wlm, b->sprite->getPosition(), *b, nullptr);
   wlm->setSea(nullptr);
 }
+
+void Net_Layer::checkcollision(Bullet* b, const std::vector<unsigned>& near) {
+  Game_Scene* scene = ShootArt::scene();
+  if (!scene || !scene->fishLayer || !b || !b->sprite) return;
+  FishLayerSea sea(scene->fishLayer);
+  Win_Lost_Manager* wlm = FishController::getInstance()->manager();
+  NetResolver::resolveAmong(sea, *wlm, b->sprite->getPosition(), *b, near, nullptr);
+  wlm->setSea(nullptr);
+}

@@ -19,6 +19,8 @@ class Net_Layer : public engine::Layer {
   bool init() override;
   void net_open(int multiplier, const engine::Vec2& p);
   void checkcollision(Bullet* b);
+  // The same when the caller knows which live fish may touch the net (ids, in id order).
+  void checkcollision(Bullet* b, const std::vector<unsigned>& near);
 
   engine::SpriteBatchNode* netBatch = nullptr;
   engine::Node* particles = nullptr;
