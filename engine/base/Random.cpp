@@ -4,27 +4,40 @@
 
 namespace engine {
 
-namespace {
-std::mt19937& engineRng() {
-  static std::mt19937 rng(std::random_device{}());
-  return rng;
-}
-}  // namespace
+namespace detail {
 
-void Random::seed(uint32_t s) { engineRng().seed(s); }
-uint32_t Random::next() { return static_cast<uint32_t>(engineRng()()); }
+RandomState g_random{{}, RandomState::kUnseeded};
+
+void refillRandom() {
+  RandomState& st = g_random;
+  if (st.index == RandomState::kUnseeded) Random::seed(std::random_device{}());
+  constexpr int n = RandomState::kSize, m = 397;
+  constexpr uint32_t kUpper = 0x80000000u, kLower = 0x7fffffffu, kMatrix = 0x9908b0dfu;
+  uint32_t* x = st.mt;
+  auto mix = [&](int k, int next, int far) {
+    uint32_t y = (x[k] & kUpper) | (x[next] & kLower);
+    x[k] = x[far] ^ (y >> 1) ^ ((y & 1u) ? kMatrix : 0u);
+  };
+  for (int k = 0; k < n - m; ++k) mix(k, k + 1, k + m);
+  for (int k = n - m; k < n - 1; ++k) mix(k, k + 1, k + m - n);
+  mix(n - 1, 0, m - 1);
+  st.index = 0;
+}
+
+}  // namespace detail
+
+void Random::seed(uint32_t s) {
+  detail::RandomState& st = detail::g_random;
+  st.mt[0] = s;
+  for (int i = 1; i < detail::RandomState::kSize; ++i)
+    st.mt[i] = 1812433253u * (st.mt[i - 1] ^ (st.mt[i - 1] >> 30)) + static_cast<uint32_t>(i);
+  st.index = detail::RandomState::kSize;
+}
 
 int Random::randInt(int lo, int hi) {
   if (hi <= lo) return lo;
   uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
   return static_cast<int>(lo + static_cast<int64_t>(next() % span));
 }
-
-float Random::rand01() {
-  // 24 bits keep the result strictly below 1 in float
-  return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f);
-}
-
-float Random::randMinus1To1() { return rand01() * 2.0f - 1.0f; }
 
 }  // namespace engine

@@ -1,16 +1,43 @@
 // The engine-wide random source, seedable so that a whole play can be replayed.
+// A 32-bit Mersenne Twister (the standard mt19937 sequence, seeding included), kept in
+// plain namespace-scope state so a number costs an index check and a few shifts, inline:
+// particles draw thousands a second. Main thread only, like the rest of the game.
 #pragma once
 #include <cstdint>
 
 namespace engine {
 
+namespace detail {
+struct RandomState {
+  static constexpr int kSize = 624;
+  static constexpr int kUnseeded = kSize + 1;  // first use seeds from the device
+  uint32_t mt[kSize];
+  int index;
+};
+// Constant-initialised, so a number drawn during static start-up finds it ready.
+extern RandomState g_random;
+// Regenerates the block (seeding from the device first when nobody seeded).
+void refillRandom();
+}  // namespace detail
+
 class Random {
  public:
   static void seed(uint32_t s);
-  static uint32_t next();                 // uniform 32-bit value
-  static int randInt(int lo, int hi);     // inclusive; lo when hi <= lo
-  static float rand01();                  // [0, 1)
-  static float randMinus1To1();           // [-1, 1)
+  // uniform 32-bit value
+  static uint32_t next() {
+    detail::RandomState& st = detail::g_random;
+    if (st.index >= detail::RandomState::kSize) detail::refillRandom();
+    uint32_t y = st.mt[st.index++];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9d2c5680u;
+    y ^= (y << 15) & 0xefc60000u;
+    y ^= y >> 18;
+    return y;
+  }
+  static int randInt(int lo, int hi);  // inclusive; lo when hi <= lo
+  // [0, 1); 24 bits keep the result strictly below 1 in float
+  static float rand01() { return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f); }
+  static float randMinus1To1() { return rand01() * 2.0f - 1.0f; }  // [-1, 1)
 };
 
 }  // namespace engine

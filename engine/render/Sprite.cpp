@@ -102,6 +102,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
   if (!frame) return;
   installDrawingHooks();
   frame_ = frame;
+  quadDirty_ = true;
   Texture2D* tex = frame->getTexture();
   if (tex) texture_ = tex;
   rect_ = frame->getRect();
@@ -125,19 +126,30 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
   setDisplayFrame(SpriteFrameCache::getInstance()->spriteFrameByName(frameName));
 }
 
-void Sprite::setTexture(Texture2D* tex) { texture_ = tex; }
+void Sprite::setTexture(Texture2D* tex) {
+  texture_ = tex;
+  quadDirty_ = true;
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmed) {
   frame_ = nullptr;
+  quadDirty_ = true;
   rect_ = rect;
   rotated_ = rotated;
   offset_ = Vec2();
   setContentSize(untrimmed.width > 0 && untrimmed.height > 0 ? untrimmed : rect.size);
 }
 
-Quad Sprite::localQuad() const {
-  Quad q;
+const Quad& Sprite::keptQuad() const {
   const Size& cs = getContentSize();
+  const int texW = texture_ ? texture_->getPixelsWide() : 1, texH = texture_ ? texture_->getPixelsHigh() : 1;
+  const Color4B c(getDisplayedColor(), getDisplayedOpacity());
+  Quad& q = quad_;
+  if (!quadDirty_ && cs.width == quadSize_.width && cs.height == quadSize_.height && texW == quadTexW_ &&
+      texH == quadTexH_) {
+    if (!(c == q.bl.color)) q.bl.color = q.br.color = q.tl.color = q.tr.color = c;
+    return q;
+  }
   // The trimmed rectangle sits at the centre of the untrimmed size, moved by the offset.
   float x0 = (cs.width - rect_.size.width) * 0.5f + offset_.x;
   float y0 = (cs.height - rect_.size.height) * 0.5f + offset_.y;
@@ -149,8 +161,8 @@ Quad Sprite::localQuad() const {
   q.tl.pos = {x0, y1};
   q.tr.pos = {x1, y1};
 
-  float tw = texture_ ? float(texture_->getPixelsWide()) : 1.f;
-  float th = texture_ ? float(texture_->getPixelsHigh()) : 1.f;
+  float tw = float(texW);
+  float th = float(texH);
   if (tw <= 0) tw = 1;
   if (th <= 0) th = 1;
   float l = rect_.origin.x / tw, t = rect_.origin.y / th;
@@ -168,10 +180,15 @@ Quad Sprite::localQuad() const {
     q.tl.u = r, q.tl.v = t;
     q.tr.u = r, q.tr.v = b;
   }
-  Color4B c(getDisplayedColor(), getDisplayedOpacity());
   q.bl.color = q.br.color = q.tl.color = q.tr.color = c;
+  quadSize_ = cs;
+  quadTexW_ = texW;
+  quadTexH_ = texH;
+  quadDirty_ = false;
   return q;
 }
+
+Quad Sprite::localQuad() const { return keptQuad(); }
 
 void Sprite::setGrid(int cols, int rows) {
   if (cols <= 0 || rows <= 0) return clearGrid();
@@ -190,8 +207,8 @@ void Sprite::clearGrid() {
 void Sprite::draw(Renderer* r, const AffineTransform& t) {
   if (!r || rect_.size.width <= 0 || rect_.size.height <= 0) return;
   if (getDisplayedOpacity() == 0) return;
-  Quad q = localQuad();
-  if (gridCols_ > 0) return drawGrid(r, t, q);
+  if (gridCols_ > 0) return drawGrid(r, t, localQuad());
+  Quad q = keptQuad();
   q.bl.pos = t.apply(q.bl.pos);
   q.br.pos = t.apply(q.br.pos);
   q.tl.pos = t.apply(q.tl.pos);

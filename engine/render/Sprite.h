@@ -44,8 +44,14 @@ class Sprite : public Node {
   const Rect& getTextureRect() const { return rect_; }
   bool isTextureRectRotated() const { return rotated_; }
 
-  void setFlipX(bool f) { flipX_ = f; }
-  void setFlipY(bool f) { flipY_ = f; }
+  void setFlipX(bool f) {
+    flipX_ = f;
+    quadDirty_ = true;
+  }
+  void setFlipY(bool f) {
+    flipY_ = f;
+    quadDirty_ = true;
+  }
   bool isFlipX() const { return flipX_; }
   bool isFlipY() const { return flipY_; }
   void setBlendMode(BlendMode b) { blend_ = b; }
@@ -69,6 +75,9 @@ class Sprite : public Node {
  protected:
   Sprite() = default;
   void drawGrid(Renderer* r, const AffineTransform& t, const Quad& q);
+  // localQuad(), kept until the frame, texture, rect, flip, content size, texture size or
+  // displayed colour change (hundreds of sprites redraw unchanged each frame).
+  const Quad& keptQuad() const;
 
   RefPtr<Texture2D> texture_;
   RefPtr<SpriteFrame> frame_;
@@ -81,6 +90,10 @@ class Sprite : public Node {
   std::vector<Vec2> gridOffsets_;
   std::vector<V2F_C4B_T2F> gridVerts_;
   std::vector<int> gridIndices_;
+  mutable Quad quad_;
+  mutable Size quadSize_;
+  mutable int quadTexW_ = 0, quadTexH_ = 0;
+  mutable bool quadDirty_ = true;
 };
 
 // Children drawn from one texture: the renderer already turns a run of quads of one texture

@@ -121,6 +121,29 @@ namespace {
 inline uint8_t byteOf(float v, float scale) {
   return static_cast<uint8_t>(static_cast<double>(std::clamp(v, 0.f, 1.f) * scale) + 0.5);
 }
+
+// sin and cos of an angle in degrees, to float rounding: a particle's spin changes every
+// frame and a busy sea turns a couple of thousand of them, so no library call per particle.
+// The angle goes to a quarter turn and a remainder within 45 degrees, where short
+// polynomials are as exact as float.
+inline void sinCosDegrees(float deg, float& s, float& c) {
+  if (!(std::fabs(deg) < 1e7f)) {  // beyond the exact quarter count (or not a number)
+    float rad = deg * (3.14159265358979f / 180.f);
+    s = std::sin(rad);
+    c = std::cos(rad);
+    return;
+  }
+  int quarter = static_cast<int>(deg * (1.f / 90.f) + (deg < 0 ? -0.5f : 0.5f));
+  float x = (deg - static_cast<float>(quarter) * 90.f) * (3.14159265358979f / 180.f);
+  float x2 = x * x;
+  float sx = x + x * x2 * (-1.6666654611e-1f + x2 * (8.3321608736e-3f + x2 * -1.9515295891e-4f));
+  float cx = 1.f - 0.5f * x2 + x2 * x2 * (4.166664568298827e-2f + x2 * (-1.388731625493765e-3f + x2 * 2.443315711809948e-5f));
+  const unsigned q = static_cast<unsigned>(quarter) & 3u;
+  float sq = (q & 1u) ? cx : sx;
+  float cq = (q & 1u) ? -sx : cx;
+  s = (q & 2u) ? -sq : sq;
+  c = (q & 2u) ? -cq : cq;
+}
 }  // namespace
 
 void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
@@ -128,28 +151,43 @@ void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
   if (!r || ps.empty()) return;
   // Room for as many as the emitter holds, once: a pooled effect plays many bursts.
   if (ps.size() > quads_.capacity()) quads_.reserve(std::max(ps.size(), ps.capacity()));
+  // Texture corners never change: only quads new to the list get theirs.
+  const size_t had = quads_.size();
   quads_.resize(ps.size());
+  for (size_t i = had; i < quads_.size(); ++i) {
+    Quad& q = quads_[i];
+    q.bl.u = 0; q.bl.v = 1;
+    q.br.u = 1; q.br.v = 1;
+    q.tl.u = 0; q.tl.v = 0;
+    q.tr.u = 1; q.tr.v = 0;
+  }
   Quad* out = quads_.data();
   uint8_t op = getDisplayedOpacity();
   const Vec2 here = getPosition();
+  const bool trails = positionType_ == PositionType::FREE;
   for (const Particle& p : ps) {
     // Free particles keep the place they were born at: undo the emitter's move since.
     Vec2 c = p.pos;
-    if (positionType_ == PositionType::FREE) c += p.startPos - here;
+    if (trails) c += p.startPos - here;
+    // The centre through the transform once, then its two half axes (rotated clockwise
+    // by the spin, then through the transform's linear part): corners are centre +- axes.
+    Vec2 mid = t.apply(c);
     float h = p.size * 0.5f;
     float cr = 1, sr = 0;
     if (p.rotation != 0) {
-      float rad = -p.rotation * 3.14159265f / 180.f;  // clockwise degrees
-      cr = std::cos(rad);
-      sr = std::sin(rad);
+      sinCosDegrees(p.rotation, sr, cr);
+      sr = -sr;  // clockwise degrees
     }
-    auto corner = [&](float x, float y) { return t.apply(Vec2(c.x + x * cr - y * sr, c.y + x * sr + y * cr)); };
+    float ux = (t.a * cr + t.c * sr) * h, uy = (t.b * cr + t.d * sr) * h;
+    float vx = (t.c * cr - t.a * sr) * h, vy = (t.d * cr - t.b * sr) * h;
+    float px = ux + vx, py = uy + vy;  // to the top right
+    float mx = ux - vx, my = uy - vy;  // to the bottom right
     Color4B col(byteOf(p.color.r, 255), byteOf(p.color.g, 255), byteOf(p.color.b, 255), byteOf(p.color.a, op));
     Quad& q = *out++;
-    q.bl.pos = corner(-h, -h); q.bl.u = 0; q.bl.v = 1;
-    q.br.pos = corner(h, -h);  q.br.u = 1; q.br.v = 1;
-    q.tl.pos = corner(-h, h);  q.tl.u = 0; q.tl.v = 0;
-    q.tr.pos = corner(h, h);   q.tr.u = 1; q.tr.v = 0;
+    q.bl.pos = Vec2(mid.x - px, mid.y - py);
+    q.br.pos = Vec2(mid.x + mx, mid.y + my);
+    q.tl.pos = Vec2(mid.x - mx, mid.y - my);
+    q.tr.pos = Vec2(mid.x + px, mid.y + py);
     q.bl.color = q.br.color = q.tl.color = q.tr.color = col;
   }
   r->drawQuads(texture_.get(), quads_.data(), static_cast<int>(quads_.size()), emitter_.config().blend);
