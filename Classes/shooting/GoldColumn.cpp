@@ -10,6 +10,14 @@
 #include "shell/GameStatus.h"
 #include "shooting/ShootArt.h"
 
+namespace {
+// Named once: a column stacks dozens of coins and each name would be a heap string.
+const std::string& coinFrame() {
+  static const std::string name = "supercoin_anim_01.png";
+  return name;
+}
+}  // namespace
+
 int GoldColumn::coinCount(int value) { return std::clamp(value / 2, 1, kMaxCoins); }
 
 GoldColumn* GoldColumn::createWithPrice(int value, int multiplier) {
@@ -23,8 +31,7 @@ GoldColumn* GoldColumn::createWithPrice(int value, int multiplier) {
 }
 
 bool GoldColumn::initWithPrice(int v, int m) {
-  bool ok = ShootArt::hasFrame("supercoin_anim_01.png") ? initWithSpriteFrameName("supercoin_anim_01.png")
-                                                          : init();
+  bool ok = ShootArt::hasFrame(coinFrame()) ? initWithSpriteFrameName(coinFrame()) : init();
   if (!ok) return false;
   value = v;
   multiplier = m;
@@ -36,7 +43,7 @@ bool GoldColumn::initWithPrice(int v, int m) {
 void GoldColumn::onEnter() {
   engine::Sprite::onEnter();
   if (topCoin) return;
-  topCoin = ShootArt::sprite("supercoin_anim_01.png");
+  topCoin = ShootArt::sprite(coinFrame());
   if (!topCoin) topCoin = engine::Sprite::create();
   topCoin->setAnchorPoint(engine::Vec2(0.5f, 0));
   topCoin->setPosition(width / 2, 0);
@@ -70,7 +77,7 @@ void GoldColumn::startOverturnAnim() {
 void GoldColumn::addGoldItem() {
   for (int k = 0; k < 3 && stacked < coins; ++k) {
     ++stacked;
-    engine::Sprite* coin = ShootArt::sprite("supercoin_anim_01.png");
+    engine::Sprite* coin = ShootArt::sprite(coinFrame());
     if (!coin) coin = engine::Sprite::create();
     coin->setAnchorPoint(engine::Vec2(0.5f, 0));
     coin->setPosition(width / 2, stacked * kCoinStep);

@@ -181,7 +181,7 @@ void Role_Layer::initLineBall() {
 void Role_Layer::playShine() {
   for (int i = 0; i < 2; ++i) {
     if (!shine_[i]) continue;
-    engine::Animation* a = ShootArt::frames("shine_%d.png", 1, 8, 0.1f, true);
+    engine::Animation* a = ShootArt::sharedFrames("shine_%d.png", 1, 8, 0.1f, true);
     if (!a) continue;
     if (i == 0)
       shine_[i]->runAction(engine::Animate::create(a));

@@ -32,7 +32,8 @@ bool SoundHelper::lastPlayed(const std::string& fileName, uint32_t* millis) cons
 
 unsigned int SoundHelper::playSoundeffect(const char* fileName, float minIntervalSeconds) {
   if (!fileName || !*fileName) return 0;
-  const std::string name(fileName);
+  std::string& name = name_;
+  name.assign(fileName);
   const uint32_t now = nowMillis();
   auto it = lastPlayed_.find(name);
   if (it != lastPlayed_.end() && it->second > now) it->second = now;  // the count wrapped
@@ -45,7 +46,8 @@ unsigned int SoundHelper::playSoundeffect(const char* fileName, float minInterva
   }
 
   engine::FileUtils* fu = engine::FileUtils::getInstance();
-  const std::string full = fu->fullPathForFilename(name);
+  std::string& full = fullPath_;
+  fu->fullPathForFilename(name, full);
   if (!fu->isFileExist(full)) return 0;
   AudioEngine* audio = AudioEngine::getInstance();
   audio->preloadEffect(full);

@@ -43,6 +43,7 @@ class SoundHelper {
   SoundHelper();
   uint64_t startMicros_;
   std::map<std::string, uint32_t> lastPlayed_;
+  std::string name_, fullPath_;  // kept so that an effect played again costs no heap
 };
 
 float getSoundeffect();

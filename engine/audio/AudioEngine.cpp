@@ -32,7 +32,7 @@ AudioBackend& AudioEngine::backend() {
     const char* force = std::getenv("SEABRISK_AUDIO");
     if (!(force && std::strcmp(force, "null") == 0)) backend_ = SdlMixerBackend::open();
     fallback_ = !backend_;
-    if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
+    if (!backend_) backend_ = std::make_unique<NullAudioBackend>(NullAudioBackend::Memory::KeepNothing);
     backend_->setMusicVolume(musicVolume_);
     backend_->setEffectsVolume(effectsVolume_);
   }

@@ -3,7 +3,7 @@
 namespace engine {
 
 void NullAudioBackend::record(const char* op, const std::string& path, bool loop, unsigned id) {
-  calls_.push_back({op, path, loop, id});
+  if (remember_) calls_.push_back({op, path, loop, id});
 }
 
 void NullAudioBackend::preloadMusic(const std::string& path) { record("preloadMusic", path); }
@@ -47,7 +47,7 @@ unsigned NullAudioBackend::playEffect(const std::string& path, bool loop) {
   unsigned id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;  // 0 means "nothing played"
   record("playEffect", path, loop, id);
-  active_[id] = path;
+  if (remember_) active_[id] = path;
   return id;
 }
 

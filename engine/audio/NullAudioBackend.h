@@ -19,6 +19,11 @@ class NullAudioBackend : public AudioBackend {
     unsigned id = 0;   // the effect id involved, when there is one
   };
 
+  // The tests' backend remembers every call; the one a run falls back to keeps nothing, so
+  // hours of play without a sound device neither grow its memory nor cost a heap allocation.
+  enum class Memory { RememberCalls, KeepNothing };
+  explicit NullAudioBackend(Memory memory = Memory::RememberCalls) : remember_(memory == Memory::RememberCalls) {}
+
   const char* name() const override { return "null"; }
 
   void preloadMusic(const std::string& path) override;
@@ -57,6 +62,7 @@ class NullAudioBackend : public AudioBackend {
  private:
   void record(const char* op, const std::string& path = std::string(), bool loop = false,
               unsigned id = 0);
+  bool remember_;
   std::vector<Call> calls_;
   std::string music_;
   bool musicLoop_ = false;

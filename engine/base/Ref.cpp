@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/base/NotificationCenter.h"
+#include "engine/base/Recycling.h"
 
 namespace engine {
 
@@ -24,7 +25,7 @@ constexpr bool kRecycle = true;
 #endif
 
 constexpr std::size_t kGrain = 16;
-constexpr std::size_t kClasses = 48;      // objects up to 768 bytes
+constexpr std::size_t kClasses = kRecycledMax / kGrain;  // objects up to 768 bytes
 constexpr std::uint32_t kKeep = 16384;   // blocks kept per size, so a burst does not stay forever
 
 struct FreeBlock {
@@ -56,7 +57,7 @@ inline std::size_t classOf(std::size_t size) { return size ? (size - 1) / kGrain
 
 }  // namespace
 
-void* Ref::operator new(std::size_t size) {
+void* recycledAllocate(std::size_t size) {
   std::size_t c = classOf(size);
   if (c >= kClasses) return ::operator new(size);
   if (recycles()) {
@@ -70,7 +71,7 @@ void* Ref::operator new(std::size_t size) {
   return ::operator new((c + 1) * kGrain);
 }
 
-void Ref::operator delete(void* p, std::size_t size) noexcept {
+void recycledFree(void* p, std::size_t size) noexcept {
   if (!p) return;
   std::size_t c = classOf(size);
   if (c < kClasses && recycles()) {
@@ -85,6 +86,9 @@ void Ref::operator delete(void* p, std::size_t size) noexcept {
   }
   ::operator delete(p);
 }
+
+void* Ref::operator new(std::size_t size) { return recycledAllocate(size); }
+void Ref::operator delete(void* p, std::size_t size) noexcept { recycledFree(p, size); }
 
 size_t Ref::recycledBlocks() {
   size_t n = 0;

@@ -263,7 +263,7 @@ void Node::sortAllChildren() const {
   reorderDirty_ = false;
 }
 
-const std::vector<Node*>& Node::getChildren() const {
+const Node::Children& Node::getChildren() const {
   sortAllChildren();
   return children_;
 }
@@ -317,7 +317,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-  std::vector<Node*> victims;
+  Children victims;
   victims.swap(children_);
   reorderDirty_ = false;
   for (Node* c : victims) {
@@ -336,7 +336,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 namespace {
 // Children may add or remove siblings from their callbacks: walk a retained copy.
 template <class F>
-void forEachChild(const std::vector<Node*>& children, F f) {
+void forEachChild(const Node::Children& children, F f) {
   const size_t n = children.size();
   if (n == 0) return;
   constexpr size_t kOnStack = 8;  // most nodes have a few children; nodes enter and leave by the hundred
@@ -347,7 +347,7 @@ void forEachChild(const std::vector<Node*>& children, F f) {
     for (size_t i = 0; i < n; ++i) copy[i].reset();
     return;
   }
-  std::vector<RefPtr<Node>> copy(children.begin(), children.end());
+  std::vector<RefPtr<Node>, RecyclingAllocator<RefPtr<Node>>> copy(children.begin(), children.end());
   for (auto& c : copy) f(c.get());
 }
 }  // namespace

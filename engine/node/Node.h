@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Recycling.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/Types.h"
@@ -19,6 +20,14 @@ class Touch;
 
 class Node : public Ref {
  public:
+  // Children lists come and go with the nodes by the hundred a second: their memory is
+  // recycled. A plain vector of them is one conversion away.
+  class Children : public std::vector<Node*, RecyclingAllocator<Node*>> {
+   public:
+    using Base = std::vector<Node*, RecyclingAllocator<Node*>>;
+    using Base::Base;
+    operator std::vector<Node*>() const { return std::vector<Node*>(begin(), end()); }  // NOLINT: implicit on purpose
+  };
   static constexpr int kInvalidTag = -1;
 
   Node();
@@ -103,7 +112,7 @@ class Node : public Ref {
   virtual void addChild(Node* child, int z);
   virtual void addChild(Node* child, int z, int tag);
   Node* getChildByTag(int tag) const;
-  const std::vector<Node*>& getChildren() const;  // ordered by z, then by arrival
+  const Children& getChildren() const;  // ordered by z, then by arrival
   size_t getChildrenCount() const { return children_.size(); }
   Node* getParent() const { return parent_; }
   virtual void removeChild(Node* child, bool cleanup = true);
@@ -198,7 +207,7 @@ class Node : public Ref {
   void* userData_ = nullptr;
   RefPtr<Ref> userObject_;
   Node* parent_ = nullptr;
-  mutable std::vector<Node*> children_;  // each retained
+  mutable Children children_;  // each retained
   mutable bool reorderDirty_ = false;
   uint64_t arrival_ = 0;
   bool running_ = false;

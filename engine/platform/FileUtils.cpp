@@ -1,5 +1,6 @@
 #include "engine/platform/FileUtils.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -23,6 +24,12 @@ std::string joinPath(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   if (dir.back() == '/') return dir + name;
   return dir + "/" + name;
+}
+
+// Follows links, as std::filesystem::is_regular_file does, without building a path object.
+bool regularFile(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string withSlash(std::string dir) {
@@ -82,34 +89,98 @@ FileUtils* FileUtils::getInstance() {
   return instance;
 }
 
-void FileUtils::setResourceRoot(const std::string& dir) { root_ = withSlash(dir); }
+void FileUtils::setResourceRoot(const std::string& dir) {
+  root_ = withSlash(dir);
+  forgetPaths();
+}
 
-void FileUtils::setSearchPaths(const std::vector<std::string>& paths) { searchPaths_ = paths; }
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+  searchPaths_ = paths;
+  forgetPaths();
+}
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
   if (front)
     searchPaths_.insert(searchPaths_.begin(), path);
   else
     searchPaths_.push_back(path);
+  forgetPaths();
 }
 
-std::string FileUtils::fullPathForFilename(const std::string& name) const {
-  if (name.empty() || isAbsolute(name)) return name;
-  std::error_code ec;
+void FileUtils::forgetPaths() const {
+  std::lock_guard<std::mutex> lock(pathsMutex_);
+  paths_.clear();
+}
+
+// A file written or removed at `path` changes what the names it could be found by resolve to:
+// a new one may stand in front of the one found before, a removed one is found no more.
+void FileUtils::forgetPathsTo(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(pathsMutex_);
+  for (auto it = paths_.begin(); it != paths_.end();) {
+    const std::string& name = it->first;
+    bool endsInName = path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+                      path[path.size() - name.size() - 1] == '/';
+    if (endsInName || it->second == path)
+      it = paths_.erase(it);
+    else
+      ++it;
+  }
+}
+
+size_t FileUtils::rememberedPaths() const {
+  std::lock_guard<std::mutex> lock(pathsMutex_);
+  return paths_.size();
+}
+
+// The full path of a relative name, or empty when no search path nor the root holds it.
+std::string FileUtils::search(const std::string& name) const {
   for (const std::string& sp : searchPaths_) {
     std::string dir = isAbsolute(sp) ? sp : joinPath(root_, sp);
     std::string candidate = joinPath(dir, name);
-    if (fs::is_regular_file(candidate, ec)) return candidate;
+    if (regularFile(candidate)) return candidate;
   }
   std::string atRoot = joinPath(root_, name);
-  if (fs::is_regular_file(atRoot, ec)) return atRoot;
-  return name;
+  if (regularFile(atRoot)) return atRoot;
+  return {};
+}
+
+void FileUtils::fullPathForFilename(const std::string& name, std::string& out) const {
+  if (name.empty() || isAbsolute(name)) {
+    out = name;
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(pathsMutex_);
+    auto it = paths_.find(name);
+    if (it != paths_.end()) {
+      out = it->second;
+      return;
+    }
+  }
+  std::string found = search(name);
+  if (found.empty()) {
+    // Not remembered: the file may still come (a download).
+    out = name;
+    return;
+  }
+  out = found;
+  // Only plain names are remembered: a write is matched to them by the end of its path.
+  if (name.find("./") != std::string::npos || name.find("//") != std::string::npos) return;
+  std::lock_guard<std::mutex> lock(pathsMutex_);
+  if (paths_.size() >= kMaxRememberedPaths) paths_.clear();
+  paths_.emplace(name, std::move(found));
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+  std::string out;
+  fullPathForFilename(name, out);
+  return out;
 }
 
 bool FileUtils::isFileExist(const std::string& path) const {
   if (path.empty()) return false;
-  std::error_code ec;
-  return fs::is_regular_file(fullPathForFilename(path), ec);
+  if (isAbsolute(path)) return regularFile(path);
+  return regularFile(fullPathForFilename(path));
 }
 
 bool FileUtils::isDirectoryExist(const std::string& path) const {
@@ -140,11 +211,15 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& path) c
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath,
                                   std::string* why) const {
-  return writeBytes(data.data(), data.size(), fullPath, why);
+  bool ok = writeBytes(data.data(), data.size(), fullPath, why);
+  forgetPathsTo(fullPath);
+  return ok;
 }
 
 bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const {
-  return writeBytes(reinterpret_cast<const char*>(data.data()), data.size(), fullPath, nullptr);
+  bool ok = writeBytes(reinterpret_cast<const char*>(data.data()), data.size(), fullPath, nullptr);
+  forgetPathsTo(fullPath);
+  return ok;
 }
 
 bool FileUtils::createDirectory(const std::string& fullPath) const {
@@ -156,12 +231,15 @@ bool FileUtils::createDirectory(const std::string& fullPath) const {
 
 bool FileUtils::removeFile(const std::string& fullPath) const {
   std::error_code ec;
-  return fs::remove(fullPath, ec);
+  bool ok = fs::remove(fullPath, ec);
+  forgetPathsTo(fullPath);
+  return ok;
 }
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) const {
   std::error_code ec;
   fs::rename(from, to, ec);
+  forgetPaths();
   return !ec;
 }
 

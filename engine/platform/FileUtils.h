@@ -1,7 +1,9 @@
 // File access by resource name: ordered search paths resolved against a resource root,
 // and the writable directory for the save file, user defaults and downloads.
 #pragma once
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -21,6 +23,13 @@ class FileUtils {
   // The first search path (in order) that holds the name; absolute names pass through;
   // a name found nowhere comes back unchanged (opening it then fails quietly).
   std::string fullPathForFilename(const std::string& name) const;
+  // The same, written into `out` (its capacity reused). Names found are remembered until the
+  // root or the search paths change, or a file of that name is written, removed or renamed
+  // through this class (files changed behind its back are not noticed), so a frame that plays
+  // effects and names textures needs no heap once each name was looked up.
+  void fullPathForFilename(const std::string& name, std::string& out) const;
+  static constexpr size_t kMaxRememberedPaths = 512;  // more names than that start it afresh
+  size_t rememberedPaths() const;
   bool isFileExist(const std::string& path) const;  // a full path or a resource name
   bool isDirectoryExist(const std::string& path) const;
   std::string getStringFromFile(const std::string& path) const;  // empty when unreadable
@@ -41,9 +50,15 @@ class FileUtils {
 
  private:
   FileUtils();
+  void forgetPaths() const;
+  void forgetPathsTo(const std::string& path) const;
+  std::string search(const std::string& name) const;
   std::string root_;
   std::vector<std::string> searchPaths_;
   std::string writable_;
+  // Downloads write from the network thread, so the remembered names have their own lock.
+  mutable std::mutex pathsMutex_;
+  mutable std::unordered_map<std::string, std::string> paths_;  // name -> full path, found ones only
 };
 
 }  // namespace engine

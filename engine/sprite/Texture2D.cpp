@@ -50,15 +50,16 @@ int TextureCache::reloadAllTextures() {
 }
 bool TextureCache::hasLoader() { return static_cast<bool>(loader()); }
 
-std::string TextureCache::keyFor(const std::string& name) const {
-  return FileUtils::getInstance()->fullPathForFilename(name);
+const std::string& TextureCache::keyFor(const std::string& name) const {
+  FileUtils::getInstance()->fullPathForFilename(name, key_);
+  return key_;
 }
 
 Texture2D* TextureCache::addImage(const std::string& name) {
   if (name.empty()) return nullptr;
-  std::string key = keyFor(name);
-  auto it = textures_.find(key);
+  auto it = textures_.find(keyFor(name));
   if (it != textures_.end()) return it->second;
+  const std::string key = key_;  // the loader may name other textures
   if (!loader()) return nullptr;
   Texture2D* tex = loader()(key);
   if (!tex) return nullptr;

@@ -65,7 +65,9 @@ class TextureCache {
   size_t count() const { return textures_.size(); }
 
  private:
-  std::string keyFor(const std::string& name) const;
+  // The key in a buffer of the cache's own, so naming a cached texture costs no heap.
+  const std::string& keyFor(const std::string& name) const;
+  mutable std::string key_;
   std::unordered_map<std::string, Texture2D*> textures_;  // each retained
   int lastReloadCount_ = 0;
 };

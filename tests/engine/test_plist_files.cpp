@@ -172,6 +172,57 @@ TEST_F(FileUtilsTest, SearchPathsAreTriedInOrder) {
   EXPECT_TRUE(fu->isDirectoryExist("Resources"));
 }
 
+// Found names are remembered; every change that could make a name resolve elsewhere must be seen.
+TEST_F(FileUtilsTest, RememberedPathsFollowEveryChangeThatMovesAName) {
+  writeFile(dir.file("Resources/a.txt"), "shipped");
+  writeFile(dir.file("Other/Resources/a.txt"), "other root");
+  fu->setSearchPaths({dir.file("Front"), "Resources"});
+  std::string out;
+  fu->fullPathForFilename("a.txt", out);
+  EXPECT_EQ(out, dir.file("Resources/a.txt"));
+  EXPECT_EQ(fu->rememberedPaths(), 1u);
+  const char* before = out.data();
+  fu->fullPathForFilename("a.txt", out);
+  EXPECT_EQ(out.data(), before) << "a second lookup reuses the caller's buffer";
+
+  // A download written in front shadows the shipped file; removing it brings that back.
+  ASSERT_TRUE(fu->writeStringToFile("downloaded", dir.file("Front/a.txt")));
+  EXPECT_EQ(fu->fullPathForFilename("a.txt"), dir.file("Front/a.txt"));
+  ASSERT_TRUE(fu->removeFile(dir.file("Front/a.txt")));
+  EXPECT_EQ(fu->fullPathForFilename("a.txt"), dir.file("Resources/a.txt"));
+  ASSERT_TRUE(fu->writeDataToFile({'x'}, dir.file("Front/a.txt")));
+  EXPECT_EQ(fu->fullPathForFilename("a.txt"), dir.file("Front/a.txt"));
+  ASSERT_TRUE(fu->renameFile(dir.file("Front/a.txt"), dir.file("Front/b.txt")));
+  EXPECT_EQ(fu->fullPathForFilename("a.txt"), dir.file("Resources/a.txt"));
+  // A write of another name leaves what was found alone.
+  fu->fullPathForFilename("a.txt", out);
+  ASSERT_TRUE(fu->writeStringToFile("x", dir.file("Front/xa.txt")));
+  EXPECT_EQ(fu->rememberedPaths(), 1u);
+
+  fu->setSearchPaths({"Resources"});
+  EXPECT_EQ(fu->rememberedPaths(), 0u);
+  fu->setResourceRoot(dir.file("Other"));
+  EXPECT_EQ(fu->fullPathForFilename("a.txt"), dir.file("Other/Resources/a.txt"));
+  fu->addSearchPath(dir.file("Resources"), true);
+  EXPECT_EQ(fu->fullPathForFilename("a.txt"), dir.file("Resources/a.txt"));
+
+  // A name found nowhere is not remembered: the file may come later, by any means.
+  EXPECT_EQ(fu->fullPathForFilename("late.txt"), "late.txt");
+  writeFile(dir.file("Resources/late.txt"), "late");
+  EXPECT_EQ(fu->fullPathForFilename("late.txt"), dir.file("Resources/late.txt"));
+}
+
+TEST_F(FileUtilsTest, RememberedPathsStayBounded) {
+  fu->setSearchPaths({"Resources"});
+  const size_t n = FileUtils::kMaxRememberedPaths + 10;
+  for (size_t i = 0; i < n; ++i) writeFile(dir.file("Resources/f" + std::to_string(i)), "x");
+  for (size_t i = 0; i < n; ++i) {
+    std::string name = "f" + std::to_string(i);
+    ASSERT_EQ(fu->fullPathForFilename(name), dir.file("Resources/" + name));
+    ASSERT_LE(fu->rememberedPaths(), FileUtils::kMaxRememberedPaths);
+  }
+}
+
 TEST_F(FileUtilsTest, WritesAtomicallyAndMakesFolders) {
   std::string target = dir.file("deep/er/file.bin");
   std::vector<unsigned char> bytes{0, 1, 2, 255, 0};

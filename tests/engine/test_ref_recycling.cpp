@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "engine/base/Recycling.h"
 #include "engine/base/Ref.h"
 #include "engine/node/Node.h"
 
@@ -64,4 +65,37 @@ TEST(RefRecycling, OnlyTheGameThreadKeepsBlocks) {
   other.join();
   EXPECT_EQ(keptThere, 0u);
   EXPECT_EQ(Ref::recycledBlocks(), keptHere);
+}
+
+// Containers on the same store: a node's children list, freed with the node, is the next
+// list of its size, so nodes coming and going by the hundred cost no heap.
+TEST(RefRecycling, ContainerBlocksShareTheStoreAndBigOnesUseTheHeap) {
+  if (!SEABRISK_RECYCLES) GTEST_SKIP() << "the sanitizers see every object freed";
+  const void* storage = nullptr;
+  {
+    Node::Children kids;
+    kids.reserve(6);
+    storage = kids.data();
+  }
+  size_t kept = Ref::recycledBlocks();
+  std::vector<int, RecyclingAllocator<int>> same;
+  same.reserve(12);  // 48 bytes: the same size class as six pointers
+  EXPECT_EQ(static_cast<const void*>(same.data()), storage);
+  EXPECT_EQ(Ref::recycledBlocks(), kept - 1);
+
+  // A list past the largest class comes from the heap and is not kept.
+  kept = Ref::recycledBlocks();
+  {
+    std::vector<char, RecyclingAllocator<char>> big(kRecycledMax + 1);
+  }
+  EXPECT_EQ(Ref::recycledBlocks(), kept);
+
+  // What a plain copy of the children gives, in their order.
+  Node* parent = Node::create();
+  Node* a = Node::create();
+  Node* b = Node::create();
+  parent->addChild(a, 1);
+  parent->addChild(b, 0);
+  std::vector<Node*> plain(parent->getChildren());
+  EXPECT_EQ(plain, (std::vector<Node*>{b, a}));
 }

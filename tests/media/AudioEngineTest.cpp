@@ -75,6 +75,24 @@ TEST_F(NullAudio, EffectsGetDistinctIdsAndObeyStopPauseResume) {
   EXPECT_EQ(null_->effectsPlayed(), (std::vector<std::string>{"shot.mp3", "hit.mp3", "shot.mp3"}));
 }
 
+// A run without a sound device plays on the null driver for hours: it must keep nothing per call.
+TEST(NullAudioFallback, KeepsNoRecordOfCallsYetStillHandsOutIds) {
+  NullAudioBackend silent(NullAudioBackend::Memory::KeepNothing);
+  unsigned last = 0;
+  for (int i = 0; i < 1000; ++i) {
+    silent.preloadEffect("shot.mp3");
+    unsigned id = silent.playEffect("shot.mp3", false);
+    EXPECT_NE(id, 0u);
+    EXPECT_NE(id, last);
+    last = id;
+  }
+  silent.playMusic("BGSound1.mp3", true);
+  EXPECT_TRUE(silent.calls().empty());
+  EXPECT_EQ(silent.activeEffectCount(), 0u);
+  EXPECT_EQ(silent.currentMusic(), "BGSound1.mp3");
+  EXPECT_TRUE(silent.isMusicPlaying());
+}
+
 TEST_F(NullAudio, VolumesAreClampedAndSurviveABackendSwap) {
   struct Case { float in; float out; };
   const Case cases[] = {{0.5f, 0.5f}, {-1.0f, 0.0f}, {3.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f}};
@@ -177,6 +195,17 @@ TEST_F(RealMixer, NoDeviceFallsBackToMutedNullDriver) {
   a->stopAllEffects();
   a->stopBackgroundMusic();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST_F(RealMixer, TheFallbackKeepsNoRecordOfWhatItWasAsked) {
+  setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  AudioEngine* a = AudioEngine::getInstance();
+  for (int i = 0; i < 100; ++i) EXPECT_NE(a->playEffect(file("tone.ogg")), 0u);
+  auto* fallback = dynamic_cast<NullAudioBackend*>(a->getBackend());
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_TRUE(fallback->calls().empty());
+  EXPECT_EQ(fallback->activeEffectCount(), 0u);
 }
 
 }  // namespace
