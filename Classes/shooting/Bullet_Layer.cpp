@@ -265,6 +265,7 @@ void Bullet_Layer::refreshFishBoxes() {
       const FishBox* was = old < boxes_.size() && boxes_[old].id == b.id ? &boxes_[old] : nullptr;
       if (was && was->x == b.x && was->y == b.y && was->rotation == b.rotation && was->w == b.w && was->h == b.h) {
         nextBoxes_.push_back(*was);
+        nextBoxes_.back().live = true;
         continue;
       }
       float bw = b.w * NetResolver::kBoxScale, bh = b.h * NetResolver::kBoxScale;
@@ -276,34 +277,44 @@ void Bullet_Layer::refreshFishBoxes() {
   boxes_.swap(nextBoxes_);
 }
 
+int Bullet_Layer::stripAt(float x) const {
+  float k = std::floor(x / stripWidth_);
+  return !(k >= 0) ? 0 : k >= kStrips ? kStrips - 1 : static_cast<int>(k);
+}
+
 void Bullet_Layer::sortIntoStrips(float width, float margin) {
   stripWidth_ = width > 0 ? width / kStrips : 25;
-  auto strip = [this](float x) {
-    float k = std::floor(x / stripWidth_);
-    return !(k >= 0) ? 0 : k >= kStrips ? kStrips - 1 : static_cast<int>(k);
-  };
+  stripMargin_ = margin;
   uint32_t counts[kStrips] = {};
   for (const FishBox& fb : boxes_) {
     float e = fb.reach + margin;
-    for (int k = strip(fb.x - e), last = strip(fb.x + e); k <= last; ++k) ++counts[k];
+    for (int k = stripAt(fb.x - e), last = stripAt(fb.x + e); k <= last; ++k) ++counts[k];
   }
-  stripStart_[0] = 0;
-  for (int k = 0; k < kStrips; ++k) stripStart_[k + 1] = stripStart_[k] + counts[k];
-  stripBoxes_.resize(stripStart_[kStrips]);
-  uint32_t fill[kStrips];
-  for (int k = 0; k < kStrips; ++k) fill[k] = stripStart_[k];
+  uint32_t at = 0;
+  for (int k = 0; k < kStrips; ++k) {
+    stripStart_[k] = stripEnd_[k] = at;
+    at += counts[k];
+  }
+  stripEntries_.resize(at);
   for (size_t i = 0; i < boxes_.size(); ++i) {
     const FishBox& fb = boxes_[i];
     float e = fb.reach + margin;
-    for (int k = strip(fb.x - e), last = strip(fb.x + e); k <= last; ++k) stripBoxes_[fill[k]++] = static_cast<uint16_t>(i);
+    for (int k = stripAt(fb.x - e), last = stripAt(fb.x + e); k <= last; ++k)
+      stripEntries_[stripEnd_[k]++] = StripEntry{fb.x, fb.y, fb.reach, static_cast<uint32_t>(i)};
   }
 }
 
-const uint16_t* Bullet_Layer::stripOf(float x, size_t& count) const {
-  float k = std::floor(x / stripWidth_);
-  int s = !(k >= 0) ? 0 : k >= kStrips ? kStrips - 1 : static_cast<int>(k);
-  count = stripStart_[s + 1] - stripStart_[s];
-  return stripBoxes_.data() + stripStart_[s];
+void Bullet_Layer::dropFromStrips(uint32_t i) {
+  const FishBox& fb = boxes_[i];
+  float e = fb.reach + stripMargin_;
+  // A bullet only asks whether any box of its strip touches it, so the order inside a strip
+  // does not matter: the last entry fills the gap.
+  for (int k = stripAt(fb.x - e), last = stripAt(fb.x + e); k <= last; ++k)
+    for (uint32_t j = stripStart_[k]; j < stripEnd_[k]; ++j)
+      if (stripEntries_[j].box == i) {
+        stripEntries_[j] = stripEntries_[--stripEnd_[k]];
+        break;
+      }
 }
 
 void Bullet_Layer::bullet_collision() {
@@ -320,8 +331,7 @@ void Bullet_Layer::bullet_collision() {
   float widest = 0;
   for (const Bullet* b : bullets) widest = std::max(widest, b->sprite->getContentSize().height / 2);
   const float margin = widest + 2;
-  const bool strips = boxes_.size() <= 0xFFFF;
-  if (strips) sortIntoStrips(win.width, margin);
+  sortIntoStrips(win.width, margin);
   GameStatus* status = GameStatus::getInstance();
   for (size_t i = 0; i < bullets.size();) {
     Bullet* b = bullets[i];
@@ -360,31 +370,66 @@ void Bullet_Layer::bullet_collision() {
     const float r = h / 2;
     const bool locking = status->getIsLockFish() && status->getFishId() != GameStatus::kNoFish;
     const uint32_t locked = status->getFishId();
-    size_t count = boxes_.size();
-    const uint16_t* near = strips ? stripOf(p.x, count) : nullptr;
-    for (size_t k = 0; k < count; ++k) {
-      const FishBox& fb = boxes_[near ? near[k] : k];
-      if (locking && fb.id != locked) continue;
+    const int k = stripAt(p.x);
+    const StripEntry* near = stripEntries_.data() + stripStart_[k];
+    const size_t count = stripEnd_[k] - stripStart_[k];
+    for (size_t j = 0; j < count; ++j) {
+      const StripEntry& se = near[j];
+      if (locking && boxes_[se.box].id != locked) continue;
       // Far outside the box's circle: no need to turn the point into the box's frame.
-      float dx = p.x - fb.x, dy = p.y - fb.y, far = fb.reach + r + 1;
+      float dx = p.x - se.x, dy = p.y - se.y, far = se.reach + r + 1;
       if (dx * dx + dy * dy > far * far) continue;
-      if (fb.box.touches(p.x, p.y, r)) {
+      if (boxes_[se.box].box.touches(p.x, p.y, r)) {
         hit = true;
         break;
       }
     }
     if (hit) {
       bullets.erase(bullets.begin() + static_cast<long>(i));
-      open_net(b);
+      openNetAmongBoxes(b);
       if (fish && fish->liveFish.size() != liveAtRefresh) {
-        refreshFishBoxes();  // the dead leave; nobody moved, so no box is turned again
+        // The dead leave the strips; nobody moved, so the other boxes stand. Should the sea
+        // have changed otherwise, every box is read again.
+        size_t dropped = 0;
+        for (int id : killed_) {
+          const unsigned key = static_cast<unsigned>(id);
+          auto at = std::lower_bound(boxes_.begin(), boxes_.end(), key,
+                                     [](const FishBox& fb, unsigned v) { return fb.id < v; });
+          if (at == boxes_.end() || at->id != key || !at->live || fish->liveFish.count(key)) continue;
+          at->live = false;
+          dropFromStrips(static_cast<uint32_t>(at - boxes_.begin()));
+          ++dropped;
+        }
+        if (fish->liveFish.size() + dropped != liveAtRefresh) {
+          refreshFishBoxes();
+          sortIntoStrips(win.width, margin);
+        }
         liveAtRefresh = fish->liveFish.size();
-        if (strips) sortIntoStrips(win.width, margin);
       }
     } else {
       ++i;
     }
   }
+}
+
+void Bullet_Layer::openNetAmongBoxes(Bullet* b) {
+  killed_.clear();
+  Game_Scene* scene = ShootArt::scene();
+  if (!scene || !scene->netLayer) return open_net(b);
+  // The boxes are this update's (refreshed after every net that killed): a fish out of its
+  // circle's reach, with a point of slack over the net's own test, cannot be in the net. Fish
+  // without a picture have no box; they stand far off screen, where no net opens.
+  const Vec2 p = b->sprite->getPosition();
+  nearNet_.clear();
+  for (const FishBox& fb : boxes_) {
+    float dx = p.x - fb.x, dy = p.y - fb.y, far = fb.reach + NetResolver::kNetRadius + 2;
+    if (fb.live && dx * dx + dy * dy <= far * far) nearNet_.push_back(fb.id);
+  }
+  scene->netLayer->net_open(b->multiplier, p);
+  scene->netLayer->checkcollision(b, nearNet_, &killed_);
+  b->sprite->stopAllActions();
+  b->sprite->removeFromParent();
+  delete b;
 }
 
 void Bullet_Layer::open_net(Bullet* b) {

@@ -65,19 +65,35 @@ class Bullet_Layer : public engine::Layer {
     float x, y, rotation, w, h;
     float reach;  // the box's half diagonal: circles farther than this plus their radius miss
     BulletController::Box box;
+    bool live = true;  // false once its fish died in this update
   };
   void refreshFishBoxes();
   // Which boxes can touch a bullet in each strip of the screen: a box is listed in every
   // strip its circle, widened by `margin`, reaches; a bullet looks only at its own strip.
   void sortIntoStrips(float width, float margin);
-  const uint16_t* stripOf(float x, size_t& count) const;
+  // Takes box i out of the strips it was sorted into (its fish has died).
+  void dropFromStrips(uint32_t i);
+  int stripAt(float x) const;
+
+  // Opens the net of a bullet that hit, testing only the fish whose boxes can reach it; the
+  // ids it killed are left in killed_.
+  void openNetAmongBoxes(Bullet* b);
 
   void flyTo(Bullet* b, const engine::Vec2& from);
   Role_Layer* role() const;
 
   std::vector<FishBox> boxes_, nextBoxes_;  // in id order, like the live fish
+  // A box's circle as a strip lists it, next to the others of the strip.
+  struct StripEntry {
+    float x, y, reach;
+    uint32_t box;  // index into boxes_
+  };
   static constexpr int kStrips = 32;
   float stripWidth_ = 25;
-  uint32_t stripStart_[kStrips + 1] = {};
-  std::vector<uint16_t> stripBoxes_;  // indices into boxes_, strip after strip
+  float stripMargin_ = 0;
+  uint32_t stripStart_[kStrips] = {};
+  uint32_t stripEnd_[kStrips] = {};  // a strip's entries are [start, end); dead boxes leave
+  std::vector<StripEntry> stripEntries_;
+  std::vector<unsigned> nearNet_;  // ids of the fish a net may touch, kept from net to net
+  std::vector<int> killed_;        // ids the last net killed
 };

@@ -25,11 +25,24 @@ bool NetResolver::touches(const CatchSea& sea, const Fish& f, engine::Vec2 p, fl
                                                rad, p.x, p.y, r);
 }
 
-bool NetResolver::lockedOut(const Fish& f) {
-  GameStatus* st = GameStatus::getInstance();
-  return st->getIsLockFish() && st->getFishId() != GameStatus::kNoFish &&
-         static_cast<uint32_t>(f.id) != st->getFishId();
-}
+namespace {
+// The lock-fish skill as it stands; nothing the gathering does changes it, so a net asks once.
+struct Lock {
+  bool on;
+  uint32_t id;
+  Lock() {
+    GameStatus* st = GameStatus::getInstance();
+    id = st->getFishId();
+    on = st->getIsLockFish() && id != GameStatus::kNoFish;
+  }
+  bool out(const Fish& f) const { return on && static_cast<uint32_t>(f.id) != id; }
+};
+
+void decide(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
+            const std::vector<unsigned>* near, std::vector<int>* killedIds);
+}  // namespace
+
+bool NetResolver::lockedOut(const Fish& f) { return Lock().out(f); }
 
 std::vector<int> NetResolver::resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p,
                                       Bullet& b) {
@@ -40,6 +53,18 @@ std::vector<int> NetResolver::resolve(CatchSea& sea, Win_Lost_Manager& wlm, engi
 
 void NetResolver::resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
                           std::vector<int>* killedIds) {
+  decide(sea, wlm, p, b, nullptr, killedIds);
+}
+
+void NetResolver::resolveAmong(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
+                               const std::vector<unsigned>& near, std::vector<int>* killedIds) {
+  decide(sea, wlm, p, b, &near, killedIds);
+}
+
+namespace {
+void decide(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
+            const std::vector<unsigned>* near, std::vector<int>* killedIds) {
+  using R = NetResolver;
   // The lists of the net are kept from net to net; a resolve started from inside one (no
   // caller does that today) gets lists of its own.
   struct Lists {
@@ -63,12 +88,21 @@ void NetResolver::resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, 
 
   wlm.setSea(&sea);
   Fish* shell = nullptr;
-  for (const auto& kv : sea.liveFish()) {
-    Fish* f = kv.second;
-    if (!f || lockedOut(*f) || !touches(sea, *f, p, kNetRadius)) continue;
+  const Lock lock;
+  auto gather = [&](Fish* f) {
+    if (!f || lock.out(*f) || !R::touches(sea, *f, p, R::kNetRadius)) return;
     net.push_back(f);
     sea.setColorRed(*f);
     if (f->getFishTaskType() == 7) shell = f;
+  };
+  const std::map<unsigned int, Fish*>& live = sea.liveFish();
+  if (near) {
+    for (unsigned id : *near) {
+      auto it = live.find(id);
+      if (it != live.end()) gather(it->second);
+    }
+  } else {
+    for (const auto& kv : live) gather(kv.second);
   }
   const int n = static_cast<int>(net.size());
   User* user = User::sharedUser();
@@ -96,7 +130,7 @@ void NetResolver::resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, 
     bool stop = true;
     if (type == 0) {
       engine::Vec2 c = sea.position(*f);
-      engine::Rect reach(c.x - kBombSquare / 2, c.y - kBombSquare / 2, kBombSquare, kBombSquare);
+      engine::Rect reach(c.x - R::kBombSquare / 2, c.y - R::kBombSquare / 2, R::kBombSquare, R::kBombSquare);
       killWhere([&](const Fish& o) { return sea.boundingBox(o).intersectsRect(reach); });
     } else if (type == 5) {
       killWhere([](const Fish&) { return true; });
@@ -118,3 +152,4 @@ void NetResolver::resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, 
     sea.killFish(f->id, b);  // may free the record: nothing reads f after this
   }
 }
+}  // namespace

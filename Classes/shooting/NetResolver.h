@@ -27,4 +27,9 @@ class NetResolver {
   // The same, adding the ids to *killedIds when given; makes no heap allocation of its own
   // once warm (a play opens a dozen nets a frame).
   static void resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b, std::vector<int>* killedIds);
+  // The same for a caller that already knows where every live fish stands: `near` lists, in id
+  // order, the ids of the live fish that may touch the net (every fish it touches must be among
+  // them); only those are tested, the rest of the sea is not walked. Ids no longer live are skipped.
+  static void resolveAmong(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
+                           const std::vector<unsigned>& near, std::vector<int>* killedIds);
 };

@@ -29,14 +29,14 @@ bool Net_Layer::init() {
 void Net_Layer::net_open(int, const engine::Vec2& p) {
   Game_Scene* scene = ShootArt::scene();
   int kind = scene && scene->roleLayer ? scene->roleLayer->paoType : 0;
-  std::string frame = ShootArt::format("net_%d.png", kind);
   NetKind* nk = nullptr;
   for (NetKind& k : nets_)
-    if (k.frame == frame) nk = &k;
+    if (k.kind == kind) nk = &k;
   if (!nk) {
-    nets_.push_back(NetKind{frame, {}});
+    nets_.push_back(NetKind{kind, ShootArt::format("net_%d.png", kind), {}});
     nk = &nets_.back();
   }
+  const std::string& frame = nk->frame;
   // A closed net opens again with its own action; new ones join the pool.
   engine::Sprite* net = nullptr;
   engine::Action* open = nullptr;
@@ -75,5 +75,14 @@ void Net_Layer::checkcollision(Bullet* b) {
   FishLayerSea sea(scene->fishLayer);
   Win_Lost_Manager* wlm = FishController::getInstance()->manager();
   NetResolver::resolve(sea, *wlm, b->sprite->getPosition(), *b, nullptr);
+  wlm->setSea(nullptr);
+}
+
+void Net_Layer::checkcollision(Bullet* b, const std::vector<unsigned>& near, std::vector<int>* killed) {
+  Game_Scene* scene = ShootArt::scene();
+  if (!scene || !scene->fishLayer || !b || !b->sprite) return;
+  FishLayerSea sea(scene->fishLayer);
+  Win_Lost_Manager* wlm = FishController::getInstance()->manager();
+  NetResolver::resolveAmong(sea, *wlm, b->sprite->getPosition(), *b, near, killed);
   wlm->setSea(nullptr);
 }

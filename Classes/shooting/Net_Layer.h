@@ -19,12 +19,16 @@ class Net_Layer : public engine::Layer {
   bool init() override;
   void net_open(int multiplier, const engine::Vec2& p);
   void checkcollision(Bullet* b);
+  // The same when the caller knows which live fish may touch the net (ids, in id order);
+  // the ids killed are added to *killed.
+  void checkcollision(Bullet* b, const std::vector<unsigned>& near, std::vector<int>* killed);
 
   engine::SpriteBatchNode* netBatch = nullptr;
   engine::Node* particles = nullptr;
 
  private:
   struct NetKind {
+    int kind;  // the cannon's kind, whose net this is
     std::string frame;
     NodePool<engine::Sprite> pool;  // nets of this picture that have closed, with their actions
   };

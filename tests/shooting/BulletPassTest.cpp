@@ -1,0 +1,133 @@
+// One bullet update in a real play scene: the nets of its bullets catch every fish they reach,
+// and a fish caught by one net is gone for the bullets and nets after it.
+#include "ShootingFixture.h"
+#include "data/BaoZouReader.h"
+#include "data/Lock_Reader.h"
+#include "engine/base/Clock.h"
+#include "engine/render/Sprite.h"
+#include "engine/sprite/SpriteFrame.h"
+#include "fish/FishSprite.h"
+#include "fish/Fish_Layer.h"
+#include "shell/Game_Config.h"
+#include "shell/Game_Scene.h"
+#include "shooting/Bullet.h"
+#include "shooting/Bullet_Layer.h"
+#include "shooting/FishController.h"
+#include "shooting/NetResolver.h"
+#include "shooting/Win_Lost_Manager.h"
+
+using engine::Vec2;
+
+class BulletPass : public ShootingTest {
+ protected:
+  void SetUp() override {
+    ShootingTest::SetUp();
+    auto* fu = engine::FileUtils::getInstance();
+    oldPaths_ = fu->getSearchPaths();
+    fu->setSearchPaths({std::string(SEABRISK_RESOURCES_DIR) + "/"});
+    engine::Clock::setCurrent(&clock);
+    ASSERT_TRUE(Lock_Reader::getInstance()->read());
+    ASSERT_TRUE(BaoZouReader::getInstance()->read());
+    for (const char* s : {"Bullet.plist", "net.plist", "Paotai_In_Game.plist", "ButtonInGame.plist", "fish_1.plist"})
+      engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(s);
+    Game_Config::getGameConfig()->sceneId = 1;
+    user()->setMinCannonLevel(1);
+    user()->setMaxCannonLevel(100);
+    setGold(100000);
+    scene = Game_Scene::create();
+    ASSERT_TRUE(scene);
+    bullets = scene->bulletLayer;
+    wlm = FishController::getInstance()->manager();
+    wlm->draw = [](int lo, int) { return lo; };  // every ordinary fish a net decides on is caught
+  }
+  void TearDown() override {
+    if (wlm) wlm->draw = nullptr;
+    while (bullets && !bullets->bullets.empty()) {
+      bullets->bullets.back()->sprite->removeFromParent();
+      delete bullets->bullets.back();
+      bullets->bullets.pop_back();
+    }
+    scene.reset();
+    engine::AutoreleasePool::current().drain();
+    engine::Clock::setCurrent(nullptr);
+    engine::FileUtils::getInstance()->setSearchPaths(oldPaths_);
+    ShootingTest::TearDown();
+  }
+  // An ordinary fish worth 1: caught by any net that holds it.
+  Fish* addFish(int id, Vec2 at, float rotation = 0) {
+    FishSprite* s = FishSprite::create("1_01.png");
+    if (!s) return nullptr;
+    auto* g = new Fish();
+    g->id = id;
+    g->value = 1;
+    g->kind = 0;
+    g->artNumber = 1;
+    g->sprite = s;
+    s->setPosition(at);
+    s->setRotation(rotation);
+    scene->fishLayer->addChild(s);
+    scene->fishLayer->liveFish[static_cast<unsigned>(id)] = g;
+    return g;
+  }
+  Bullet* bulletAt(Vec2 at) {
+    bullets->fire(Vec2(400, 300));
+    Bullet* b = bullets->bullets.back();
+    b->sprite->setPosition(at);
+    return b;
+  }
+  bool live(int id) const { return scene->fishLayer->liveFish.count(static_cast<unsigned>(id)) != 0; }
+
+  engine::ManualClock clock;
+  engine::RefPtr<Game_Scene> scene;
+  Bullet_Layer* bullets = nullptr;
+  Win_Lost_Manager* wlm = nullptr;
+  std::vector<std::string> oldPaths_;
+};
+
+// The net is wider than the bullet: a fish the bullet never reached is caught when its box
+// comes within the net's 65 points, along its length or its width, and not beyond.
+TEST_F(BulletPass, TheNetCatchesEveryFishItsCircleReaches) {
+  struct Case {
+    float rotation;
+    float gap;  // from the net's middle to the near end of the second fish's box
+    bool caught;
+  };
+  const Case cases[] = {{0, 64, true}, {0, 66, false}, {90, 64, true}, {90, 66, false}, {0, 30, true}};
+  int id = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "turned " << c.rotation << ", " << c.gap << " away");
+    const int hitId = ++id, nearId = ++id;
+    ASSERT_TRUE(addFish(hitId, {200, 240}));
+    Fish* g = addFish(nearId, {0, 0}, c.rotation);
+    ASSERT_TRUE(g);
+    engine::Size sz = g->sprite->getContentSize();
+    float along = 0.5f * (c.rotation == 0 ? sz.width : sz.height) * NetResolver::kBoxScale;
+    g->sprite->setPosition(200 + c.gap + along, 240);
+    bulletAt({200, 240});
+    bullets->bullet_collision();
+    EXPECT_TRUE(bullets->bullets.empty()) << "the bullet opened its net";
+    EXPECT_FALSE(live(hitId));
+    EXPECT_EQ(live(nearId), !c.caught);
+    if (live(nearId)) scene->fishLayer->func_bird_end(g->sprite, g);
+  }
+}
+
+// Two bullets on one fish in the same update: the first net catches it, the second bullet then
+// flies on through the place where it was, and a third one on a live fish still opens its net.
+TEST_F(BulletPass, AFishCaughtByOneNetIsGoneForTheBulletsAfterIt) {
+  ASSERT_TRUE(addFish(1, {200, 240}));
+  ASSERT_TRUE(addFish(2, {600, 240}));
+  Bullet* first = bulletAt({200, 240});
+  Bullet* second = bulletAt({200, 240});
+  Bullet* third = bulletAt({600, 240});
+  (void)first;
+  (void)third;
+  bullets->bullet_collision();
+  EXPECT_FALSE(live(1));
+  EXPECT_FALSE(live(2));
+  ASSERT_EQ(bullets->bullets.size(), 1u);
+  EXPECT_EQ(bullets->bullets.front(), second);
+  // The next update reads the sea again: still nothing there.
+  bullets->bullet_collision();
+  EXPECT_EQ(bullets->bullets.size(), 1u);
+}
