@@ -111,6 +111,11 @@ FishInfo FishReader::GetFish(int id) const {
   return none;
 }
 
+const FishInfo* FishReader::FindFish(int id) const {
+  auto it = fishMap.find(id);
+  return it == fishMap.end() ? nullptr : &it->second;
+}
+
 bool FishReader::IsFishExist(int id) const { return fishMap.count(id) != 0; }
 
 int FishReader::GetRandomSmallFish() const { return drawId(smallPool); }

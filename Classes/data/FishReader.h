@@ -30,6 +30,7 @@ class FishReader {
   void ProcSection(const std::string& name, const CfgPairs& pairs);
 
   FishInfo GetFish(int id) const;  // id -1 and zeroes when unknown
+  const FishInfo* FindFish(int id) const;  // null when unknown; valid until the next Init
   bool IsFishExist(int id) const;
   int GetRandomSmallFish() const;  // -1 when the pool is empty
   int GetRandomBigFish() const;

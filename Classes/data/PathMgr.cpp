@@ -218,11 +218,16 @@ int PathMgr::GetTrackIdByFishType(int kind, int list) {
 
 std::vector<GroupNodeInfo> PathMgr::GetGroup(int groupId, int trackFilter) const {
   std::vector<GroupNodeInfo> out;
+  GetGroup(groupId, trackFilter, out);
+  return out;
+}
+
+void PathMgr::GetGroup(int groupId, int trackFilter, std::vector<GroupNodeInfo>& out) const {
+  out.clear();
   auto it = groups.find(groupId);
-  if (it == groups.end()) return out;
+  if (it == groups.end()) return;
   for (const GroupNodeInfo& n : it->second)
     if (trackFilter == -1 || n.trackId == trackFilter) out.push_back(n);
-  return out;
 }
 
 std::vector<LineUpNode> PathMgr::GetRandomLineUp() const {

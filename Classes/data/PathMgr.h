@@ -55,6 +55,7 @@ class PathMgr {
   const std::vector<Move_Point>* FindTrack(int trackId) const;
   int GetTrackIdByFishType(int kind, int list);
   std::vector<GroupNodeInfo> GetGroup(int groupId, int trackFilter) const;
+  void GetGroup(int groupId, int trackFilter, std::vector<GroupNodeInfo>& out) const;  // out's memory reused
   std::vector<LineUpNode> GetRandomLineUp() const;
   RandSwatchNode GetRandSwatchNode(int sceneNumber) const;
 

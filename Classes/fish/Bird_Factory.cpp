@@ -107,7 +107,8 @@ void Bird_Factory::create_huge_bird() {
 }
 
 void Bird_Factory::create_group_bird(int group, int trackFilter, int delayTick) {
-  std::vector<GroupNodeInfo> nodes = GetPathMgr()->GetGroup(group, trackFilter);
+  std::vector<GroupNodeInfo>& nodes = group_;
+  GetPathMgr()->GetGroup(group, trackFilter, nodes);
   if (nodes.empty()) return;
 
   const GroupNodeInfo& first = nodes.front();

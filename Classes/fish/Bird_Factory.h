@@ -5,6 +5,7 @@
 #pragma once
 #include <deque>
 
+#include "data/PathMgr.h"
 #include "fish/Fish.h"
 
 extern const char* const NOTIFICATION_FISH_COMMING;
@@ -36,7 +37,7 @@ class Bird_Factory {
   void create_rand_swatch_bird();
   void create_line_bird();
 
-  std::deque<FishBatch> pendingBatches;
+  std::deque<FishBatch, engine::RecyclingAllocator<FishBatch>> pendingBatches;
   float cycleTime = 0;
   float sinceSpawn = 0;
   float sinceHuge = 0;
@@ -47,4 +48,5 @@ class Bird_Factory {
 
  private:
   void queue(FishBatch&& batch);
+  std::vector<GroupNodeInfo> group_;  // scratch of create_group_bird
 };

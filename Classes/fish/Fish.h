@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/Recycling.h"
 #include "engine/base/Types.h"
 #include "fish/Entity.h"
 
@@ -33,4 +34,5 @@ class Fish : public Entity {
   FishTaskType fishTaskType = -1;
 };
 
-using FishBatch = std::vector<Fish>;
+// Batches are made and dropped all the time by the spawner: their memory is recycled.
+using FishBatch = std::vector<Fish, engine::RecyclingAllocator<Fish>>;

@@ -49,11 +49,9 @@ bool FishSprite::runFishMoveAnimation(float startTime, const Fish* fish, engine:
   FishMoveAnimation* move = FishMoveAnimation::createAnimation(duration, *track, fish->offset);
   if (!move) return false;
 
-  std::vector<engine::FiniteTimeAction*> steps;
-  if (fish->delay > 0) steps.push_back(engine::DelayTime::create(fish->delay));
-  steps.push_back(move);
-  if (endAction) steps.push_back(endAction);
-  engine::Sequence* seq = engine::Sequence::create(steps);
+  // A sequence skips the steps left null: no list to build for each fish.
+  engine::FiniteTimeAction* delay = fish->delay > 0 ? engine::DelayTime::create(fish->delay) : nullptr;
+  engine::Sequence* seq = engine::Sequence::create({delay, move, endAction});
   if (!seq) return false;
   seq->setTag(kTagMoveSequence);
   engine::Speed* speed = engine::Speed::create(seq, 1.0f);

@@ -364,10 +364,10 @@ void Fish_Layer::createNormalFish() {
   if (!birdFactory.getIsLineUp() && batch.size() + liveFish.size() > kMaxLiveFish) return;
   FishReader* reader = GetFishReader();
   for (Fish& f : batch) {
-    if (!reader->IsFishExist(f.kind)) continue;
-    FishInfo info = reader->GetFish(f.kind);
+    const FishInfo* info = reader->FindFish(f.kind);
+    if (!info) continue;
     FishIDManager::getInstance()->setFishID(&f);
-    f.value = info.lifeGoldValue != 0 ? info.lifeGoldValue : MathUtils::randomInt(info.minLifeGold, info.maxLifeGold);
+    f.value = info->lifeGoldValue != 0 ? info->lifeGoldValue : MathUtils::randomInt(info->minLifeGold, info->maxLifeGold);
     normalQueue.push_back(f);
   }
 }
@@ -435,7 +435,7 @@ bool Fish_Layer::sendIntoSea(Fish* g, const std::string& frameName, engine::Anim
   sprite->runAction(engine::FadeIn::create(1.2f));
   if (shadow) shadow->runAction(engine::FadeTo::create(1.2f, 160));
 
-  liveFish[static_cast<unsigned int>(g->id)] = g;
+  rememberLiveFish(g);
   sprite->setScale(0.7f);
   addChild(sprite, 0);
   return true;
@@ -443,11 +443,11 @@ bool Fish_Layer::sendIntoSea(Fish* g, const std::string& frameName, engine::Anim
 
 void Fish_Layer::net_send_bird(const Fish& f) {
   if (liveFish.count(static_cast<unsigned int>(f.id))) return;
-  FishInfo info = GetFishReader()->GetFish(f.kind);
+  const FishInfo* info = GetFishReader()->FindFish(f.kind);  // not copied: its names are heap strings
   Fish* g = new Fish(f);
   g->sprite = nullptr;
   g->isDying = false;
-  g->artNumber = std::atoi(info.framePrefix.c_str());
+  g->artNumber = info ? std::atoi(info->framePrefix.c_str()) : 0;
   sendIntoSea(g, format("%d_01.png", g->artNumber), loadFishAnimation(g->artNumber), true);
 }
 
@@ -495,8 +495,32 @@ void Fish_Layer::yuchaolaile() {
 
 void Fish_Layer::forgetLiveFish(Fish* g) {
   auto it = liveFish.find(static_cast<unsigned int>(g->id));
-  if (it != liveFish.end() && it->second == g) liveFish.erase(it);
+  if (it != liveFish.end() && it->second == g) {
+    if (spareFishNodes_.capacity() == 0) spareFishNodes_.reserve(kMaxLiveFish);
+    if (spareFishNodes_.size() < spareFishNodes_.capacity())
+      spareFishNodes_.push_back(liveFish.extract(it));
+    else
+      liveFish.erase(it);
+  }
   g->release();
+}
+
+void Fish_Layer::rememberLiveFish(Fish* g) {
+  const auto id = static_cast<unsigned int>(g->id);
+  auto it = liveFish.find(id);
+  if (it != liveFish.end()) {
+    it->second = g;
+    return;
+  }
+  if (spareFishNodes_.empty()) {
+    liveFish.emplace(id, g);
+    return;
+  }
+  auto node = std::move(spareFishNodes_.back());
+  spareFishNodes_.pop_back();
+  node.key() = id;
+  node.mapped() = g;
+  liveFish.insert(std::move(node));
 }
 
 void Fish_Layer::func_bird_end(FishSprite* sprite, Fish* g) {

@@ -57,11 +57,14 @@ class Fish_Layer : public engine::Layer {
 
   Bird_Factory birdFactory;
   std::map<unsigned int, Fish*> liveFish;
-  std::deque<Fish> normalQueue;
-  std::deque<Fish> taskQueue;
+  std::deque<Fish, engine::RecyclingAllocator<Fish>> normalQueue;
+  std::deque<Fish, engine::RecyclingAllocator<Fish>> taskQueue;
 
  private:
   // Puts a prepared record into the sea; false (everything dropped) when it cannot swim.
   bool sendIntoSea(Fish* g, const std::string& frameName, engine::Animation* swim, bool withAddition);
   void forgetLiveFish(Fish* g);
+  void rememberLiveFish(Fish* g);  // liveFish[id] = g, on a kept map node when there is one
+  // Map nodes of fish gone, for the next ones: a fish a second comes and goes.
+  std::vector<std::map<unsigned int, Fish*>::node_type> spareFishNodes_;
 };

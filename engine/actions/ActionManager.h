@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/PointerMap.h"
+#include "engine/base/Recycling.h"
 
 namespace engine {
 
@@ -47,7 +48,7 @@ class ActionManager {
     Node* target;  // retained
     bool paused = false;
     bool dead = false;
-    std::vector<Slot> slots;
+    std::vector<Slot, RecyclingAllocator<Slot>> slots;  // blocks shared by all targets
     size_t live = 0;
   };
   Element* elementOf(const Node* target) const {

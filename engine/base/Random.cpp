@@ -6,7 +6,7 @@ namespace engine {
 
 namespace detail {
 
-RandomState g_random{{}, RandomState::kUnseeded};
+RandomState g_random{{}, {}, RandomState::kUnseeded};
 
 void refillRandom() {
   RandomState& st = g_random;
@@ -14,13 +14,25 @@ void refillRandom() {
   constexpr int n = RandomState::kSize, m = 397;
   constexpr uint32_t kUpper = 0x80000000u, kLower = 0x7fffffffu, kMatrix = 0x9908b0dfu;
   uint32_t* x = st.mt;
+  // Branch-free, and in runs of a multiple of four words, so the compiler does the loops
+  // four words at a time.
   auto mix = [&](int k, int next, int far) {
     uint32_t y = (x[k] & kUpper) | (x[next] & kLower);
-    x[k] = x[far] ^ (y >> 1) ^ ((y & 1u) ? kMatrix : 0u);
+    x[k] = x[far] ^ (y >> 1) ^ ((0u - (y & 1u)) & kMatrix);
   };
-  for (int k = 0; k < n - m; ++k) mix(k, k + 1, k + m);
+  constexpr int kFours = (n - m) / 4 * 4;
+  for (int k = 0; k < kFours; ++k) mix(k, k + 1, k + m);
+  for (int k = kFours; k < n - m; ++k) mix(k, k + 1, k + m);
   for (int k = n - m; k < n - 1; ++k) mix(k, k + 1, k + m - n);
   mix(n - 1, 0, m - 1);
+  for (int k = 0; k < n; ++k) {
+    uint32_t y = x[k];
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9d2c5680u;
+    y ^= (y << 15) & 0xefc60000u;
+    y ^= y >> 18;
+    st.out[k] = y;
+  }
   st.index = 0;
 }
 

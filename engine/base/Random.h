@@ -1,7 +1,8 @@
 // The engine-wide random source, seedable so that a whole play can be replayed.
 // A 32-bit Mersenne Twister (the standard mt19937 sequence, seeding included), kept in
-// plain namespace-scope state so a number costs an index check and a few shifts, inline:
-// particles draw thousands a second. Main thread only, like the rest of the game.
+// plain namespace-scope state. Each block of 624 is regenerated and tempered in one pass,
+// so a number costs an index check and a load, inline: particles draw thousands a second.
+// Main thread only, like the rest of the game.
 #pragma once
 #include <cstdint>
 
@@ -11,8 +12,9 @@ namespace detail {
 struct RandomState {
   static constexpr int kSize = 624;
   static constexpr int kUnseeded = kSize + 1;  // first use seeds from the device
-  uint32_t mt[kSize];
-  int index;
+  uint32_t mt[kSize];   // the generator's state
+  uint32_t out[kSize];  // the numbers of the current block, tempered
+  int index;            // the next one in out
 };
 // Constant-initialised, so a number drawn during static start-up finds it ready.
 extern RandomState g_random;
@@ -27,17 +29,13 @@ class Random {
   static uint32_t next() {
     detail::RandomState& st = detail::g_random;
     if (st.index >= detail::RandomState::kSize) detail::refillRandom();
-    uint32_t y = st.mt[st.index++];
-    y ^= y >> 11;
-    y ^= (y << 7) & 0x9d2c5680u;
-    y ^= (y << 15) & 0xefc60000u;
-    y ^= y >> 18;
-    return y;
+    return st.out[st.index++];
   }
   static int randInt(int lo, int hi);  // inclusive; lo when hi <= lo
   // [0, 1); 24 bits keep the result strictly below 1 in float
   static float rand01() { return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f); }
-  static float randMinus1To1() { return rand01() * 2.0f - 1.0f; }  // [-1, 1)
+  // [-1, 1): rand01() * 2 - 1, the doubling folded into the (exact) power-of-two scale
+  static float randMinus1To1() { return static_cast<float>(next() >> 8) * (1.0f / 8388608.0f) - 1.0f; }
 };
 
 }  // namespace engine

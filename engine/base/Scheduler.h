@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/PointerMap.h"
+#include "engine/base/Recycling.h"
 
 namespace engine {
 
@@ -83,7 +84,7 @@ class Scheduler {
   struct TargetEntry {
     bool paused = false;
     std::shared_ptr<Update> update;
-    std::vector<std::shared_ptr<Timer>> timers;
+    std::vector<std::shared_ptr<Timer>, RecyclingAllocator<std::shared_ptr<Timer>>> timers;  // blocks shared by all targets
   };
 
   TargetEntry& entryFor(const void* target, bool paused);

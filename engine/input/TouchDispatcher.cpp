@@ -1,5 +1,7 @@
 #include "engine/input/TouchDispatcher.h"
 
+#include "engine/base/Recycling.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -20,7 +22,8 @@ void TouchDispatcher::insertHandler(const std::shared_ptr<Handler>& h) {
 
 void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallows) {
   if (!delegate || hasDelegate(delegate)) return;
-  auto h = std::make_shared<Handler>();
+  // Every fish registers as it enters the sea: its handler lives in a recycled block.
+  auto h = std::allocate_shared<Handler>(RecyclingAllocator<Handler>());
   h->delegate = delegate;
   h->ref = dynamic_cast<Ref*>(delegate);
   if (h->ref) h->ref->retain();

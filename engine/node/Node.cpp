@@ -69,7 +69,7 @@ void Node::setScale(float sx, float sy) {
   if (sx == scaleX_ && sy == scaleY_) return;
   scaleX_ = sx;
   scaleY_ = sy;
-  transformDirty_ = true;
+  transformDirty_ = linearDirty_ = true;
 }
 
 void Node::setScaleX(float s) { setScale(s, scaleY_); }
@@ -79,78 +79,83 @@ void Node::setScaleY(float s) { setScale(scaleX_, s); }
 void Node::setRotation(float r) {
   if (r == rotationX_ && r == rotationY_) return;
   rotationX_ = rotationY_ = r;
-  transformDirty_ = true;
+  transformDirty_ = linearDirty_ = true;
 }
 
 void Node::setRotationX(float r) {
   if (r == rotationX_) return;
   rotationX_ = r;
-  transformDirty_ = true;
+  transformDirty_ = linearDirty_ = true;
 }
 
 void Node::setRotationY(float r) {
   if (r == rotationY_) return;
   rotationY_ = r;
-  transformDirty_ = true;
+  transformDirty_ = linearDirty_ = true;
 }
 
 void Node::setSkewX(float d) {
   if (d == skewX_) return;
   skewX_ = d;
-  transformDirty_ = true;
+  transformDirty_ = linearDirty_ = true;
 }
 
 void Node::setSkewY(float d) {
   if (d == skewY_) return;
   skewY_ = d;
-  transformDirty_ = true;
+  transformDirty_ = linearDirty_ = true;
 }
 
-const AffineTransform& Node::nodeToParentTransform() const {
-  if (!transformDirty_) return transform_;
+// The turn, scale and skew part is kept apart from the move: most nodes that change between
+// frames only move (bullets, coins, the particles that follow them).
+const AffineTransform& Node::updateTransform() const {
   Vec2 ap = getAnchorPointInPoints();
   float x = position_.x, y = position_.y;
   if (ignoreAnchor_) {
     x += ap.x;
     y += ap.y;
   }
-  // clockwise rotation in a y-up space; the node's x axis turns by the y angle and its y
-  // axis by the x angle (one sine and cosine when they agree, as they nearly always do)
-  // The sines are kept with the angles they belong to: a node that moves without turning
-  // needs none.
-  if (!(trig_.forX == rotationX_ && trig_.forY == rotationY_)) {
-    trig_.forX = rotationX_;
-    trig_.forY = rotationY_;
-    trig_.cx = 1, trig_.sx = 0, trig_.cy = 1, trig_.sy = 0;
-    if (rotationX_ != 0 || rotationY_ != 0) {
-      float rad = -rotationX_ * kDegToRad;
-      trig_.cx = std::cos(rad);
-      trig_.sx = std::sin(rad);
-      if (rotationY_ == rotationX_) {
-        trig_.cy = trig_.cx;
-        trig_.sy = trig_.sx;
-      } else {
-        rad = -rotationY_ * kDegToRad;
-        trig_.cy = std::cos(rad);
-        trig_.sy = std::sin(rad);
+  AffineTransform& t = transform_;
+  if (linearDirty_) {
+    // clockwise rotation in a y-up space; the node's x axis turns by the y angle and its y
+    // axis by the x angle (one sine and cosine when they agree, as they nearly always do)
+    // The sines are kept with the angles they belong to: a node that scales without turning
+    // needs none.
+    if (!(trig_.forX == rotationX_ && trig_.forY == rotationY_)) {
+      trig_.forX = rotationX_;
+      trig_.forY = rotationY_;
+      trig_.cx = 1, trig_.sx = 0, trig_.cy = 1, trig_.sy = 0;
+      if (rotationX_ != 0 || rotationY_ != 0) {
+        float rad = -rotationX_ * kDegToRad;
+        trig_.cx = std::cos(rad);
+        trig_.sx = std::sin(rad);
+        if (rotationY_ == rotationX_) {
+          trig_.cy = trig_.cx;
+          trig_.sy = trig_.sx;
+        } else {
+          rad = -rotationY_ * kDegToRad;
+          trig_.cy = std::cos(rad);
+          trig_.sy = std::sin(rad);
+        }
       }
     }
-  }
-  const float cx = trig_.cx, sx = trig_.sx, cy = trig_.cy, sy = trig_.sy;
-  AffineTransform t;
-  t.a = cy * scaleX_;
-  t.b = sy * scaleX_;
-  t.c = -sx * scaleY_;
-  t.d = cx * scaleY_;
-  if (skewX_ != 0 || skewY_ != 0) {
-    AffineTransform sk;
-    sk.b = std::tan(skewY_ * kDegToRad);
-    sk.c = std::tan(skewX_ * kDegToRad);
-    t = sk.concat(t);
+    const float cx = trig_.cx, sx = trig_.sx, cy = trig_.cy, sy = trig_.sy;
+    AffineTransform l;
+    l.a = cy * scaleX_;
+    l.b = sy * scaleX_;
+    l.c = -sx * scaleY_;
+    l.d = cx * scaleY_;
+    if (skewX_ != 0 || skewY_ != 0) {
+      AffineTransform sk;
+      sk.b = std::tan(skewY_ * kDegToRad);
+      sk.c = std::tan(skewX_ * kDegToRad);
+      l = sk.concat(l);
+    }
+    t.a = l.a, t.b = l.b, t.c = l.c, t.d = l.d;
+    linearDirty_ = false;
   }
   t.tx = x - (t.a * ap.x + t.c * ap.y);
   t.ty = y - (t.b * ap.x + t.d * ap.y);
-  transform_ = t;
   transformDirty_ = false;
   return transform_;
 }

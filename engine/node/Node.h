@@ -135,7 +135,9 @@ class Node : public Ref {
   // --- geometry ---
   Rect boundingBox() const;  // in the parent's space
   Rect getBoundingBox() const { return boundingBox(); }
-  const AffineTransform& nodeToParentTransform() const;
+  const AffineTransform& nodeToParentTransform() const {
+    return transformDirty_ ? updateTransform() : transform_;  // most nodes stand still between frames
+  }
   AffineTransform parentToNodeTransform() const { return nodeToParentTransform().invert(); }
   AffineTransform nodeToWorldTransform() const;
   AffineTransform worldToNodeTransform() const { return nodeToWorldTransform().invert(); }
@@ -186,6 +188,7 @@ class Node : public Ref {
   void markTransformDirty() { transformDirty_ = true; }
   void insertChild(Node* child, int z);
   void detachChild(Node* child, size_t index, bool cleanup);
+  const AffineTransform& updateTransform() const;
 
   Vec2 position_;
   Vec2 anchor_;
@@ -210,6 +213,7 @@ class Node : public Ref {
   bool running_ = false;
   mutable AffineTransform transform_;
   mutable bool transformDirty_ = true;
+  mutable bool linearDirty_ = true;  // the turn, scale and skew part of transform_
   struct Trig {
     float forX = 0, forY = 0;  // the angles these belong to
     float cx = 1, sx = 0, cy = 1, sy = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Recycling.h"
 #include "engine/base/Ref.h"
 #include "engine/node/Node.h"
 #include "engine/render/Renderer.h"
@@ -42,7 +43,7 @@ class LabelAtlas : public Node {
   RefPtr<Texture2D> texture_;
   int itemWidth_ = 0, itemHeight_ = 0, startChar_ = '0';
   int columns_ = 0, rows_ = 0;
-  std::vector<Quad> quads_;  // in node space, colour filled at draw time
+  std::vector<Quad, RecyclingAllocator<Quad>> quads_;  // in node space, colour filled at draw time
 };
 
 }  // namespace engine

@@ -23,7 +23,8 @@ Color4F color(const ValueMap& m, const std::string& prefix, const Color4F& def) 
           num(m, (prefix + "Blue").c_str(), def.b), num(m, (prefix + "Alpha").c_str(), def.a)};
 }
 
-float var(float v) { return v * Random::randMinus1To1(); }
+// base + spread * a number in [-1, 1)
+inline float around(float base, float spread) { return base + spread * Random::randMinus1To1(); }
 float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
 }  // namespace
@@ -102,43 +103,45 @@ void ParticleEmitter::stop() {
 
 void ParticleEmitter::emitOne(const Vec2& origin) {
   const ParticleConfig& c = config_;
-  Particle p;
-  p.timeToLive = std::max(0.f, c.life + var(c.lifeVar));
-  p.pos = Vec2(c.sourcePos.x + var(c.posVar.x), c.sourcePos.y + var(c.posVar.y));
+  // Built where it lives; the numbers are drawn in the order they always were.
+  Particle& p = particles_.emplace_back();
+  p.timeToLive = std::max(0.f, around(c.life, c.lifeVar));
+  float py = around(c.sourcePos.y, c.posVar.y);
+  float px = around(c.sourcePos.x, c.posVar.x);
+  p.pos = Vec2(px, py);
   p.startPos = origin;
-  Color4F s{clamp01(c.startColor.r + var(c.startColorVar.r)), clamp01(c.startColor.g + var(c.startColorVar.g)),
-            clamp01(c.startColor.b + var(c.startColorVar.b)), clamp01(c.startColor.a + var(c.startColorVar.a))};
-  Color4F e{clamp01(c.endColor.r + var(c.endColorVar.r)), clamp01(c.endColor.g + var(c.endColorVar.g)),
-            clamp01(c.endColor.b + var(c.endColorVar.b)), clamp01(c.endColor.a + var(c.endColorVar.a))};
+  Color4F s{clamp01(around(c.startColor.r, c.startColorVar.r)), clamp01(around(c.startColor.g, c.startColorVar.g)),
+            clamp01(around(c.startColor.b, c.startColorVar.b)), clamp01(around(c.startColor.a, c.startColorVar.a))};
+  Color4F e{clamp01(around(c.endColor.r, c.endColorVar.r)), clamp01(around(c.endColor.g, c.endColorVar.g)),
+            clamp01(around(c.endColor.b, c.endColorVar.b)), clamp01(around(c.endColor.a, c.endColorVar.a))};
   p.color = s;
   float ttl = p.timeToLive > 0 ? p.timeToLive : 1.f;
   p.deltaColor = {(e.r - s.r) / ttl, (e.g - s.g) / ttl, (e.b - s.b) / ttl, (e.a - s.a) / ttl};
-  float startSize = std::max(0.f, c.startSize + var(c.startSizeVar));
+  float startSize = std::max(0.f, around(c.startSize, c.startSizeVar));
   p.size = startSize;
   if (c.endSize >= 0) {
-    float endSize = std::max(0.f, c.endSize + var(c.endSizeVar));
+    float endSize = std::max(0.f, around(c.endSize, c.endSizeVar));
     p.deltaSize = (endSize - startSize) / ttl;
   }
-  float startSpin = c.startSpin + var(c.startSpinVar);
-  float endSpin = c.endSpin + var(c.endSpinVar);
+  float startSpin = around(c.startSpin, c.startSpinVar);
+  float endSpin = around(c.endSpin, c.endSpinVar);
   p.rotation = startSpin;
   p.deltaRotation = (endSpin - startSpin) / ttl;
-  float a = (c.angle + var(c.angleVar)) * kDegToRad;
+  float a = around(c.angle, c.angleVar) * kDegToRad;
   if (c.mode == ParticleConfig::Mode::Gravity) {
-    float speed = c.speed + var(c.speedVar);
+    float speed = around(c.speed, c.speedVar);
     p.dir = Vec2(std::cos(a) * speed, std::sin(a) * speed);
-    p.radialAccel = c.radialAccel + var(c.radialAccelVar);
-    p.tangentialAccel = c.tangentialAccel + var(c.tangentialAccelVar);
+    p.radialAccel = around(c.radialAccel, c.radialAccelVar);
+    p.tangentialAccel = around(c.tangentialAccel, c.tangentialAccelVar);
   } else {
-    float startR = c.startRadius + var(c.startRadiusVar);
-    float endR = c.endRadius < 0 ? startR : c.endRadius + var(c.endRadiusVar);
+    float startR = around(c.startRadius, c.startRadiusVar);
+    float endR = c.endRadius < 0 ? startR : around(c.endRadius, c.endRadiusVar);
     p.radius = startR;
     p.deltaRadius = (endR - startR) / ttl;
     p.angle = a;
-    p.degreesPerSecond = (c.rotatePerSecond + var(c.rotatePerSecondVar)) * kDegToRad;
+    p.degreesPerSecond = around(c.rotatePerSecond, c.rotatePerSecondVar) * kDegToRad;
     p.pos = Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius) + p.pos;
   }
-  particles_.push_back(p);
 }
 
 void ParticleEmitter::update(float dt, const Vec2& origin) {

@@ -1,6 +1,6 @@
 // What a node keeps between frames for drawing (a sprite's quad, a node's transform) must
-// follow every change that affects it: a sprite drawn once and then changed shows exactly what
-// a sprite given the same state and never drawn shows.
+// follow every change that affects it: a node drawn once and then changed shows exactly what
+// a node given the same state and never drawn shows.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -114,6 +114,63 @@ TEST_F(KeptDrawing, ASpriteDrawnThenChangedShowsWhatAFreshOneShows) {
     for (V2F_C4B_T2F* v : {&moved.bl, &moved.br, &moved.tl, &moved.tr}) v->pos = t.apply(v->pos);
     EXPECT_TRUE(same(tap.quads[0], moved)) << show(tap.quads[0]) << "\nwant " << show(moved);
     scene->removeAllChildren();
+  }
+}
+
+bool same(const AffineTransform& a, const AffineTransform& b) {
+  return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
+}
+std::string show(const AffineTransform& t) {
+  return std::to_string(t.a) + " " + std::to_string(t.b) + " " + std::to_string(t.c) + " " + std::to_string(t.d) +
+         " " + std::to_string(t.tx) + " " + std::to_string(t.ty);
+}
+
+// Each step changes the node that was read after the step before; a node given all the steps
+// at once and read only at the end must agree after every step.
+TEST_F(KeptDrawing, ANodeReadThenChangedHasTheTransformOfAFreshOne) {
+  struct Step {
+    const char* what;
+    std::function<void(Node*)> apply;
+  };
+  const std::vector<Step> steps = {
+      {"move", [](Node* n) { n->setPosition(Vec2(30, -12)); }},
+      {"turn", [](Node* n) { n->setRotation(33); }},
+      {"move while turned", [](Node* n) { n->setPosition(Vec2(31.5f, 8)); }},
+      {"scale", [](Node* n) { n->setScale(1.75f); }},
+      {"anchor", [](Node* n) { n->setAnchorPoint(Vec2(0.2f, 0.9f)); }},
+      {"size", [](Node* n) { n->setContentSize(Size(50, 20)); }},
+      {"scale x", [](Node* n) { n->setScaleX(-1); }},
+      {"scale y", [](Node* n) { n->setScaleY(0.5f); }},
+      {"turn x", [](Node* n) { n->setRotationX(90); }},
+      {"turn y", [](Node* n) { n->setRotationY(270); }},
+      {"skew x", [](Node* n) { n->setSkewX(12); }},
+      {"skew y", [](Node* n) { n->setSkewY(-7); }},
+      {"anchor ignored", [](Node* n) { n->ignoreAnchorPointForPosition(true); }},
+      {"move again", [](Node* n) { n->setPosition(Vec2(-4, 100)); }},
+      {"straighten", [](Node* n) {
+         n->setSkewX(0);
+         n->setSkewY(0);
+         n->setRotation(0);
+       }},
+      {"move straight", [](Node* n) { n->setPosition(Vec2(7, 7)); }},
+      {"unit scale", [](Node* n) { n->setScale(1); }},
+  };
+  Node* read = Node::create();
+  read->setContentSize(Size(40, 30));
+  read->setAnchorPoint(Vec2(0.5f, 0.5f));
+  AffineTransform previous = read->nodeToParentTransform();
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(steps[i].what);
+    steps[i].apply(read);
+    Node* fresh = Node::create();
+    fresh->setContentSize(Size(40, 30));
+    fresh->setAnchorPoint(Vec2(0.5f, 0.5f));
+    for (size_t k = 0; k <= i; ++k) steps[k].apply(fresh);
+    const AffineTransform want = fresh->nodeToParentTransform();
+    EXPECT_FALSE(same(previous, want)) << "the step changes nothing: " << show(want);
+    EXPECT_TRUE(same(read->nodeToParentTransform(), want)) << show(read->nodeToParentTransform()) << "\nwant "
+                                                           << show(want);
+    previous = want;
   }
 }
 
