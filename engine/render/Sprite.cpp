@@ -104,7 +104,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
   frame_ = frame;
   quadDirty_ = true;
   Texture2D* tex = frame->getTexture();
-  if (tex) texture_ = tex;
+  if (tex && tex != texture_.get()) texture_ = tex;  // an animation's frames mostly share one sheet
   rect_ = frame->getRect();
   rotated_ = frame->isRotated();
   offset_ = frame->getOffset();
@@ -147,7 +147,10 @@ const Quad& Sprite::keptQuad() const {
   Quad& q = quad_;
   if (!quadDirty_ && cs.width == quadSize_.width && cs.height == quadSize_.height && texW == quadTexW_ &&
       texH == quadTexH_) {
-    if (!(c == q.bl.color)) q.bl.color = q.br.color = q.tl.color = q.tr.color = c;
+    if (!(c == q.bl.color)) {
+      q.bl.color = q.br.color = q.tl.color = q.tr.color = c;
+      drawnStale_ = true;
+    }
     return q;
   }
   // The trimmed rectangle sits at the centre of the untrimmed size, moved by the offset.
@@ -185,6 +188,7 @@ const Quad& Sprite::keptQuad() const {
   quadTexW_ = texW;
   quadTexH_ = texH;
   quadDirty_ = false;
+  drawnStale_ = true;
   return q;
 }
 
@@ -208,12 +212,16 @@ void Sprite::draw(Renderer* r, const AffineTransform& t) {
   if (!r || rect_.size.width <= 0 || rect_.size.height <= 0) return;
   if (getDisplayedOpacity() == 0) return;
   if (gridCols_ > 0) return drawGrid(r, t, localQuad());
-  Quad q = keptQuad();
-  q.bl.pos = t.apply(q.bl.pos);
-  q.br.pos = t.apply(q.br.pos);
-  q.tl.pos = t.apply(q.tl.pos);
-  q.tr.pos = t.apply(q.tr.pos);
-  r->drawQuads(texture_.get(), &q, 1, blend_);
+  const Quad& lq = keptQuad();
+  if (drawnStale_) {
+    drawn_ = lq;
+    drawnStale_ = false;
+  }
+  drawn_.bl.pos = t.apply(lq.bl.pos);
+  drawn_.br.pos = t.apply(lq.br.pos);
+  drawn_.tl.pos = t.apply(lq.tl.pos);
+  drawn_.tr.pos = t.apply(lq.tr.pos);
+  r->drawQuads(texture_.get(), &drawn_, 1, blend_);
 }
 
 void Sprite::drawGrid(Renderer* r, const AffineTransform& t, const Quad& q) {

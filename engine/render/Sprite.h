@@ -91,6 +91,8 @@ class Sprite : public Node {
   std::vector<V2F_C4B_T2F> gridVerts_;
   std::vector<int> gridIndices_;
   mutable Quad quad_;
+  Quad drawn_;              // handed to the renderer: quad_ moved by the node's transform
+  mutable bool drawnStale_ = true;  // quad_'s colours or texture corners changed since drawn_ took them
   mutable Size quadSize_;
   mutable int quadTexW_ = 0, quadTexH_ = 0;
   mutable bool quadDirty_ = true;
