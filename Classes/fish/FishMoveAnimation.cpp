@@ -3,8 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/SpareVectors.h"
 #include "fish/FishAddition.h"
 #include "fish/FishSprite.h"
+
+namespace {
+engine::SpareVectors<float, 64>& spareHeadings() {
+  static auto* spares = new engine::SpareVectors<float, 64>();  // outlives the actions freed at exit
+  return *spares;
+}
+}  // namespace
+
+FishMoveAnimation::~FishMoveAnimation() { spareHeadings().give(headings_); }
 
 FishMoveAnimation* FishMoveAnimation::createAnimation(float duration, const std::vector<Move_Point>& points,
                                                       const engine::Vec2& offset) {
@@ -19,9 +29,15 @@ FishMoveAnimation* FishMoveAnimation::createAnimation(float duration, const std:
 
 bool FishMoveAnimation::initWithTrack(float duration, const std::vector<Move_Point>& points,
                                       const engine::Vec2& offset) {
-  std::vector<engine::Vec2> positions;
+  // The shifted points only pass through to the spline, which keeps its own copy.
+  static std::vector<engine::Vec2> positions;
+  positions.clear();
   positions.reserve(points.size());
   headings_.clear();
+  if (headings_.capacity() < points.size()) {
+    spareHeadings().give(headings_);
+    spareHeadings().take(headings_, points.size());
+  }
   headings_.reserve(points.size());
   for (const Move_Point& mp : points) {
     positions.push_back(mp.point + offset);

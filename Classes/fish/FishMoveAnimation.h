@@ -18,6 +18,7 @@ class FishMoveAnimation : public engine::CardinalSplineTo {
                                             const engine::Vec2& offset);
   bool initWithTrack(float duration, const std::vector<Move_Point>& points, const engine::Vec2& offset);
 
+  ~FishMoveAnimation() override;  // leaves its headings' memory to the next fish
   void startWithTarget(engine::Node* target) override;
   void update(float t) override;
   FishMoveAnimation* clone() const override;

@@ -275,10 +275,16 @@ void Bullet_Layer::refreshFishBoxes() {
     }
   }
   boxes_.swap(nextBoxes_);
+  netCircles_.clear();
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    const FishBox& fb = boxes_[i];
+    netCircles_.push_back(Circle{fb.x, fb.y, fb.reach, fb.id, static_cast<uint32_t>(i)});
+  }
 }
 
 int Bullet_Layer::stripAt(float x) const {
-  float k = std::floor(x / stripWidth_);
+  // Left of the screen (and NaN) is the first strip; from 0 on, truncating is flooring.
+  float k = x / stripWidth_;
   return !(k >= 0) ? 0 : k >= kStrips ? kStrips - 1 : static_cast<int>(k);
 }
 
@@ -367,19 +373,18 @@ void Bullet_Layer::bullet_collision() {
       s->runAction(move);
     }
     bool hit = false;
-    const float r = h / 2;
+    const float px = p.x, py = p.y, r = h / 2;
     const bool locking = status->getIsLockFish() && status->getFishId() != GameStatus::kNoFish;
     const uint32_t locked = status->getFishId();
-    const int k = stripAt(p.x);
-    const StripEntry* near = stripEntries_.data() + stripStart_[k];
-    const size_t count = stripEnd_[k] - stripStart_[k];
-    for (size_t j = 0; j < count; ++j) {
-      const StripEntry& se = near[j];
-      if (locking && boxes_[se.box].id != locked) continue;
+    const int k = stripAt(px);
+    for (const StripEntry *se = stripEntries_.data() + stripStart_[k], *end = stripEntries_.data() + stripEnd_[k];
+         se != end; ++se) {
       // Far outside the box's circle: no need to turn the point into the box's frame.
-      float dx = p.x - se.x, dy = p.y - se.y, far = se.reach + r + 1;
+      float dx = px - se->x, dy = py - se->y, far = se->reach + r + 1;
       if (dx * dx + dy * dy > far * far) continue;
-      if (boxes_[se.box].box.touches(p.x, p.y, r)) {
+      const FishBox& fb = boxes_[se->box];
+      if (locking && fb.id != locked) continue;
+      if (fb.box.touches(px, py, r)) {
         hit = true;
         break;
       }
@@ -398,6 +403,9 @@ void Bullet_Layer::bullet_collision() {
           if (at == boxes_.end() || at->id != key || !at->live || fish->liveFish.count(key)) continue;
           at->live = false;
           dropFromStrips(static_cast<uint32_t>(at - boxes_.begin()));
+          auto c = std::lower_bound(netCircles_.begin(), netCircles_.end(), key,
+                                    [](const Circle& x, unsigned v) { return x.id < v; });
+          if (c != netCircles_.end() && c->id == key) netCircles_.erase(c);
           ++dropped;
         }
         if (fish->liveFish.size() + dropped != liveAtRefresh) {
@@ -421,9 +429,10 @@ void Bullet_Layer::openNetAmongBoxes(Bullet* b) {
   // without a picture have no box; they stand far off screen, where no net opens.
   const Vec2 p = b->sprite->getPosition();
   nearNet_.clear();
-  for (const FishBox& fb : boxes_) {
-    float dx = p.x - fb.x, dy = p.y - fb.y, far = fb.reach + NetResolver::kNetRadius + 2;
-    if (fb.live && dx * dx + dy * dy <= far * far) nearNet_.push_back(fb.id);
+  const float px = p.x, py = p.y;
+  for (const Circle& c : netCircles_) {
+    float dx = px - c.x, dy = py - c.y, far = c.reach + NetResolver::kNetRadius + 2;
+    if (dx * dx + dy * dy <= far * far) nearNet_.push_back(NetResolver::Near{c.id, boxes_[c.box].box});
   }
   scene->netLayer->net_open(b->multiplier, p);
   scene->netLayer->checkcollision(b, nearNet_, &killed_);

@@ -7,6 +7,7 @@
 
 #include "engine/node/Layer.h"
 #include "shooting/BulletController.h"
+#include "shooting/NetResolver.h"
 #include "shooting/ShotRules.h"
 
 namespace engine {
@@ -94,6 +95,13 @@ class Bullet_Layer : public engine::Layer {
   uint32_t stripStart_[kStrips] = {};
   uint32_t stripEnd_[kStrips] = {};  // a strip's entries are [start, end); dead boxes leave
   std::vector<StripEntry> stripEntries_;
-  std::vector<unsigned> nearNet_;  // ids of the fish a net may touch, kept from net to net
+  // The live boxes' circles in id order, side by side, for the nets to look through.
+  struct Circle {
+    float x, y, reach;
+    unsigned id;
+    uint32_t box;  // index into boxes_
+  };
+  std::vector<Circle> netCircles_;
+  std::vector<NetResolver::Near> nearNet_;  // the fish a net may touch, kept from net to net
   std::vector<int> killed_;        // ids the last net killed
 };

@@ -25,6 +25,11 @@
 
 using engine::Vec2;
 
+namespace {
+const std::string kBannerKey = "banner_after_levelup";  // one string, not one per big catch
+const std::string kGoldFly = "goldfly.plist";
+}  // namespace
+
 Coin_Layer* Coin_Layer::create() { return engine::createAndInit<Coin_Layer>(); }
 
 bool Coin_Layer::init() {
@@ -34,6 +39,7 @@ bool Coin_Layer::init() {
   if (coinBatch) addChild(coinBatch);
   particles = engine::Node::create();
   addChild(particles, 1);
+  ShootArt::preloadParticle(kGoldFly);  // read with the play, not at the first big catch
   return true;
 }
 
@@ -160,12 +166,12 @@ void Coin_Layer::add_fish_dead_coin(const Vec2& at, int v) {
         schedule(
             [this](float) {
               if (levelUpShowing()) return;
-              unschedule("banner_after_levelup");
+              unschedule(kBannerKey);
               int n = pendingBanner;
               pendingBanner = -1;
               if (n >= 0) showBanner(n);
             },
-            "banner_after_levelup", 0.1f);
+            kBannerKey, 0.1f);
       } else {
         showBanner(number);
       }
@@ -247,7 +253,7 @@ void Coin_Layer::showBanner(int number) {
 }
 
 void Coin_Layer::playGoldFlyAnimation(const Vec2& p) {
-  if (engine::ParticleSystem* fly = ShootArt::particle("goldfly.plist")) {
+  if (engine::ParticleSystem* fly = ShootArt::particle(kGoldFly)) {
     fly->setPosition(p);
     fly->setAutoRemoveOnFinish(true);
     particles->addChild(fly);

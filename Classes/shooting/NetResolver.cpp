@@ -39,7 +39,7 @@ struct Lock {
 };
 
 void decide(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
-            const std::vector<unsigned>* near, std::vector<int>* killedIds);
+            const std::vector<NetResolver::Near>* near, std::vector<int>* killedIds);
 }  // namespace
 
 bool NetResolver::lockedOut(const Fish& f) { return Lock().out(f); }
@@ -57,13 +57,13 @@ void NetResolver::resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, 
 }
 
 void NetResolver::resolveAmong(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
-                               const std::vector<unsigned>& near, std::vector<int>* killedIds) {
+                               const std::vector<Near>& near, std::vector<int>* killedIds) {
   decide(sea, wlm, p, b, &near, killedIds);
 }
 
 namespace {
 void decide(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
-            const std::vector<unsigned>* near, std::vector<int>* killedIds) {
+            const std::vector<NetResolver::Near>* near, std::vector<int>* killedIds) {
   using R = NetResolver;
   // The lists of the net are kept from net to net; a resolve started from inside one (no
   // caller does that today) gets lists of its own.
@@ -90,19 +90,20 @@ void decide(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
   Fish* shell = nullptr;
   const Lock lock;
   auto gather = [&](Fish* f) {
-    if (!f || lock.out(*f) || !R::touches(sea, *f, p, R::kNetRadius)) return;
     net.push_back(f);
     sea.setColorRed(*f);
     if (f->getFishTaskType() == 7) shell = f;
   };
   const std::map<unsigned int, Fish*>& live = sea.liveFish();
   if (near) {
-    for (unsigned id : *near) {
-      auto it = live.find(id);
-      if (it != live.end()) gather(it->second);
+    for (const NetResolver::Near& n : *near) {
+      if (!n.box.touches(p.x, p.y, R::kNetRadius)) continue;
+      auto it = live.find(n.id);
+      if (it != live.end() && it->second && !lock.out(*it->second)) gather(it->second);
     }
   } else {
-    for (const auto& kv : live) gather(kv.second);
+    for (const auto& kv : live)
+      if (kv.second && !lock.out(*kv.second) && R::touches(sea, *kv.second, p, R::kNetRadius)) gather(kv.second);
   }
   const int n = static_cast<int>(net.size());
   User* user = User::sharedUser();

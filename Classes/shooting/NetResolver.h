@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "shooting/BulletController.h"
 
 class Bullet;
 class CatchSea;
@@ -27,9 +28,16 @@ class NetResolver {
   // The same, adding the ids to *killedIds when given; makes no heap allocation of its own
   // once warm (a play opens a dozen nets a frame).
   static void resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b, std::vector<int>* killedIds);
+  // A live fish near a net, with its hit box as touches() turns it (kBoxScale of its picture,
+  // at its place and turn now).
+  struct Near {
+    unsigned id;
+    BulletController::Box box;
+  };
   // The same for a caller that already knows where every live fish stands: `near` lists, in id
-  // order, the ids of the live fish that may touch the net (every fish it touches must be among
-  // them); only those are tested, the rest of the sea is not walked. Ids no longer live are skipped.
+  // order, the live fish that may touch the net (every fish it touches must be among them);
+  // only those are tested, against their boxes, and the rest of the sea is not walked. Ids no
+  // longer live are skipped.
   static void resolveAmong(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
-                           const std::vector<unsigned>& near, std::vector<int>* killedIds);
+                           const std::vector<Near>& near, std::vector<int>* killedIds);
 };

@@ -78,7 +78,7 @@ void Net_Layer::checkcollision(Bullet* b) {
   wlm->setSea(nullptr);
 }
 
-void Net_Layer::checkcollision(Bullet* b, const std::vector<unsigned>& near, std::vector<int>* killed) {
+void Net_Layer::checkcollision(Bullet* b, const std::vector<NetResolver::Near>& near, std::vector<int>* killed) {
   Game_Scene* scene = ShootArt::scene();
   if (!scene || !scene->fishLayer || !b || !b->sprite) return;
   FishLayerSea sea(scene->fishLayer);

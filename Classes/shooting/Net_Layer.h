@@ -5,6 +5,7 @@
 
 #include "engine/node/Layer.h"
 #include "engine/render/Sprite.h"
+#include "shooting/NetResolver.h"
 #include "shooting/NodePool.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ class Net_Layer : public engine::Layer {
   void checkcollision(Bullet* b);
   // The same when the caller knows which live fish may touch the net (ids, in id order);
   // the ids killed are added to *killed.
-  void checkcollision(Bullet* b, const std::vector<unsigned>& near, std::vector<int>* killed);
+  void checkcollision(Bullet* b, const std::vector<NetResolver::Near>& near, std::vector<int>* killed);
 
   engine::SpriteBatchNode* netBatch = nullptr;
   engine::Node* particles = nullptr;

@@ -89,21 +89,34 @@ engine::Size ShootArt::win() {
   return s;
 }
 
-engine::ParticleSystem* ShootArt::particle(const std::string& plist) {
-  struct Proto {
-    engine::ParticleConfig config;
-    engine::RefPtr<engine::Texture2D> texture;
-    NodePool<engine::ParticleSystem> pool;  // finished effects, ready to play again
-  };
-  static std::map<std::string, Proto> protos;  // nets and coins open many a second
+namespace {
+struct ParticleProto {
+  engine::ParticleConfig config;
+  engine::RefPtr<engine::Texture2D> texture;
+  NodePool<engine::ParticleSystem> pool;  // finished effects, ready to play again
+};
+
+// Null when the file cannot be read (tried again next time).
+ParticleProto* particleProto(const std::string& plist) {
+  static std::map<std::string, ParticleProto> protos;  // nets and coins open many a second
   auto it = protos.find(plist);
   if (it == protos.end()) {
     engine::ParticleSystem* first = engine::ParticleSystem::create(plist);
     if (!first) return nullptr;
-    it = protos.emplace(plist, Proto{first->config(), engine::RefPtr<engine::Texture2D>(first->getTexture()), {}})
+    it = protos
+             .emplace(plist, ParticleProto{first->config(), engine::RefPtr<engine::Texture2D>(first->getTexture()), {}})
              .first;
   }
-  Proto& proto = it->second;
+  return &it->second;
+}
+}  // namespace
+
+bool ShootArt::preloadParticle(const std::string& plist) { return particleProto(plist) != nullptr; }
+
+engine::ParticleSystem* ShootArt::particle(const std::string& plist) {
+  ParticleProto* found = particleProto(plist);
+  if (!found) return nullptr;
+  ParticleProto& proto = *found;
   if (auto* item = proto.pool.takeFree()) {
     engine::ParticleSystem* p = item->node.get();
     p->resetSystem();

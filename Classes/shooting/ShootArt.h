@@ -29,6 +29,8 @@ class ShootArt {
   static std::string format(const char* pattern, int a, int b);
   // A particle effect that removes itself when done; each file is read once per process.
   static engine::ParticleSystem* particle(const std::string& plist);
+  // Reads the file now, so that the first effect costs no reading; false when unreadable.
+  static bool preloadParticle(const std::string& plist);
   static Game_Scene* scene();
   static engine::Size win();
 };

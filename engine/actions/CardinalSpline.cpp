@@ -2,9 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/base/SpareVectors.h"
 #include "engine/node/Node.h"
 
 namespace engine {
+
+namespace {
+// Every fish swims a spline of hundreds of points: the lists of those gone serve the next.
+SpareVectors<Vec2, 64>& sparePoints() {
+  static auto* spares = new SpareVectors<Vec2, 64>();  // outlives the actions freed at exit
+  return *spares;
+}
+}  // namespace
+
+CardinalSplineTo::~CardinalSplineTo() { sparePoints().give(points_); }
 
 CardinalSplineTo* CardinalSplineTo::create(float d, const std::vector<Vec2>& points, float tension) {
   return createAndInit<CardinalSplineTo>(d, points, tension);
@@ -13,7 +24,11 @@ CardinalSplineTo* CardinalSplineTo::create(float d, const std::vector<Vec2>& poi
 bool CardinalSplineTo::init(float d, const std::vector<Vec2>& points, float tension) {
   if (points.empty()) return false;
   initWithDuration(d);
-  points_ = points;
+  if (points_.capacity() < points.size() && &points != &points_) {
+    sparePoints().give(points_);
+    sparePoints().take(points_, points.size());
+  }
+  points_.assign(points.begin(), points.end());
   tension_ = tension;
   deltaT_ = points_.size() > 1 ? 1.0f / static_cast<float>(points_.size() - 1) : 1.0f;
   return true;

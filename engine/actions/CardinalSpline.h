@@ -12,6 +12,7 @@ namespace engine {
 
 class CardinalSplineTo : public ActionInterval {
  public:
+  ~CardinalSplineTo() override;  // leaves its points' memory to the next spline
   CardinalSplineTo* clone() const override;
   static CardinalSplineTo* create(float duration, const std::vector<Vec2>& points, float tension);
   bool init(float duration, const std::vector<Vec2>& points, float tension);

@@ -23,8 +23,6 @@ Color4F color(const ValueMap& m, const std::string& prefix, const Color4F& def) 
           num(m, (prefix + "Blue").c_str(), def.b), num(m, (prefix + "Alpha").c_str(), def.a)};
 }
 
-// base + spread * a number in [-1, 1)
-inline float around(float base, float spread) { return base + spread * Random::randMinus1To1(); }
 float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
 }  // namespace
@@ -90,6 +88,7 @@ void ParticleEmitter::setConfig(const ParticleConfig& c) {
 
 void ParticleEmitter::reset() {
   particles_.clear();
+  pulled_ = false;
   emitCounter_ = 0;
   elapsed_ = 0;
   active_ = true;
@@ -103,8 +102,22 @@ void ParticleEmitter::stop() {
 
 void ParticleEmitter::emitOne(const Vec2& origin) {
   const ParticleConfig& c = config_;
-  // Built where it lives; the numbers are drawn in the order they always were.
+  // Built where it lives.
   Particle& p = particles_.emplace_back();
+  // base + spread * a number in [-1, 1), the numbers taken in the order they always were:
+  // out of the random block in one go when it holds all of them, else one at a time.
+  const bool gravity = c.mode == ParticleConfig::Mode::Gravity;
+  const int draws = 15 + (c.endSize >= 0) + (gravity ? 3 : 2 + !(c.endRadius < 0));  // as fill takes them
+  if (const uint32_t* numbers = Random::take(draws)) {
+    fill(p, origin, [&](float base, float spread) { return base + spread * Random::minus1To1(*numbers++); });
+  } else {
+    fill(p, origin, [](float base, float spread) { return base + spread * Random::randMinus1To1(); });
+  }
+}
+
+template <class Spread>
+void ParticleEmitter::fill(Particle& p, const Vec2& origin, Spread around) {
+  const ParticleConfig& c = config_;
   p.timeToLive = std::max(0.f, around(c.life, c.lifeVar));
   float py = around(c.sourcePos.y, c.posVar.y);
   float px = around(c.sourcePos.x, c.posVar.x);
@@ -133,6 +146,7 @@ void ParticleEmitter::emitOne(const Vec2& origin) {
     p.dir = Vec2(std::cos(a) * speed, std::sin(a) * speed);
     p.radialAccel = around(c.radialAccel, c.radialAccelVar);
     p.tangentialAccel = around(c.tangentialAccel, c.tangentialAccelVar);
+    if (p.radialAccel != 0 || p.tangentialAccel != 0) pulled_ = true;
   } else {
     float startR = around(c.startRadius, c.startRadiusVar);
     float endR = c.endRadius < 0 ? startR : around(c.endRadius, c.endRadiusVar);
@@ -160,8 +174,22 @@ void ParticleEmitter::update(float dt, const Vec2& origin) {
     elapsed_ += dt;
     if (c.duration >= 0 && elapsed_ > c.duration) stop();
   }
-  // In place: a busy sea moves a couple of thousand particles a frame.
-  const bool gravityMode = c.mode == ParticleConfig::Mode::Gravity;
+  // One loop for each kind of motion, so a particle's step asks nothing the emitter knows.
+  size_t live;
+  if (c.mode != ParticleConfig::Mode::Gravity)
+    live = move<Motion::Radius>(dt);
+  else if (pulled_)
+    live = move<Motion::PulledGravity>(dt);
+  else
+    live = move<Motion::Gravity>(dt);
+  particles_.resize(live);
+  if (live == 0) pulled_ = false;
+}
+
+// In place: a busy sea moves a couple of thousand particles a frame.
+template <ParticleEmitter::Motion kMotion>
+size_t ParticleEmitter::move(float dt) {
+  const ParticleConfig& c = config_;
   Particle* ps = particles_.data();
   const size_t n = particles_.size();
   size_t w = 0;
@@ -169,10 +197,10 @@ void ParticleEmitter::update(float dt, const Vec2& origin) {
     Particle& p = ps[i];
     p.timeToLive -= dt;
     if (p.timeToLive <= 0) continue;
-    if (gravityMode) {
+    if constexpr (kMotion != Motion::Radius) {
       Vec2 acc = c.gravity;
       // Without radial or tangential pull the direction to the source adds nothing.
-      if (p.radialAccel != 0 || p.tangentialAccel != 0) {
+      if (kMotion == Motion::PulledGravity && (p.radialAccel != 0 || p.tangentialAccel != 0)) {
         Vec2 rel = p.pos - c.sourcePos;
         Vec2 radial = (rel.x || rel.y) ? rel.normalized() : Vec2();
         Vec2 tangential(-radial.y, radial.x);
@@ -194,7 +222,7 @@ void ParticleEmitter::update(float dt, const Vec2& origin) {
     if (w != i) ps[w] = p;
     ++w;
   }
-  particles_.resize(w);
+  return w;
 }
 
 std::vector<unsigned char> decodeBase64(const std::string& text) {

@@ -3,8 +3,10 @@
 
 #include <thread>
 
+#include "engine/actions/CardinalSpline.h"
 #include "engine/base/Recycling.h"
 #include "engine/base/Ref.h"
+#include "engine/base/SpareVectors.h"
 #include "engine/node/Node.h"
 
 using namespace engine;
@@ -98,4 +100,57 @@ TEST(RefRecycling, ContainerBlocksShareTheStoreAndBigOnesUseTheHeap) {
   parent->addChild(b, 0);
   std::vector<Node*> plain(parent->getChildren());
   EXPECT_EQ(plain, (std::vector<Node*>{b, a}));
+  AutoreleasePool::current().drain();
+}
+
+// Kept vectors: the best fit goes out emptied, the store never holds more than its cap.
+TEST(SpareVectors, TheSmallestRoomyEnoughGoesOutEmptyAndTheStoreStaysCapped) {
+  SpareVectors<int, 3> spares;
+  std::vector<int> none;
+  spares.take(none, 10);
+  EXPECT_EQ(none.capacity(), 0u) << "nothing kept: nothing given";
+
+  auto make = [](size_t cap) {
+    std::vector<int> v;
+    v.reserve(cap);
+    v.push_back(42);
+    return v;
+  };
+  for (size_t cap : {100u, 10u, 50u}) {
+    std::vector<int> v = make(cap);
+    spares.give(v);
+    EXPECT_EQ(v.capacity(), 0u);
+  }
+  EXPECT_EQ(spares.kept(), 3u);
+  std::vector<int> extra = make(5);
+  spares.give(extra);  // full, and smaller than all kept: dropped
+  EXPECT_EQ(spares.kept(), 3u);
+
+  struct Case {
+    size_t want, gotCapacity;
+  };
+  // 40 fits 50 best; then 60 fits only 100; then 500 fits none: the roomiest (10) goes.
+  for (Case c : {Case{40, 50}, Case{60, 100}, Case{500, 10}}) {
+    std::vector<int> v;
+    spares.take(v, c.want);
+    EXPECT_EQ(v.capacity(), c.gotCapacity) << c.want;
+    EXPECT_TRUE(v.empty()) << "a kept vector comes back with nothing in it";
+  }
+  EXPECT_EQ(spares.kept(), 0u);
+}
+
+TEST(SpareVectors, ASplineGoneLeavesItsPointsToTheNextOneAndOnlyItsOwnPointsShow) {
+  std::vector<Vec2> first(300, Vec2(1, 2)), second(200, Vec2(5, 6));
+  const void* storage = nullptr;
+  {
+    RefPtr<CardinalSplineTo> a(CardinalSplineTo::create(1.0f, first, 0));
+    storage = a->getPoints().data();
+  }
+  AutoreleasePool::current().drain();  // the spline is freed here
+  {
+    RefPtr<CardinalSplineTo> b(CardinalSplineTo::create(1.0f, second, 0));
+    EXPECT_EQ(static_cast<const void*>(b->getPoints().data()), storage);
+    EXPECT_EQ(b->getPoints(), second);
+  }
+  AutoreleasePool::current().drain();
 }
