@@ -90,6 +90,7 @@ void ParticleEmitter::setConfig(const ParticleConfig& c) {
 
 void ParticleEmitter::reset() {
   particles_.clear();
+  pulled_ = false;
   emitCounter_ = 0;
   elapsed_ = 0;
   active_ = true;
@@ -133,6 +134,7 @@ void ParticleEmitter::emitOne(const Vec2& origin) {
     p.dir = Vec2(std::cos(a) * speed, std::sin(a) * speed);
     p.radialAccel = around(c.radialAccel, c.radialAccelVar);
     p.tangentialAccel = around(c.tangentialAccel, c.tangentialAccelVar);
+    if (p.radialAccel != 0 || p.tangentialAccel != 0) pulled_ = true;
   } else {
     float startR = around(c.startRadius, c.startRadiusVar);
     float endR = c.endRadius < 0 ? startR : around(c.endRadius, c.endRadiusVar);
@@ -160,8 +162,22 @@ void ParticleEmitter::update(float dt, const Vec2& origin) {
     elapsed_ += dt;
     if (c.duration >= 0 && elapsed_ > c.duration) stop();
   }
-  // In place: a busy sea moves a couple of thousand particles a frame.
-  const bool gravityMode = c.mode == ParticleConfig::Mode::Gravity;
+  // One loop for each kind of motion, so a particle's step asks nothing the emitter knows.
+  size_t live;
+  if (c.mode != ParticleConfig::Mode::Gravity)
+    live = move<Motion::Radius>(dt);
+  else if (pulled_)
+    live = move<Motion::PulledGravity>(dt);
+  else
+    live = move<Motion::Gravity>(dt);
+  particles_.resize(live);
+  if (live == 0) pulled_ = false;
+}
+
+// In place: a busy sea moves a couple of thousand particles a frame.
+template <ParticleEmitter::Motion kMotion>
+size_t ParticleEmitter::move(float dt) {
+  const ParticleConfig& c = config_;
   Particle* ps = particles_.data();
   const size_t n = particles_.size();
   size_t w = 0;
@@ -169,10 +185,10 @@ void ParticleEmitter::update(float dt, const Vec2& origin) {
     Particle& p = ps[i];
     p.timeToLive -= dt;
     if (p.timeToLive <= 0) continue;
-    if (gravityMode) {
+    if constexpr (kMotion != Motion::Radius) {
       Vec2 acc = c.gravity;
       // Without radial or tangential pull the direction to the source adds nothing.
-      if (p.radialAccel != 0 || p.tangentialAccel != 0) {
+      if (kMotion == Motion::PulledGravity && (p.radialAccel != 0 || p.tangentialAccel != 0)) {
         Vec2 rel = p.pos - c.sourcePos;
         Vec2 radial = (rel.x || rel.y) ? rel.normalized() : Vec2();
         Vec2 tangential(-radial.y, radial.x);
@@ -194,7 +210,7 @@ void ParticleEmitter::update(float dt, const Vec2& origin) {
     if (w != i) ps[w] = p;
     ++w;
   }
-  particles_.resize(w);
+  return w;
 }
 
 std::vector<unsigned char> decodeBase64(const std::string& text) {

@@ -74,8 +74,12 @@ class ParticleEmitter {
 
  private:
   void emitOne(const Vec2& origin);
+  enum class Motion { Radius, Gravity, PulledGravity };
+  template <Motion kMotion>
+  size_t move(float dt);  // steps and ages every particle, keeps the live ones; their count
   ParticleConfig config_;
   std::vector<Particle> particles_;
+  bool pulled_ = false;  // some live particle has a radial or tangential pull
   float emitCounter_ = 0;
   float elapsed_ = 0;
   bool active_ = true;

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -117,10 +120,41 @@ void ParticleSystem::update(float dt) {
 }
 
 namespace {
-// round(clamp01(v) * scale) as a byte; adding the half in double rounds exactly as lround.
-inline uint8_t byteOf(float v, float scale) {
-  return static_cast<uint8_t>(static_cast<double>(std::clamp(v, 0.f, 1.f) * scale) + 0.5);
+
+// A drawn colour: each channel clamped to [0, 1], times 255 (alpha: times the opacity), and
+// rounded half up, which adding the half in double does exactly; not a number draws full.
+// The four channels at once where the processor has it: a busy sea colours a couple of
+// thousand particles a frame.
+inline uint8_t portableByte(float v, float scale) {
+  float below1 = v < 1.f ? v : 1.f;
+  float clamped = below1 > 0.f ? below1 : 0.f;
+  return static_cast<uint8_t>(static_cast<double>(clamped * scale) + 0.5);
 }
+
+inline Color4B portableColour(const Color4F& c, uint8_t op) {
+  return Color4B(portableByte(c.r, 255), portableByte(c.g, 255), portableByte(c.b, 255), portableByte(c.a, op));
+}
+
+#if defined(__SSE2__)
+inline __m128 colourScale(uint8_t op) { return _mm_set_ps(op, 255.f, 255.f, 255.f); }
+
+inline Color4B fastColour(const Color4F& c, __m128 scale) {
+  static_assert(sizeof(Color4F) == 4 * sizeof(float) && sizeof(Color4B) == 4, "four channels, packed");
+  __m128 v = _mm_loadu_ps(&c.r);
+  v = _mm_min_ps(v, _mm_set1_ps(1.f));  // the second operand when one is not a number: full
+  v = _mm_max_ps(v, _mm_setzero_ps());
+  v = _mm_mul_ps(v, scale);
+  const __m128d half = _mm_set1_pd(0.5);
+  __m128i rg = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(v), half));
+  __m128i ba = _mm_cvttpd_epi32(_mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), half));
+  __m128i words = _mm_unpacklo_epi64(rg, ba);
+  __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(words, words), words);
+  uint32_t bits = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
+  Color4B out;
+  std::memcpy(static_cast<void*>(&out), &bits, sizeof out);
+  return out;
+}
+#endif
 
 // sin and cos of an angle in degrees, to float rounding: a particle's spin changes every
 // frame and a busy sea turns a couple of thousand of them, so no library call per particle.
@@ -165,6 +199,9 @@ void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
   uint8_t op = getDisplayedOpacity();
   const Vec2 here = getPosition();
   const bool trails = positionType_ == PositionType::FREE;
+#if defined(__SSE2__)
+  const __m128 scale = colourScale(op);
+#endif
   for (const Particle& p : ps) {
     // Free particles keep the place they were born at: undo the emitter's move since.
     Vec2 c = p.pos;
@@ -182,7 +219,11 @@ void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
     float vx = (t.c * cr - t.a * sr) * h, vy = (t.d * cr - t.b * sr) * h;
     float px = ux + vx, py = uy + vy;  // to the top right
     float mx = ux - vx, my = uy - vy;  // to the bottom right
-    Color4B col(byteOf(p.color.r, 255), byteOf(p.color.g, 255), byteOf(p.color.b, 255), byteOf(p.color.a, op));
+#if defined(__SSE2__)
+    Color4B col = fastColour(p.color, scale);
+#else
+    Color4B col = portableColour(p.color, op);
+#endif
     Quad& q = *out++;
     q.bl.pos = Vec2(mid.x - px, mid.y - py);
     q.br.pos = Vec2(mid.x + mx, mid.y + my);
@@ -192,6 +233,16 @@ void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
   }
   r->drawQuads(texture_.get(), quads_.data(), static_cast<int>(quads_.size()), emitter_.config().blend);
 }
+
+Color4B particleColourBytes(const Color4F& c, uint8_t opacity) {
+#if defined(__SSE2__)
+  return fastColour(c, colourScale(opacity));
+#else
+  return portableColour(c, opacity);
+#endif
+}
+
+Color4B particleColourBytesPortable(const Color4F& c, uint8_t opacity) { return portableColour(c, opacity); }
 
 ParticleBatchNode* ParticleBatchNode::create(const std::string& imageFile, int capacity) {
   installDrawingHooks();

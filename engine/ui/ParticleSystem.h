@@ -101,6 +101,13 @@ class ParticleBatchNode : public Node {
   int capacity_ = 500;
 };
 
+// The bytes a particle of colour c draws with: each channel clamped to [0, 1], times 255
+// (alpha: times the node's opacity), rounded half up; a channel that is not a number draws
+// full. The first is what draw uses (four channels at once where the processor allows), the
+// second the one-channel-at-a-time form it must agree with.
+Color4B particleColourBytes(const Color4F& c, uint8_t opacity);
+Color4B particleColourBytesPortable(const Color4F& c, uint8_t opacity);
+
 // The texture of a particle file: its embedded image when it has one, else its
 // textureFileName looked up beside the plist and then by name. Cached per plist.
 Texture2D* particleTextureFor(const std::string& plistFullPath, const ParticleConfig& config);

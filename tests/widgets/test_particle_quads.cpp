@@ -3,7 +3,9 @@
 // rises and falls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "WidgetFixture.h"
@@ -130,4 +132,37 @@ TEST_F(ParticleQuadsTest, EveryQuadKeepsTheTextureCornersAsTheCountFallsAndRises
   }
   EXPECT_GT(most, 10u);
   EXPECT_TRUE(grewAfterFalling);
+}
+
+TEST(ParticleColour, ChannelsClampScaleAndRoundHalfUpAlikeOnBothPaths) {
+  // The long way: clamp, scale in float, round half up in double.
+  auto want = [](float v, float scale) {
+    if (std::isnan(v)) v = 1;  // not a number draws full
+    return static_cast<uint8_t>(static_cast<double>(std::clamp(v, 0.f, 1.f) * scale) + 0.5);
+  };
+  std::vector<float> values = {0.f, -0.f, 1.f, -1e-30f, 1e-30f, 0.9999999f, 1.0000001f, -3.f, 7.f, 1e30f,
+                               std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                               std::numeric_limits<float>::quiet_NaN()};
+  // Either side of every rounding edge, at each opacity's scale.
+  const int opacities[] = {0, 1, 64, 127, 128, 200, 254, 255};
+  for (int op : opacities)
+    for (int k = 0; k <= 255; ++k) {
+      float edge = (k + 0.5f) / (op ? op : 255);
+      values.push_back(edge);
+      values.push_back(std::nextafter(edge, 0.f));
+      values.push_back(std::nextafter(edge, 2.f));
+    }
+  for (int op : opacities) {
+    for (size_t i = 0; i < values.size(); ++i) {
+      // Each value in every channel, beside three others.
+      float v = values[i];
+      Color4F c{v, values[(i + 1) % values.size()], values[(i + 7) % values.size()], v};
+      Color4B fast = particleColourBytes(c, static_cast<uint8_t>(op));
+      Color4B slow = particleColourBytesPortable(c, static_cast<uint8_t>(op));
+      Color4B expected(want(c.r, 255), want(c.g, 255), want(c.b, 255), want(c.a, static_cast<float>(op)));
+      ASSERT_EQ(fast, expected) << "value " << v << " opacity " << op << ": " << int(fast.r) << ","
+                                << int(fast.g) << "," << int(fast.b) << "," << int(fast.a);
+      ASSERT_EQ(slow, expected) << "value " << v << " opacity " << op;
+    }
+  }
 }

@@ -109,3 +109,40 @@ TEST(ParticleReplay, ASeededPlayGivesTodaysParticlesAndDraws) {
     EXPECT_EQ(got.nextDraw, tc.want.nextDraw);
   }
 }
+
+TEST(ParticleReplay, AParticleKeepsItsPullWhenTheSettingsLoseTheirs) {
+  ParticleConfig c;
+  c.maxParticles = 1;
+  c.emissionRate = 1000;
+  c.life = 5;
+  c.posVar = Vec2(30, 30);
+  c.speed = 10;
+  c.gravity = Vec2(0, -20);
+  c.radialAccel = 40;
+  c.tangentialAccelVar = 15;
+  ParticleEmitter kept, changed;
+  for (ParticleEmitter* e : {&kept, &changed}) {
+    Random::seed(21);
+    e->setConfig(c);
+    e->update(1.f / 60);
+    ASSERT_EQ(e->particles().size(), 1u);
+  }
+  // Particles born from now on have no pull; the one alive keeps what it was born with.
+  changed.config().radialAccel = 0;
+  changed.config().tangentialAccelVar = 0;
+  for (int step = 0; step < 120; ++step) {
+    kept.update(1.f / 60);
+    changed.update(1.f / 60);
+  }
+  const Particle& a = kept.particles().at(0);
+  const Particle& b = changed.particles().at(0);
+  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+  // And the pull shows: born without it, the same particle ends up elsewhere.
+  c.radialAccel = 0;
+  c.tangentialAccelVar = 0;
+  ParticleEmitter never;
+  Random::seed(21);
+  never.setConfig(c);
+  for (int step = 0; step < 121; ++step) never.update(1.f / 60);
+  EXPECT_GT((never.particles().at(0).pos - a.pos).length(), 20);
+}
