@@ -100,6 +100,7 @@ TEST(RefRecycling, ContainerBlocksShareTheStoreAndBigOnesUseTheHeap) {
   parent->addChild(b, 0);
   std::vector<Node*> plain(parent->getChildren());
   EXPECT_EQ(plain, (std::vector<Node*>{b, a}));
+  AutoreleasePool::current().drain();
 }
 
 // Kept vectors: the best fit goes out emptied, the store never holds more than its cap.
@@ -146,7 +147,10 @@ TEST(SpareVectors, ASplineGoneLeavesItsPointsToTheNextOneAndOnlyItsOwnPointsShow
     storage = a->getPoints().data();
   }
   AutoreleasePool::current().drain();  // the spline is freed here
-  RefPtr<CardinalSplineTo> b(CardinalSplineTo::create(1.0f, second, 0));
-  EXPECT_EQ(static_cast<const void*>(b->getPoints().data()), storage);
-  EXPECT_EQ(b->getPoints(), second);
+  {
+    RefPtr<CardinalSplineTo> b(CardinalSplineTo::create(1.0f, second, 0));
+    EXPECT_EQ(static_cast<const void*>(b->getPoints().data()), storage);
+    EXPECT_EQ(b->getPoints(), second);
+  }
+  AutoreleasePool::current().drain();
 }
