@@ -269,8 +269,16 @@ void Bullet_Layer::refreshFishBoxes() {
         continue;
       }
       float bw = b.w * NetResolver::kBoxScale, bh = b.h * NetResolver::kBoxScale;
-      b.box = BulletController::Box::of(b.x, b.y, bw, bh, rad(b.rotation));
-      b.reach = 0.5f * std::sqrt(bw * bw + bh * bh);
+      if (was && was->rotation == b.rotation && was->w == b.w && was->h == b.h) {
+        // Only moved: the same turn and size, moved to the new place.
+        b.box = was->box;
+        b.box.cx = b.x;
+        b.box.cy = b.y;
+        b.reach = was->reach;
+      } else {
+        b.box = BulletController::Box::of(b.x, b.y, bw, bh, rad(b.rotation));
+        b.reach = 0.5f * std::sqrt(bw * bw + bh * bh);
+      }
       nextBoxes_.push_back(b);
     }
   }
@@ -278,7 +286,8 @@ void Bullet_Layer::refreshFishBoxes() {
   netCircles_.clear();
   for (size_t i = 0; i < boxes_.size(); ++i) {
     const FishBox& fb = boxes_[i];
-    netCircles_.push_back(Circle{fb.x, fb.y, fb.reach, fb.id, static_cast<uint32_t>(i)});
+    float far = fb.reach + NetResolver::kNetRadius + 2;  // a point of slack over the net's own test
+    netCircles_.push_back(Circle{fb.x, fb.y, far * far, fb.id, static_cast<uint32_t>(i)});
   }
 }
 
@@ -424,15 +433,15 @@ void Bullet_Layer::openNetAmongBoxes(Bullet* b) {
   killed_.clear();
   Game_Scene* scene = ShootArt::scene();
   if (!scene || !scene->netLayer) return open_net(b);
-  // The boxes are this update's (refreshed after every net that killed): a fish out of its
-  // circle's reach, with a point of slack over the net's own test, cannot be in the net. Fish
-  // without a picture have no box; they stand far off screen, where no net opens.
+  // The boxes are this update's (the dead leave them): a fish out of its circle's reach of the
+  // net cannot be in it. Fish without a picture have no box; they stand far off screen, where
+  // no net opens.
   const Vec2 p = b->sprite->getPosition();
   nearNet_.clear();
   const float px = p.x, py = p.y;
   for (const Circle& c : netCircles_) {
-    float dx = px - c.x, dy = py - c.y, far = c.reach + NetResolver::kNetRadius + 2;
-    if (dx * dx + dy * dy <= far * far) nearNet_.push_back(NetResolver::Near{c.id, boxes_[c.box].box});
+    float dx = px - c.x, dy = py - c.y;
+    if (dx * dx + dy * dy <= c.farSq) nearNet_.push_back(NetResolver::Near{c.id, boxes_[c.box].box});
   }
   scene->netLayer->net_open(b->multiplier, p);
   scene->netLayer->checkcollision(b, nearNet_, &killed_);

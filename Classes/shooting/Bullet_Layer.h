@@ -97,7 +97,8 @@ class Bullet_Layer : public engine::Layer {
   std::vector<StripEntry> stripEntries_;
   // The live boxes' circles in id order, side by side, for the nets to look through.
   struct Circle {
-    float x, y, reach;
+    float x, y;
+    float farSq;  // the square of the farthest a net's middle can be and touch the box
     unsigned id;
     uint32_t box;  // index into boxes_
   };

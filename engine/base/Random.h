@@ -31,11 +31,24 @@ class Random {
     if (st.index >= detail::RandomState::kSize) detail::refillRandom();
     return st.out[st.index++];
   }
+  // The next n numbers in one go (n at most 624), when the current block still holds them:
+  // what n calls of next() would give. Null otherwise, and then nothing is taken.
+  static const uint32_t* take(int n) {
+    detail::RandomState& st = detail::g_random;
+    if (st.index > detail::RandomState::kSize - n) return nullptr;
+    const uint32_t* numbers = st.out + st.index;
+    st.index += n;
+    return numbers;
+  }
   static int randInt(int lo, int hi);  // inclusive; lo when hi <= lo
   // [0, 1); 24 bits keep the result strictly below 1 in float
   static float rand01() { return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f); }
-  // [-1, 1): rand01() * 2 - 1, the doubling folded into the (exact) power-of-two scale
-  static float randMinus1To1() { return static_cast<float>(next() >> 8) * (1.0f / 8388608.0f) - 1.0f; }
+  static float randMinus1To1() { return minus1To1(next()); }  // [-1, 1)
+  // What randMinus1To1 makes of a number: rand01() * 2 - 1, the doubling folded into the
+  // (exact) power-of-two scale.
+  static float minus1To1(uint32_t number) {
+    return static_cast<float>(number >> 8) * (1.0f / 8388608.0f) - 1.0f;
+  }
 };
 
 }  // namespace engine

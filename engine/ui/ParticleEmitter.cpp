@@ -23,8 +23,6 @@ Color4F color(const ValueMap& m, const std::string& prefix, const Color4F& def) 
           num(m, (prefix + "Blue").c_str(), def.b), num(m, (prefix + "Alpha").c_str(), def.a)};
 }
 
-// base + spread * a number in [-1, 1)
-inline float around(float base, float spread) { return base + spread * Random::randMinus1To1(); }
 float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
 }  // namespace
@@ -104,8 +102,22 @@ void ParticleEmitter::stop() {
 
 void ParticleEmitter::emitOne(const Vec2& origin) {
   const ParticleConfig& c = config_;
-  // Built where it lives; the numbers are drawn in the order they always were.
+  // Built where it lives.
   Particle& p = particles_.emplace_back();
+  // base + spread * a number in [-1, 1), the numbers taken in the order they always were:
+  // out of the random block in one go when it holds all of them, else one at a time.
+  const bool gravity = c.mode == ParticleConfig::Mode::Gravity;
+  const int draws = 15 + (c.endSize >= 0) + (gravity ? 3 : 2 + !(c.endRadius < 0));  // as fill takes them
+  if (const uint32_t* numbers = Random::take(draws)) {
+    fill(p, origin, [&](float base, float spread) { return base + spread * Random::minus1To1(*numbers++); });
+  } else {
+    fill(p, origin, [](float base, float spread) { return base + spread * Random::randMinus1To1(); });
+  }
+}
+
+template <class Spread>
+void ParticleEmitter::fill(Particle& p, const Vec2& origin, Spread around) {
+  const ParticleConfig& c = config_;
   p.timeToLive = std::max(0.f, around(c.life, c.lifeVar));
   float py = around(c.sourcePos.y, c.posVar.y);
   float px = around(c.sourcePos.x, c.posVar.x);

@@ -74,6 +74,8 @@ class ParticleEmitter {
 
  private:
   void emitOne(const Vec2& origin);
+  template <class Spread>
+  void fill(Particle& p, const Vec2& origin, Spread around);
   enum class Motion { Radius, Gravity, PulledGravity };
   template <Motion kMotion>
   size_t move(float dt);  // steps and ages every particle, keeps the live ones; their count

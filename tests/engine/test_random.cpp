@@ -45,3 +45,25 @@ TEST(Random, ReseedingMidBlockStartsTheSequenceOver) {
   EXPECT_EQ(Random::randInt(5, 5), 5);
   EXPECT_EQ(Random::randInt(5, 2), 5);
 }
+
+TEST(Random, TakingSeveralGivesWhatOneAtATimeWould) {
+  Random::seed(9);
+  std::mt19937 ref(9);
+  EXPECT_EQ(Random::take(1), nullptr);  // a fresh seed has no block made yet
+  ASSERT_EQ(Random::next(), static_cast<uint32_t>(ref()));
+  int taken = 1;
+  for (int n : {19, 1, 600, 4}) {  // the last does not fit in what is left of the block
+    const uint32_t* numbers = Random::take(n);
+    if (taken + n > 624) {
+      EXPECT_EQ(numbers, nullptr) << n;
+      break;
+    }
+    ASSERT_NE(numbers, nullptr) << n;
+    for (int i = 0; i < n; ++i) ASSERT_EQ(numbers[i], static_cast<uint32_t>(ref())) << n << ", " << i;
+    taken += n;
+  }
+  // Nothing was taken by the refusal: the sequence goes on from where it was, into a new block.
+  for (int i = 0; i < 700; ++i) ASSERT_EQ(Random::next(), static_cast<uint32_t>(ref())) << i;
+  EXPECT_EQ(Random::minus1To1(0), -1.f);
+  EXPECT_EQ(Random::minus1To1(0xffffffffu), 1.f - 1.f / 8388608.f);
+}

@@ -1,5 +1,8 @@
 // One bullet update in a real play scene: the nets of its bullets catch every fish they reach,
 // and a fish caught by one net is gone for the bullets and nets after it.
+#include <algorithm>
+#include <cmath>
+
 #include "ShootingFixture.h"
 #include "data/BaoZouReader.h"
 #include "data/Lock_Reader.h"
@@ -28,7 +31,7 @@ class BulletPass : public ShootingTest {
     engine::Clock::setCurrent(&clock);
     ASSERT_TRUE(Lock_Reader::getInstance()->read());
     ASSERT_TRUE(BaoZouReader::getInstance()->read());
-    for (const char* s : {"Bullet.plist", "net.plist", "Paotai_In_Game.plist", "ButtonInGame.plist", "fish_1.plist"})
+    for (const char* s : {"Bullet.plist", "net.plist", "Paotai_In_Game.plist", "ButtonInGame.plist", "fish_1.plist", "fish_15.plist"})
       engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(s);
     Game_Config::getGameConfig()->sceneId = 1;
     user()->setMinCannonLevel(1);
@@ -54,8 +57,8 @@ class BulletPass : public ShootingTest {
     ShootingTest::TearDown();
   }
   // An ordinary fish worth 1: caught by any net that holds it.
-  Fish* addFish(int id, Vec2 at, float rotation = 0) {
-    FishSprite* s = FishSprite::create("1_01.png");
+  Fish* addFish(int id, Vec2 at, float rotation = 0, const char* frame = "1_01.png") {
+    FishSprite* s = FishSprite::create(frame);
     if (!s) return nullptr;
     auto* g = new Fish();
     g->id = id;
@@ -130,4 +133,36 @@ TEST_F(BulletPass, AFishCaughtByOneNetIsGoneForTheBulletsAfterIt) {
   // The next update reads the sea again: still nothing there.
   bullets->bullet_collision();
   EXPECT_EQ(bullets->bullets.size(), 1u);
+}
+
+// The boxes are kept from update to update: a fish that turns between two updates is met where
+// its turned box reaches, and no longer where only the old one did.
+TEST_F(BulletPass, AFishThatTurnsIsMetWhereItsTurnedBoxReaches) {
+  Fish* g = addFish(1, {400, 240}, 0, "15_01.png");  // a long fish: its turn matters
+  ASSERT_TRUE(g);
+  engine::Size sz = g->sprite->getContentSize();
+  const float halfW = 0.5f * sz.width * NetResolver::kBoxScale, halfH = 0.5f * sz.height * NetResolver::kBoxScale;
+  ASSERT_GT(std::abs(halfW - halfH), 6.0f);
+  Bullet* b = bulletAt({400, 100});  // well clear of the fish either way
+  bullets->bullet_collision();
+  ASSERT_EQ(bullets->bullets.size(), 1u);
+
+  g->sprite->setPosition(410, 240);  // it moves and turns a quarter: its box's sides swap
+  g->sprite->setRotation(90);
+  const float r = b->sprite->getContentSize().height / 2;
+  // Along the axis where the box got shorter: the rim past the turned box, on the old one.
+  const bool shorterAlongY = halfH > halfW;
+  const float shorter = std::min(halfW, halfH);
+  Vec2 past = shorterAlongY ? Vec2(410, 240 + shorter + r + 3) : Vec2(410 + shorter + r + 3, 240);
+  b->sprite->setPosition(past);
+  bullets->bullet_collision();
+  ASSERT_EQ(bullets->bullets.size(), 1u) << "flew past the end of the box it had";
+  EXPECT_TRUE(live(1));
+  // Along the axis where it got longer: the rim on the turned box, past the old one.
+  const float longer = std::max(halfW, halfH);
+  Vec2 on = shorterAlongY ? Vec2(410 + longer + r - 2, 240) : Vec2(410, 240 + longer + r - 2);
+  b->sprite->setPosition(on);
+  bullets->bullet_collision();
+  EXPECT_TRUE(bullets->bullets.empty()) << "met the turned box";
+  EXPECT_FALSE(live(1));
 }
