@@ -417,7 +417,8 @@ bool Fish_Layer::sendIntoSea(Fish* g, const std::string& frameName, engine::Anim
   }
 
   engine::RefPtr<FishSprite> keep(sprite);
-  auto* end = engine::CallFunc::create([this, sprite, g] { func_bird_end(sprite, g); });
+  // The sprite comes as the action's target: two captures keep the call inside std::function.
+  auto* end = engine::CallFuncN::create([this, g](engine::Node* n) { func_bird_end(static_cast<FishSprite*>(n), g); });
   if (!sprite->runFishMoveAnimation(0, g, end)) {
     if (addition) addition->removeFromParent();
     sprite->setFishAddition(nullptr);

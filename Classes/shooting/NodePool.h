@@ -29,9 +29,13 @@ class NodePool {
     }
     return nullptr;
   }
-  // Keeps a node (and its action) for later; the caller goes on using it now.
+  // Past this many a burst (nets piling up while the sea stands still) is not all kept: the
+  // extra nodes are used once and freed, so the pool's memory stays bounded.
+  static constexpr size_t kMaxItems = 1024;
+  // Keeps a node (and its action) for later, while there is room; the caller goes on using it now.
   void add(T* node, engine::Action* action = nullptr) {
-    if (node) items_.push_back(Item{engine::RefPtr<T>(node), engine::RefPtr<engine::Action>(action)});
+    if (node && items_.size() < kMaxItems)
+      items_.push_back(Item{engine::RefPtr<T>(node), engine::RefPtr<engine::Action>(action)});
   }
   size_t size() const { return items_.size(); }
   void clear() { items_.clear(); }

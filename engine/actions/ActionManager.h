@@ -45,6 +45,9 @@ class ActionManager {
     uint64_t startTick;
   };
   struct Element {
+    // In recycled blocks: targets come and go with their nodes.
+    static void* operator new(std::size_t n) { return recycledAllocate(n); }
+    static void operator delete(void* p, std::size_t n) noexcept { recycledFree(p, n); }
     Node* target;  // retained
     bool paused = false;
     bool dead = false;

@@ -1,8 +1,15 @@
 #include "engine/base/Ref.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <cstdint>
+#include <iterator>
+#include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Recycling.h"
@@ -57,6 +64,71 @@ inline std::size_t classOf(std::size_t size) { return size ? (size - 1) / kGrain
 
 }  // namespace
 
+namespace {
+
+// The game thread's blocks are carved from slabs, so a list running dry (a crowd larger than
+// any before) costs one heap allocation for many blocks, not one per object. Slab blocks never
+// go back to the heap: those freed on other threads come back here through `returned`.
+constexpr std::size_t kSlabBytes = 16384;
+constexpr std::size_t kMaxSlabBytes = std::size_t{64} << 20;  // beyond that, blocks one by one
+
+struct Slabs {
+  std::mutex lock;
+  std::vector<std::pair<std::uintptr_t, std::uintptr_t>> ranges;  // [begin, end), sorted
+  std::size_t bytes = 0;
+  FreeBlock* returned[kClasses] = {};
+  std::atomic<std::uint32_t> returnedCount{0};
+
+  bool holds(const void* p) const {  // under the lock
+    auto a = reinterpret_cast<std::uintptr_t>(p);
+    auto it = std::upper_bound(ranges.begin(), ranges.end(), std::make_pair(a, UINTPTR_MAX));
+    return it != ranges.begin() && a < std::prev(it)->second;
+  }
+};
+Slabs& slabs() {
+  static Slabs* s = new Slabs();  // never destroyed: blocks are freed until the very end
+  return *s;
+}
+
+// A block for class c when the game thread's list is empty: one returned from another thread,
+// else the first of a new slab whose others go on the list.
+void* refill(FreeLists& l, std::size_t c) {
+  const std::size_t block = (c + 1) * kGrain;
+  Slabs& s = slabs();
+  if (s.returnedCount.load(std::memory_order_relaxed) != 0) {
+    std::lock_guard<std::mutex> g(s.lock);
+    while (FreeBlock* b = s.returned[c]) {
+      s.returned[c] = b->next;
+      s.returnedCount.fetch_sub(1, std::memory_order_relaxed);
+      b->next = l.head[c];
+      l.head[c] = b;
+      ++l.count[c];
+    }
+  }
+  if (FreeBlock* b = l.head[c]) {
+    l.head[c] = b->next;
+    --l.count[c];
+    return b;
+  }
+  std::lock_guard<std::mutex> g(s.lock);
+  if (s.bytes + kSlabBytes > kMaxSlabBytes) return ::operator new(block);
+  const std::size_t n = kSlabBytes / block;
+  auto* slab = static_cast<char*>(::operator new(n * block));
+  auto begin = reinterpret_cast<std::uintptr_t>(slab);
+  s.ranges.insert(std::upper_bound(s.ranges.begin(), s.ranges.end(), std::make_pair(begin, UINTPTR_MAX)),
+                  std::make_pair(begin, begin + n * block));
+  s.bytes += n * block;
+  for (std::size_t i = n - 1; i >= 1; --i) {
+    auto* b = reinterpret_cast<FreeBlock*>(slab + i * block);
+    b->next = l.head[c];
+    l.head[c] = b;
+    ++l.count[c];
+  }
+  return slab;
+}
+
+}  // namespace
+
 void* recycledAllocate(std::size_t size) {
   std::size_t c = classOf(size);
   if (c >= kClasses) return ::operator new(size);
@@ -67,6 +139,7 @@ void* recycledAllocate(std::size_t size) {
       --l.count[c];
       return b;
     }
+    return refill(l, c);
   }
   return ::operator new((c + 1) * kGrain);
 }
@@ -74,13 +147,40 @@ void* recycledAllocate(std::size_t size) {
 void recycledFree(void* p, std::size_t size) noexcept {
   if (!p) return;
   std::size_t c = classOf(size);
-  if (c < kClasses && recycles()) {
+  if (c >= kClasses) {
+    ::operator delete(p);
+    return;
+  }
+  if (!kRecycle) {
+    ::operator delete(p);
+    return;
+  }
+  if (recycles()) {
     FreeLists& l = t_lists;
-    if (l.count[c] < kKeep) {
+    bool keep = l.count[c] < kKeep;
+    if (!keep) {
+      std::lock_guard<std::mutex> g(slabs().lock);
+      keep = slabs().holds(p);  // slab blocks stay, however many
+    }
+    if (keep) {
       auto* b = static_cast<FreeBlock*>(p);
       b->next = l.head[c];
       l.head[c] = b;
       ++l.count[c];
+      return;
+    }
+    ::operator delete(p);
+    return;
+  }
+  // Another thread: a slab block goes back to the game thread, a heap block to the heap.
+  Slabs& s = slabs();
+  {
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.holds(p)) {
+      auto* b = static_cast<FreeBlock*>(p);
+      b->next = s.returned[c];
+      s.returned[c] = b;
+      s.returnedCount.fetch_add(1, std::memory_order_relaxed);
       return;
     }
   }

@@ -12,7 +12,7 @@ constexpr size_t kSpareLimit = 4096;  // retired records kept at most, of each k
 // A retired record of the kind if one is kept, else a new one.
 template <class Record>
 std::shared_ptr<Record> takeSpare(std::vector<std::shared_ptr<Record>>& spares) {
-  if (spares.empty()) return std::make_shared<Record>();
+  if (spares.empty()) return std::allocate_shared<Record>(RecyclingAllocator<Record>());  // in recycled blocks
   std::shared_ptr<Record> r = std::move(spares.back());
   spares.pop_back();
   return r;
@@ -23,7 +23,8 @@ void Scheduler::setCallback(std::shared_ptr<std::function<void(float)>>& holder,
   if (holder && holder.use_count() == 1)
     *holder = std::move(fn);
   else
-    holder = std::make_shared<std::function<void(float)>>(std::move(fn));
+    holder = std::allocate_shared<std::function<void(float)>>(RecyclingAllocator<std::function<void(float)>>(),
+                                                              std::move(fn));
 }
 
 // The captured state goes now; a callback that is running right now keeps its own copy.

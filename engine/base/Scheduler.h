@@ -82,6 +82,9 @@ class Scheduler {
     uint64_t addedTick = 0;
   };
   struct TargetEntry {
+    // In recycled blocks: targets come and go with their nodes.
+    static void* operator new(std::size_t n) { return recycledAllocate(n); }
+    static void operator delete(void* p, std::size_t n) noexcept { recycledFree(p, n); }
     bool paused = false;
     std::shared_ptr<Update> update;
     std::vector<std::shared_ptr<Timer>, RecyclingAllocator<std::shared_ptr<Timer>>> timers;  // blocks shared by all targets

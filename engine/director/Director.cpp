@@ -11,16 +11,12 @@
 
 namespace engine {
 
-namespace {
-Director* g_director = nullptr;
-}
+Director* Director::instance_ = nullptr;
 
-Director* Director::getInstance() {
-  if (!g_director) g_director = new Director();  // lives to the end of the process
-  return g_director;
+Director* Director::create() {
+  if (!instance_) instance_ = new Director();  // lives to the end of the process
+  return instance_;
 }
-
-Director* Director::peekInstance() { return g_director; }
 
 Director::Director()
     : scheduler_(new Scheduler()),

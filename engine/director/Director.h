@@ -25,8 +25,9 @@ class TouchDispatcher;
 
 class Director {
  public:
-  static Director* getInstance();
-  static Director* peekInstance();  // null before the first getInstance
+  // Read inline: nodes ask for the director's scheduler and action manager by the thousand a frame.
+  static Director* getInstance() { return instance_ ? instance_ : create(); }
+  static Director* peekInstance() { return instance_; }  // null before the first getInstance
 
   // --- scenes ---
   void runWithScene(Scene* scene);
@@ -97,6 +98,8 @@ class Director {
   void reset();
 
  private:
+  static Director* create();
+  static Director* instance_;
   Director();
   void setNextScene();
   void purge();

@@ -69,6 +69,37 @@ TEST(RefRecycling, OnlyTheGameThreadKeepsBlocks) {
   EXPECT_EQ(Ref::recycledBlocks(), keptHere);
 }
 
+namespace {
+struct Odd : Ref {
+  char pad[700] = {};  // a size class of its own in this program
+};
+}  // namespace
+
+// A list running dry is refilled with many blocks from one heap allocation, and a block of
+// those freed on another thread comes back to the game thread (never to the heap).
+TEST(RefRecycling, ADryListIsRefilledInBulkAndForeignFreesComeBack) {
+  if (!SEABRISK_RECYCLES) GTEST_SKIP() << "the sanitizers see every object freed";
+  std::vector<Odd*> made;
+  bool refilledInBulk = false;
+  for (int i = 0; i < 1000 && !refilledInBulk; ++i) {
+    size_t before = Ref::recycledBlocks();
+    made.push_back(new Odd);
+    refilledInBulk = Ref::recycledBlocks() > before + 1;
+  }
+  EXPECT_TRUE(refilledInBulk);
+
+  Odd* ours = new Odd;
+  const void* where = ours;
+  std::thread([ours] { ours->release(); }).join();
+  bool back = false;
+  for (int i = 0; i < 100000 && !back; ++i) {
+    made.push_back(new Odd);
+    back = made.back() == where;
+  }
+  EXPECT_TRUE(back);
+  for (Odd* o : made) o->release();
+}
+
 // Containers on the same store: a node's children list, freed with the node, is the next
 // list of its size, so nodes coming and going by the hundred cost no heap.
 TEST(RefRecycling, ContainerBlocksShareTheStoreAndBigOnesUseTheHeap) {
