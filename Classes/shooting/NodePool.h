@@ -31,7 +31,7 @@ class NodePool {
   }
   // Past this many a burst (nets piling up while the sea stands still) is not all kept: the
   // extra nodes are used once and freed, so the pool's memory stays bounded.
-  static constexpr size_t kMaxItems = 1024;
+  static constexpr size_t kMaxItems = 4096;
   // Keeps a node (and its action) for later, while there is room; the caller goes on using it now.
   void add(T* node, engine::Action* action = nullptr) {
     if (node && items_.size() < kMaxItems)
