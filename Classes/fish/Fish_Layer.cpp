@@ -309,6 +309,9 @@ bool Fish_Layer::init() {
   tasks->initFishTask(scene);
   tasks->setBirdFactory(&birdFactory);
   tasks->setBossTip(sibling::frameShowFishShowTip);
+  // Every kind of the scene gets its swim read now, with the play, not on its first
+  // appearance in the middle of a frame.
+  for (const auto& kv : GetFishReader()->fishMap) loadFishAnimation(std::atoi(kv.second.framePrefix.c_str()));
 
   engine::NotificationCenter::getInstance()->addObserver(
       this, [this](engine::Ref*) { yuchaolaile(); }, NOTIFICATION_FISH_COMMING);
