@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "data/Lock_Reader.h"
 #include "engine/actions/ActionInstant.h"
@@ -297,6 +299,10 @@ int Bullet_Layer::stripAt(float x) const {
   return !(k >= 0) ? 0 : k >= kStrips ? kStrips - 1 : static_cast<int>(k);
 }
 
+namespace {
+constexpr float kNoCircle = std::numeric_limits<float>::quiet_NaN();
+}  // namespace
+
 void Bullet_Layer::sortIntoStrips(float width, float margin) {
   stripWidth_ = width > 0 ? width / kStrips : 25;
   stripMargin_ = margin;
@@ -307,15 +313,27 @@ void Bullet_Layer::sortIntoStrips(float width, float margin) {
   }
   uint32_t at = 0;
   for (int k = 0; k < kStrips; ++k) {
-    stripStart_[k] = stripEnd_[k] = at;
-    at += counts[k];
+    stripBlock_[k] = at;
+    stripCount_[k] = 0;
+    at += (counts[k] + 3) / 4;
   }
-  stripEntries_.resize(at);
+  stripBlocks_.resize(at);
+  for (StripBlock& blk : stripBlocks_) {
+    blk.x = Lanes{kNoCircle, kNoCircle, kNoCircle, kNoCircle};
+    blk.y = blk.reach = Lanes{0, 0, 0, 0};
+    blk.box[0] = blk.box[1] = blk.box[2] = blk.box[3] = 0;
+  }
   for (size_t i = 0; i < boxes_.size(); ++i) {
     const FishBox& fb = boxes_[i];
     float e = fb.reach + margin;
-    for (int k = stripAt(fb.x - e), last = stripAt(fb.x + e); k <= last; ++k)
-      stripEntries_[stripEnd_[k]++] = StripEntry{fb.x, fb.y, fb.reach, static_cast<uint32_t>(i)};
+    for (int k = stripAt(fb.x - e), last = stripAt(fb.x + e); k <= last; ++k) {
+      uint32_t n = stripCount_[k]++;
+      StripBlock& blk = stripBlocks_[stripBlock_[k] + n / 4];
+      blk.x[n % 4] = fb.x;
+      blk.y[n % 4] = fb.y;
+      blk.reach[n % 4] = fb.reach;
+      blk.box[n % 4] = static_cast<uint32_t>(i);
+    }
   }
 }
 
@@ -323,13 +341,24 @@ void Bullet_Layer::dropFromStrips(uint32_t i) {
   const FishBox& fb = boxes_[i];
   float e = fb.reach + stripMargin_;
   // A bullet only asks whether any box of its strip touches it, so the order inside a strip
-  // does not matter: the last entry fills the gap.
-  for (int k = stripAt(fb.x - e), last = stripAt(fb.x + e); k <= last; ++k)
-    for (uint32_t j = stripStart_[k]; j < stripEnd_[k]; ++j)
-      if (stripEntries_[j].box == i) {
-        stripEntries_[j] = stripEntries_[--stripEnd_[k]];
-        break;
-      }
+  // does not matter: the last circle fills the gap.
+  for (int k = stripAt(fb.x - e), last = stripAt(fb.x + e); k <= last; ++k) {
+    StripBlock* first = stripBlocks_.data() + stripBlock_[k];
+    for (uint32_t j = 0; j < stripCount_[k]; ++j) {
+      StripBlock& at = first[j / 4];
+      if (at.box[j % 4] != i) continue;
+      uint32_t n = --stripCount_[k];
+      StripBlock& end = first[n / 4];
+      at.x[j % 4] = end.x[n % 4];
+      at.y[j % 4] = end.y[n % 4];
+      at.reach[j % 4] = end.reach[n % 4];
+      at.box[j % 4] = end.box[n % 4];
+      end.x[n % 4] = kNoCircle;
+      end.y[n % 4] = end.reach[n % 4] = 0;
+      end.box[n % 4] = 0;
+      break;
+    }
+  }
 }
 
 void Bullet_Layer::bullet_collision() {
@@ -386,16 +415,24 @@ void Bullet_Layer::bullet_collision() {
     const bool locking = status->getIsLockFish() && status->getFishId() != GameStatus::kNoFish;
     const uint32_t locked = status->getFishId();
     const int k = stripAt(px);
-    for (const StripEntry *se = stripEntries_.data() + stripStart_[k], *end = stripEntries_.data() + stripEnd_[k];
-         se != end; ++se) {
-      // Far outside the box's circle: no need to turn the point into the box's frame.
-      float dx = px - se->x, dy = py - se->y, far = se->reach + r + 1;
-      if (dx * dx + dy * dy > far * far) continue;
-      const FishBox& fb = boxes_[se->box];
-      if (locking && fb.id != locked) continue;
-      if (fb.box.touches(px, py, r)) {
-        hit = true;
-        break;
+    const Lanes lx = {px, px, px, px}, ly = {py, py, py, py}, lr = {r, r, r, r};
+    for (const StripBlock *blk = stripBlocks_.data() + stripBlock_[k], *end = blk + (stripCount_[k] + 3) / 4;
+         blk != end && !hit; ++blk) {
+      // Far outside a box's circle: no need to turn the point into the box's frame. (A lane
+      // with no circle is never near: NaN compares false.)
+      Lanes dx = lx - blk->x, dy = ly - blk->y, far = blk->reach + lr + 1.0f;
+      auto near = dx * dx + dy * dy <= far * far;
+      uint64_t half[2];
+      std::memcpy(half, &near, sizeof half);
+      if (!(half[0] | half[1])) continue;
+      for (int u = 0; u < 4; ++u) {
+        if (!near[u]) continue;
+        const FishBox& fb = boxes_[blk->box[u]];
+        if (locking && fb.id != locked) continue;
+        if (fb.box.touches(px, py, r)) {
+          hit = true;
+          break;
+        }
       }
     }
     if (hit) {

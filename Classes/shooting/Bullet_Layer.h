@@ -84,17 +84,19 @@ class Bullet_Layer : public engine::Layer {
   Role_Layer* role() const;
 
   std::vector<FishBox> boxes_, nextBoxes_;  // in id order, like the live fish
-  // A box's circle as a strip lists it, next to the others of the strip.
-  struct StripEntry {
-    float x, y, reach;
-    uint32_t box;  // index into boxes_
+  // Four boxes' circles of a strip, so that a bullet tests four at once. Lanes past the strip's
+  // end hold a circle no point is near (x is NaN).
+  typedef float Lanes __attribute__((vector_size(16)));
+  struct StripBlock {
+    Lanes x, y, reach;
+    uint32_t box[4];  // indices into boxes_
   };
   static constexpr int kStrips = 32;
   float stripWidth_ = 25;
   float stripMargin_ = 0;
-  uint32_t stripStart_[kStrips] = {};
-  uint32_t stripEnd_[kStrips] = {};  // a strip's entries are [start, end); dead boxes leave
-  std::vector<StripEntry> stripEntries_;
+  uint32_t stripBlock_[kStrips] = {};  // a strip's first block
+  uint32_t stripCount_[kStrips] = {};  // and its circles; dead boxes leave
+  std::vector<StripBlock> stripBlocks_;
   // The live boxes' circles in id order, side by side, for the nets to look through.
   struct Circle {
     float x, y;

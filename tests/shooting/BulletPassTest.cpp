@@ -166,3 +166,20 @@ TEST_F(BulletPass, AFishThatTurnsIsMetWhereItsTurnedBoxReaches) {
   EXPECT_TRUE(bullets->bullets.empty()) << "met the turned box";
   EXPECT_FALSE(live(1));
 }
+
+// Fish one above another share their strips of the screen: when the middle one is caught, the
+// bullets after it still meet the ones above and below, whichever is tested first.
+TEST_F(BulletPass, TheOthersOfAStripStayWhenOneOfThemIsCaught) {
+  for (int caught : {1, 2, 3}) {
+    SCOPED_TRACE(testing::Message() << "caught first: " << caught);
+    const int base = caught * 10;
+    auto y = [](int i) { return 60.0f + 150 * (i - 1); };  // out of each other's nets
+    for (int i = 1; i <= 3; ++i) ASSERT_TRUE(addFish(base + i, {200, y(i)}));
+    bulletAt({200, y(caught)});
+    for (int i = 1; i <= 3; ++i)
+      if (i != caught) bulletAt({200, y(i)});
+    bullets->bullet_collision();
+    EXPECT_TRUE(bullets->bullets.empty()) << "every bullet met its fish";
+    for (int i = 1; i <= 3; ++i) EXPECT_FALSE(live(base + i)) << i;
+  }
+}
