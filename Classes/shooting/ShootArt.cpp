@@ -106,6 +106,8 @@ ParticleProto* particleProto(const std::string& plist) {
     it = protos
              .emplace(plist, ParticleProto{first->config(), engine::RefPtr<engine::Texture2D>(first->getTexture()), {}})
              .first;
+    // The picture is made already: copies for new effects need not carry its bytes.
+    if (it->second.texture) std::string().swap(it->second.config.textureImageData);
   }
   return &it->second;
 }

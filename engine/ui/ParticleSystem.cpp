@@ -183,19 +183,22 @@ inline void sinCosDegrees(float deg, float& s, float& c) {
 void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
   const auto& ps = emitter_.particles();
   if (!r || ps.empty()) return;
-  // Room for as many as the emitter holds, once: a pooled effect plays many bursts.
-  if (ps.size() > quads_.capacity()) quads_.reserve(std::max(ps.size(), ps.capacity()));
-  // Texture corners never change: only quads new to the list get theirs.
-  const size_t had = quads_.size();
-  quads_.resize(ps.size());
-  for (size_t i = had; i < quads_.size(); ++i) {
-    Quad& q = quads_[i];
-    q.bl.u = 0; q.bl.v = 1;
-    q.br.u = 1; q.br.v = 1;
-    q.tl.u = 0; q.tl.v = 0;
-    q.tr.u = 1; q.tr.v = 0;
+  // One list for every system (nets and catches make new ones by the dozen, and a new system
+  // would otherwise grow its own): texture corners are the same in every quad, so only slots
+  // new to the list get theirs, and each draw writes positions and colours.
+  static thread_local std::vector<Quad> quads;
+  if (ps.size() > quads.size()) {
+    const size_t had = quads.size();
+    quads.resize(std::max(ps.size(), had * 2));
+    for (size_t i = had; i < quads.size(); ++i) {
+      Quad& q = quads[i];
+      q.bl.u = 0; q.bl.v = 1;
+      q.br.u = 1; q.br.v = 1;
+      q.tl.u = 0; q.tl.v = 0;
+      q.tr.u = 1; q.tr.v = 0;
+    }
   }
-  Quad* out = quads_.data();
+  Quad* out = quads.data();
   uint8_t op = getDisplayedOpacity();
   const Vec2 here = getPosition();
   const bool trails = positionType_ == PositionType::FREE;
@@ -231,7 +234,7 @@ void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
     q.tr.pos = Vec2(mid.x + px, mid.y + py);
     q.bl.color = q.br.color = q.tl.color = q.tr.color = col;
   }
-  r->drawQuads(texture_.get(), quads_.data(), static_cast<int>(quads_.size()), emitter_.config().blend);
+  r->drawQuads(texture_.get(), quads.data(), static_cast<int>(ps.size()), emitter_.config().blend);
 }
 
 Color4B particleColourBytes(const Color4F& c, uint8_t opacity) {

@@ -79,7 +79,6 @@ class ParticleSystem : public Node {
   RefPtr<Texture2D> texture_;
   PositionType positionType_ = PositionType::FREE;
   bool autoRemoveOnFinish_ = false;
-  std::vector<Quad> quads_;
 };
 
 // Holds particle systems that share one texture, so the renderer draws them as one run.

@@ -134,6 +134,45 @@ TEST_F(ParticleQuadsTest, EveryQuadKeepsTheTextureCornersAsTheCountFallsAndRises
   EXPECT_TRUE(grewAfterFalling);
 }
 
+// Systems draw through one shared list: a small one drawn between two draws of a big one
+// must neither see the big one's quads nor leave its own in the big one's.
+TEST_F(ParticleQuadsTest, SystemsDrawnInTurnEachHandOverOnlyTheirOwnQuads) {
+  Random::seed(8);
+  RefPtr<ParticleSystem> small(ParticleSystem::createWithConfig(spinningBurst(5, 30, 0), nullptr));
+  RefPtr<ParticleSystem> big(ParticleSystem::createWithConfig(spinningBurst(300, 0, 720), nullptr));
+  small->setPosition(Vec2(700, 400));
+  small->update(0.001f);
+  big->update(0.001f);
+  const AffineTransform t{1, 0, 0, 1, 5, 9};
+  auto draw = [&](ParticleSystem* ps) {
+    QuadRecorder rec;
+    ps->draw(&rec, t);
+    return rec.quads;
+  };
+  auto same = [](const Quad& a, const Quad& b) {
+    for (auto [x, y] : {std::pair{&a.bl, &b.bl}, {&a.br, &b.br}, {&a.tl, &b.tl}, {&a.tr, &b.tr}})
+      if (x->pos.x != y->pos.x || x->pos.y != y->pos.y || x->u != y->u || x->v != y->v || !(x->color == y->color))
+        return false;
+    return true;
+  };
+  const std::vector<Quad> smallAlone = draw(small.get());
+  const std::vector<Quad> bigFirst = draw(big.get());
+  const std::vector<Quad> smallBetween = draw(small.get());
+  const std::vector<Quad> bigAgain = draw(big.get());
+  ASSERT_EQ(smallAlone.size(), 5u);
+  ASSERT_EQ(smallBetween.size(), 5u);
+  ASSERT_EQ(bigFirst.size(), 300u);
+  ASSERT_EQ(bigAgain.size(), 300u);
+  for (size_t i = 0; i < 5; ++i) EXPECT_TRUE(same(smallAlone[i], smallBetween[i])) << "small quad " << i;
+  for (size_t i = 0; i < 300; ++i) {
+    const Quad& q = bigFirst[i];
+    ASSERT_TRUE(q.bl.u == 0 && q.bl.v == 1 && q.br.u == 1 && q.br.v == 1 && q.tl.u == 0 && q.tl.v == 0 &&
+                q.tr.u == 1 && q.tr.v == 0)
+        << "big quad " << i;
+    EXPECT_TRUE(same(q, bigAgain[i])) << "big quad " << i;
+  }
+}
+
 TEST(ParticleColour, ChannelsClampScaleAndRoundHalfUpAlikeOnBothPaths) {
   // The long way: clamp, scale in float, round half up in double.
   auto want = [](float v, float scale) {
