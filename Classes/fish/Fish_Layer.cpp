@@ -312,6 +312,9 @@ bool Fish_Layer::init() {
   // Every kind of the scene gets its swim read now, with the play, not on its first
   // appearance in the middle of a frame.
   for (const auto& kv : GetFishReader()->fishMap) loadFishAnimation(std::atoi(kv.second.framePrefix.c_str()));
+  for (const FishTaskInfo& task : tasks->tasks)
+    if (const FishInfo* special = GetFishReader()->FindFish(specialRow(task.taskType)))
+      loadNamedAnimation(special->animName);
 
   engine::NotificationCenter::getInstance()->addObserver(
       this, [this](engine::Ref*) { yuchaolaile(); }, NOTIFICATION_FISH_COMMING);
