@@ -26,7 +26,8 @@
 using engine::Vec2;
 
 namespace {
-const std::string kBannerKey = "banner_after_levelup";  // one string, not one per big catch
+// Short enough to live inside a kept timer record: a big catch while the level-up shows costs no heap.
+const std::string kBannerKey = "banner_wait";
 const std::string kGoldFly = "goldfly.plist";
 }  // namespace
 
