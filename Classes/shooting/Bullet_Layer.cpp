@@ -42,6 +42,8 @@ using engine::Vec2;
 namespace {
 constexpr float kPi = 3.14159265358979f;
 float rad(float deg) { return deg * kPi / 180.0f; }
+// The x of a lane with no circle: NaN is never near anything.
+constexpr float kNoCircle = std::numeric_limits<float>::quiet_NaN();
 }  // namespace
 
 std::function<void(engine::Node*)>& Bullet_Layer::noticeHook() {
@@ -285,11 +287,19 @@ void Bullet_Layer::refreshFishBoxes() {
     }
   }
   boxes_.swap(nextBoxes_);
-  netCircles_.clear();
-  for (size_t i = 0; i < boxes_.size(); ++i) {
+  netCircles_.resize((boxes_.size() + 3) / 4);
+  for (size_t i = 0; i < netCircles_.size() * 4; ++i) {
+    NetBlock& blk = netCircles_[i / 4];
+    if (i >= boxes_.size()) {
+      blk.x[i % 4] = kNoCircle;
+      blk.y[i % 4] = blk.farSq[i % 4] = 0;
+      continue;
+    }
     const FishBox& fb = boxes_[i];
     float far = fb.reach + NetResolver::kNetRadius + 2;  // a point of slack over the net's own test
-    netCircles_.push_back(Circle{fb.x, fb.y, far * far, fb.id, static_cast<uint32_t>(i)});
+    blk.x[i % 4] = fb.x;
+    blk.y[i % 4] = fb.y;
+    blk.farSq[i % 4] = far * far;
   }
 }
 
@@ -298,10 +308,6 @@ int Bullet_Layer::stripAt(float x) const {
   float k = x / stripWidth_;
   return !(k >= 0) ? 0 : k >= kStrips ? kStrips - 1 : static_cast<int>(k);
 }
-
-namespace {
-constexpr float kNoCircle = std::numeric_limits<float>::quiet_NaN();
-}  // namespace
 
 void Bullet_Layer::sortIntoStrips(float width, float margin) {
   stripWidth_ = width > 0 ? width / kStrips : 25;
@@ -448,10 +454,9 @@ void Bullet_Layer::bullet_collision() {
                                      [](const FishBox& fb, unsigned v) { return fb.id < v; });
           if (at == boxes_.end() || at->id != key || !at->live || fish->liveFish.count(key)) continue;
           at->live = false;
-          dropFromStrips(static_cast<uint32_t>(at - boxes_.begin()));
-          auto c = std::lower_bound(netCircles_.begin(), netCircles_.end(), key,
-                                    [](const Circle& x, unsigned v) { return x.id < v; });
-          if (c != netCircles_.end() && c->id == key) netCircles_.erase(c);
+          const size_t box = static_cast<size_t>(at - boxes_.begin());
+          dropFromStrips(static_cast<uint32_t>(box));
+          netCircles_[box / 4].x[box % 4] = kNoCircle;
           ++dropped;
         }
         if (fish->liveFish.size() + dropped != liveAtRefresh) {
@@ -475,10 +480,16 @@ void Bullet_Layer::openNetAmongBoxes(Bullet* b) {
   // no net opens.
   const Vec2 p = b->sprite->getPosition();
   nearNet_.clear();
-  const float px = p.x, py = p.y;
-  for (const Circle& c : netCircles_) {
-    float dx = px - c.x, dy = py - c.y;
-    if (dx * dx + dy * dy <= c.farSq) nearNet_.push_back(NetResolver::Near{c.id, boxes_[c.box].box});
+  const Lanes lx = {p.x, p.x, p.x, p.x}, ly = {p.y, p.y, p.y, p.y};
+  for (size_t k = 0; k < netCircles_.size(); ++k) {
+    const NetBlock& blk = netCircles_[k];
+    Lanes dx = lx - blk.x, dy = ly - blk.y;
+    auto near = dx * dx + dy * dy <= blk.farSq;
+    uint64_t half[2];
+    std::memcpy(half, &near, sizeof half);
+    if (!(half[0] | half[1])) continue;
+    for (int u = 0; u < 4; ++u)  // in id order, as the boxes stand
+      if (near[u]) nearNet_.push_back(NetResolver::Near{boxes_[4 * k + u].id, boxes_[4 * k + u].box});
   }
   scene->netLayer->net_open(b->multiplier, p);
   scene->netLayer->checkcollision(b, nearNet_, &killed_);

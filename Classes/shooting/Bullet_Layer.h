@@ -97,14 +97,13 @@ class Bullet_Layer : public engine::Layer {
   uint32_t stripBlock_[kStrips] = {};  // a strip's first block
   uint32_t stripCount_[kStrips] = {};  // and its circles; dead boxes leave
   std::vector<StripBlock> stripBlocks_;
-  // The live boxes' circles in id order, side by side, for the nets to look through.
-  struct Circle {
-    float x, y;
-    float farSq;  // the square of the farthest a net's middle can be and touch the box
-    unsigned id;
-    uint32_t box;  // index into boxes_
+  // The boxes' circles for the nets to look through, four to a block: circle i is box i.
+  // A dead box's circle, and the lanes past the last box, have x NaN.
+  struct NetBlock {
+    Lanes x, y;
+    Lanes farSq;  // the square of the farthest a net's middle can be and touch the box
   };
-  std::vector<Circle> netCircles_;
+  std::vector<NetBlock> netCircles_;
   std::vector<NetResolver::Near> nearNet_;  // the fish a net may touch, kept from net to net
   std::vector<int> killed_;        // ids the last net killed
 };
