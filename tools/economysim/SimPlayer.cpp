@@ -71,11 +71,24 @@ namespace {
 constexpr double kFrame = GameApp::kAnimationInterval;
 constexpr long long kBrokeShots = 10;  // broke: fewer than this many shots at the scene's lowest multiplier
 
+// The server answers on its own thread: a frame that went on without a late answer would
+// shift every random draw after it, so the same seed could play differently from run to run.
+// Each answer is waited for and handed over before the next frame.
+void settleAnswers() {
+  engine::HttpClient* http = engine::HttpClient::peekInstance();
+  if (!http) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (http->unansweredCount() > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  http->dispatchCompletions();
+}
+
 struct Run {
   engine::ManualClock clock;
   std::function<void()> onFrame;
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
+      settleAnswers();
       if (onFrame) onFrame();
       engine::Director::getInstance()->runFrames(clock, 1);
     }
