@@ -263,7 +263,9 @@ int main(int argc, char** argv) {
               ms[ms.size() / 10], ms[ms.size() / 2], ms[ms.size() * 9 / 10]);
   std::printf("  the frame thread's CPU time: min %.3f ms  median %.3f ms  p90 %.3f ms\n", cpu.front(),
               cpu[cpu.size() / 2], cpu[cpu.size() * 9 / 10]);
-  std::printf("  heap allocations in the frame: %.1f a frame (goal 0); in the top-ups (spawning, firing): %.1f\n",
-              t.frameAllocs / n, t.topUpAllocs / n);
+  // The count itself too: a few a thousand frames would round to nothing in the rate.
+  std::printf("  heap allocations in the frame: %.3f a frame, %llu in all (goal 0); in the top-ups (spawning, "
+              "firing): %.1f\n",
+              t.frameAllocs / n, static_cast<unsigned long long>(t.frameAllocs), t.topUpAllocs / n);
   return 0;
 }
