@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PlayFilesFixture.h"
 #include "ShootingFixture.h"
 #include "data/BaoZouReader.h"
 #include "data/Lock_Reader.h"
@@ -21,21 +22,12 @@
 
 using engine::Vec2;
 
-class BulletPass : public ShootingTest {
+class BulletPass : public PlayFilesTest {
  protected:
   void SetUp() override {
     ShootingTest::SetUp();
-    auto* fu = engine::FileUtils::getInstance();
-    oldPaths_ = fu->getSearchPaths();
-    fu->setSearchPaths({std::string(SEABRISK_RESOURCES_DIR) + "/"});
-    engine::Clock::setCurrent(&clock);
-    ASSERT_TRUE(Lock_Reader::getInstance()->read());
-    ASSERT_TRUE(BaoZouReader::getInstance()->read());
-    for (const char* s : {"Bullet.plist", "net.plist", "Paotai_In_Game.plist", "ButtonInGame.plist", "fish_1.plist", "fish_15.plist"})
-      engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(s);
-    Game_Config::getGameConfig()->sceneId = 1;
-    user()->setMinCannonLevel(1);
-    user()->setMaxCannonLevel(100);
+    openPlayFiles({"fish_1.plist", "fish_15.plist"});
+    if (HasFatalFailure()) return;
     setGold(100000);
     scene = Game_Scene::create();
     ASSERT_TRUE(scene);
@@ -51,9 +43,7 @@ class BulletPass : public ShootingTest {
       bullets->bullets.pop_back();
     }
     scene.reset();
-    engine::AutoreleasePool::current().drain();
-    engine::Clock::setCurrent(nullptr);
-    engine::FileUtils::getInstance()->setSearchPaths(oldPaths_);
+    closePlayFiles();
     ShootingTest::TearDown();
   }
   // An ordinary fish worth 1: caught by any net that holds it.
@@ -80,11 +70,9 @@ class BulletPass : public ShootingTest {
   }
   bool live(int id) const { return scene->fishLayer->liveFish.count(static_cast<unsigned>(id)) != 0; }
 
-  engine::ManualClock clock;
   engine::RefPtr<Game_Scene> scene;
   Bullet_Layer* bullets = nullptr;
   Win_Lost_Manager* wlm = nullptr;
-  std::vector<std::string> oldPaths_;
 };
 
 // The net is wider than the bullet: a fish the bullet never reached is caught when its box

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frontend/NoEnoughNoticeLayer.h"
+#include "PlayFilesFixture.h"
 #include "ShootingFixture.h"
 #include "data/BaoZouReader.h"
 #include "engine/audio/AudioEngine.h"
@@ -37,22 +38,13 @@
 
 using engine::Vec2;
 
-class PlayLayers : public ShootingTest {
+class PlayLayers : public PlayFilesTest {
  protected:
   void SetUp() override {
     ShootingTest::SetUp();
-    auto* fu = engine::FileUtils::getInstance();
-    oldPaths_ = fu->getSearchPaths();
-    fu->setSearchPaths({std::string(SEABRISK_RESOURCES_DIR) + "/"});
-    engine::Clock::setCurrent(&clock);
-    ASSERT_TRUE(Lock_Reader::getInstance()->read());
-    ASSERT_TRUE(BaoZouReader::getInstance()->read());
-    for (const char* s : {"Bullet.plist", "net.plist", "Paotai_In_Game.plist", "ButtonInGame.plist"})
-      engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(s);
-    Game_Config::getGameConfig()->sceneId = 1;
+    openPlayFiles();
+    if (HasFatalFailure()) return;
     Game_Config::getGameConfig()->setMinCannonInterval(Game_Config::kDefaultCannonInterval);
-    user()->setMinCannonLevel(1);
-    user()->setMaxCannonLevel(100);  // below the top rung: the unlock button still lives
     scene = Game_Scene::create();
     ASSERT_TRUE(scene);
     role = scene->roleLayer;
@@ -61,20 +53,16 @@ class PlayLayers : public ShootingTest {
   }
   void TearDown() override {
     scene.reset();
-    engine::AutoreleasePool::current().drain();  // no frame ran to do it
-    engine::Clock::setCurrent(nullptr);
-    engine::FileUtils::getInstance()->setSearchPaths(oldPaths_);
+    closePlayFiles();
     ShootingTest::TearDown();
   }
   bool shows(engine::Sprite* s, const char* frame) {
     return s->isFrameDisplayed(engine::SpriteFrameCache::getInstance()->spriteFrameByName(frame));
   }
-  engine::ManualClock clock;
   engine::RefPtr<Game_Scene> scene;
   Role_Layer* role = nullptr;
   Bullet_Layer* bullets = nullptr;
   ButtonLayer* buttons = nullptr;
-  std::vector<std::string> oldPaths_;
 };
 
 TEST_F(PlayLayers, LadderStepsWrapBetweenSceneMinimumAndTop) {
