@@ -309,17 +309,27 @@ bool Fish_Layer::init() {
   tasks->initFishTask(scene);
   tasks->setBirdFactory(&birdFactory);
   tasks->setBossTip(sibling::frameShowFishShowTip);
-  // Every kind of the scene gets its swim read now, with the play, not on its first
-  // appearance in the middle of a frame.
-  for (const auto& kv : GetFishReader()->fishMap) loadFishAnimation(std::atoi(kv.second.framePrefix.c_str()));
-  for (const FishTaskInfo& task : tasks->tasks)
-    if (const FishInfo* special = GetFishReader()->FindFish(specialRow(task.taskType)))
-      loadNamedAnimation(special->animName);
 
   engine::NotificationCenter::getInstance()->addObserver(
       this, [this](engine::Ref*) { yuchaolaile(); }, NOTIFICATION_FISH_COMMING);
   scheduleUpdate();
   return true;
+}
+
+// Every kind of the scene gets its swim, its death and its sheet's picture now, with the play,
+// not on its first appearance or catch in the middle of a frame. Called once the play's layers
+// are all built: a sheet one of them adds would make the shared animations be read again.
+void Fish_Layer::prepareKinds() {
+  auto prepare = [](SharedAnim* s) {
+    if (!s || !s->swim || s->swim->getFrames().empty()) return;
+    if (!s->death) s->death = copyOf(s->swim.get(), s->swim->getDelayPerUnit() / 2, false);
+    if (engine::SpriteFrame* f = s->swim->getFrames().front()->getSpriteFrame()) f->getTexture();
+  };
+  for (const auto& kv : GetFishReader()->fishMap)
+    if (int art = std::atoi(kv.second.framePrefix.c_str()); art > 0) prepare(sharedFishAnim(art));  // task rows: below
+  for (const FishTaskInfo& task : FishTaskManager::getInstance()->tasks)
+    if (const FishInfo* special = GetFishReader()->FindFish(specialRow(task.taskType)))
+      prepare(sharedNamedAnim(special->animName));
 }
 
 void Fish_Layer::onExit() {

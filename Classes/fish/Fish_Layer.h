@@ -34,6 +34,8 @@ class Fish_Layer : public engine::Layer {
 
   static Fish_Layer* create();
   bool init() override;
+  // Reads what each kind of the scene will show (swim, death, sheet) ahead of play.
+  void prepareKinds();
   void onExit() override;
   ~Fish_Layer() override;
   void update(float dt) override;

@@ -35,6 +35,7 @@ bool Game_Scene::init() {
 
   guideDue_ = engine::UserDefault::getInstance()->getBoolForKey(kFirstLoginKey, true);
   if (guideDue_ && (guideLayer = GameGuideLayer::create())) addChild(guideLayer, 0);  // last, over all
+  if (fishLayer) fishLayer->prepareKinds();  // after every sheet the layers add
 
   music_.bind(
       [this](std::function<void(float)> fn, const std::string& key, float delay) {

@@ -193,3 +193,23 @@ TEST_F(SeaScreenTest, LineUpNormalSeaAndTideFaceTheWayTheySwim) {
 }
 
 }  // namespace
+
+// A kind's sheet is read with the play, not in the frame it first swims in.
+TEST_F(SeaScreenTest, EveryKindOfTheSceneHasItsSheetBeforeItIsSeen) {
+  auto* textures = engine::TextureCache::getInstance();
+  auto* frames = engine::SpriteFrameCache::getInstance();
+  textures->removeAllTextures();  // what the first frame drew is forgotten; sprites keep theirs
+  fish->prepareKinds();
+  int kinds = 0;
+  for (auto& kv : GetFishReader()->fishMap) {
+    int art = std::atoi(kv.second.framePrefix.c_str());
+    if (art <= 0) continue;  // task rows draw from their own sheets
+    char name[32];
+    std::snprintf(name, sizeof name, "%d_01.png", art);
+    engine::SpriteFrame* f = frames->spriteFrameByName(name);
+    ASSERT_NE(f, nullptr) << name;
+    EXPECT_NE(textures->textureForKey(f->getTextureFileName()), nullptr) << "kind " << kv.first << ", " << name;
+    ++kinds;
+  }
+  EXPECT_GE(kinds, 10);
+}
