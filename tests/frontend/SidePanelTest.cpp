@@ -122,7 +122,9 @@ TEST_F(SidePanels, VolumeSlidersReadExactlyZeroAndOneAtTheEnds) {
       SCOPED_TRACE(std::string(s == panel->musicSlider ? "music, " : "effects, ") + c.name);
       drag(worldOf(s->getThumbSprite()), trackPoint(s, c.fraction));
       EXPECT_NEAR(s->getValue(), c.want, 1e-4);
-      if (c.want == 0 || c.want == 1) EXPECT_EQ(s->getValue(), c.want) << "the ends read exactly";
+      if (c.want == 0 || c.want == 1) {
+        EXPECT_EQ(s->getValue(), c.want) << "the ends read exactly";
+      }
       const bool music = s == panel->musicSlider;
       EXPECT_EQ(music ? panel->musicVolume : panel->effectVolume, s->getValue());
       AudioEngine* audio = AudioEngine::getInstance();

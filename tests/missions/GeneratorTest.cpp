@@ -158,7 +158,9 @@ TEST_F(GeneratorTest, ThirdMissionSceneByPearls) {
       const MissionEntity& m2 = map.at(2);
       EXPECT_TRUE(c.scenes.count(m2.stageId)) << m2.stageId;
       EXPECT_EQ(m2.isLocked, c.locked);
-      if (map.count(1)) EXPECT_NE(map.at(1).stageId, m2.stageId);
+      if (map.count(1)) {
+        EXPECT_NE(map.at(1).stageId, m2.stageId);
+      }
     }
   }
 }
@@ -209,7 +211,9 @@ TEST_F(GeneratorTest, OpenCasesNeverDrawFromNothing) {
         EXPECT_GT(kv.second.fishCount, 0);
       }
       EXPECT_EQ(keys, c.keys);
-      if (map.count(2) && !c.mission2In.empty()) EXPECT_TRUE(c.mission2In.count(map.at(2).stageId)) << map.at(2).stageId;
+      if (map.count(2) && !c.mission2In.empty()) {
+        EXPECT_TRUE(c.mission2In.count(map.at(2).stageId)) << map.at(2).stageId;
+      }
     }
   }
   // With no price row the third mission cannot pay 3 to 5 times a price: only scene 7 serves it,

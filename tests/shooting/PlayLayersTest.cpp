@@ -639,5 +639,7 @@ TEST_F(RunningPlay, SharedAnimationsAreNotChangedByTheirUsersAndFollowTheFrames)
 
   // A fish's swimming picture is shared the same way.
   engine::Animation* swim = loadFishAnimation(1);
-  if (swim) EXPECT_EQ(loadFishAnimation(1), swim);
+  if (swim) {
+    EXPECT_EQ(loadFishAnimation(1), swim);
+  }
 }
