@@ -44,6 +44,15 @@ constexpr float kPi = 3.14159265358979f;
 float rad(float deg) { return deg * kPi / 180.0f; }
 // The x of a lane with no circle: NaN is never near anything.
 constexpr float kNoCircle = std::numeric_limits<float>::quiet_NaN();
+
+// Whether any of four lane comparisons held.
+template <class Mask>
+bool anyLane(const Mask& m) {
+  uint64_t half[2];
+  static_assert(sizeof m == sizeof half, "four 32-bit lanes");
+  std::memcpy(half, &m, sizeof half);
+  return (half[0] | half[1]) != 0;
+}
 }  // namespace
 
 std::function<void(engine::Node*)>& Bullet_Layer::noticeHook() {
@@ -428,9 +437,7 @@ void Bullet_Layer::bullet_collision() {
       // with no circle is never near: NaN compares false.)
       Lanes dx = lx - blk->x, dy = ly - blk->y, far = blk->reach + lr + 1.0f;
       auto near = dx * dx + dy * dy <= far * far;
-      uint64_t half[2];
-      std::memcpy(half, &near, sizeof half);
-      if (!(half[0] | half[1])) continue;
+      if (!anyLane(near)) continue;
       for (int u = 0; u < 4; ++u) {
         if (!near[u]) continue;
         const FishBox& fb = boxes_[blk->box[u]];
@@ -443,7 +450,7 @@ void Bullet_Layer::bullet_collision() {
     }
     if (hit) {
       bullets.erase(bullets.begin() + static_cast<long>(i));
-      openNetAmongBoxes(b);
+      open_net(b);
       if (fish && fish->liveFish.size() != liveAtRefresh) {
         // The dead leave the strips; nobody moved, so the other boxes stand. Should the sea
         // have changed otherwise, every box is read again.
@@ -471,40 +478,31 @@ void Bullet_Layer::bullet_collision() {
   }
 }
 
-void Bullet_Layer::openNetAmongBoxes(Bullet* b) {
+void Bullet_Layer::open_net(Bullet* b) {
   killed_.clear();
   Game_Scene* scene = ShootArt::scene();
-  if (!scene || !scene->netLayer) return open_net(b);
+  if (scene && scene->netLayer) {
+    listNearNet(b->sprite->getPosition());
+    scene->netLayer->net_open(b->multiplier, b->sprite->getPosition());
+    scene->netLayer->checkcollision(b, nearNet_, &killed_);
+  }
+  b->sprite->stopAllActions();
+  b->sprite->removeFromParent();
+  delete b;
+}
+
+void Bullet_Layer::listNearNet(const Vec2& p) {
   // The boxes are this update's (the dead leave them): a fish out of its circle's reach of the
   // net cannot be in it. Fish without a picture have no box; they stand far off screen, where
   // no net opens.
-  const Vec2 p = b->sprite->getPosition();
   nearNet_.clear();
   const Lanes lx = {p.x, p.x, p.x, p.x}, ly = {p.y, p.y, p.y, p.y};
   for (size_t k = 0; k < netCircles_.size(); ++k) {
     const NetBlock& blk = netCircles_[k];
     Lanes dx = lx - blk.x, dy = ly - blk.y;
     auto near = dx * dx + dy * dy <= blk.farSq;
-    uint64_t half[2];
-    std::memcpy(half, &near, sizeof half);
-    if (!(half[0] | half[1])) continue;
+    if (!anyLane(near)) continue;
     for (int u = 0; u < 4; ++u)  // in id order, as the boxes stand
       if (near[u]) nearNet_.push_back(NetResolver::Near{boxes_[4 * k + u].id, boxes_[4 * k + u].box});
   }
-  scene->netLayer->net_open(b->multiplier, p);
-  scene->netLayer->checkcollision(b, nearNet_, &killed_);
-  b->sprite->stopAllActions();
-  b->sprite->removeFromParent();
-  delete b;
-}
-
-void Bullet_Layer::open_net(Bullet* b) {
-  Game_Scene* scene = ShootArt::scene();
-  if (scene && scene->netLayer) {
-    scene->netLayer->net_open(b->multiplier, b->sprite->getPosition());
-    scene->netLayer->checkcollision(b);
-  }
-  b->sprite->stopAllActions();
-  b->sprite->removeFromParent();
-  delete b;
 }

@@ -45,6 +45,8 @@ class Bullet_Layer : public engine::Layer {
   engine::Vec2 getBulletFinalPosition(const engine::Vec2& s, float f, engine::Sprite* sprite) const;
   static float getLineLong(const engine::Vec2& a, const engine::Vec2& b) { return a.distance(b); }
   void bullet_collision();
+  // Opens the net of a bullet that hit, testing only the fish whose boxes can reach it; the
+  // ids it killed are left in killed_. The bullet is gone after.
   void open_net(Bullet* b);
 
   // Shows the not-enough-gold notice (tag 107, depth 500) on the given layer; a plain
@@ -75,10 +77,8 @@ class Bullet_Layer : public engine::Layer {
   // Takes box i out of the strips it was sorted into (its fish has died).
   void dropFromStrips(uint32_t i);
   int stripAt(float x) const;
-
-  // Opens the net of a bullet that hit, testing only the fish whose boxes can reach it; the
-  // ids it killed are left in killed_.
-  void openNetAmongBoxes(Bullet* b);
+  // Lists in nearNet_ the live fish whose boxes can reach a net opening at p.
+  void listNearNet(const engine::Vec2& p);
 
   void flyTo(Bullet* b, const engine::Vec2& from);
   Role_Layer* role() const;

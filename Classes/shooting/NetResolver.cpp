@@ -42,8 +42,6 @@ void decide(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
             const std::vector<NetResolver::Near>* near, std::vector<int>* killedIds);
 }  // namespace
 
-bool NetResolver::lockedOut(const Fish& f) { return Lock().out(f); }
-
 std::vector<int> NetResolver::resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p,
                                       Bullet& b) {
   std::vector<int> ids;

@@ -19,8 +19,6 @@ class NetResolver {
 
   // True when a circle at p of radius r touches the fish's box.
   static bool touches(const CatchSea& sea, const Fish& f, engine::Vec2 p, float r);
-  // Skips other fish while the lock-fish skill holds a fish.
-  static bool lockedOut(const Fish& f);
 
   // Gathers the net at p, feeds the pearl warehouse, decides, and hands each killed fish to the
   // sea. Returns the ids killed, in the order they were reported.

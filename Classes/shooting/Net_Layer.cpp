@@ -69,15 +69,6 @@ void Net_Layer::net_open(int, const engine::Vec2& p) {
   SoundManager::sharedManager()->playNetEffect();
 }
 
-void Net_Layer::checkcollision(Bullet* b) {
-  Game_Scene* scene = ShootArt::scene();
-  if (!scene || !scene->fishLayer || !b || !b->sprite) return;
-  FishLayerSea sea(scene->fishLayer);
-  Win_Lost_Manager* wlm = FishController::getInstance()->manager();
-  NetResolver::resolve(sea, *wlm, b->sprite->getPosition(), *b, nullptr);
-  wlm->setSea(nullptr);
-}
-
 void Net_Layer::checkcollision(Bullet* b, const std::vector<NetResolver::Near>& near, std::vector<int>* killed) {
   Game_Scene* scene = ShootArt::scene();
   if (!scene || !scene->fishLayer || !b || !b->sprite) return;

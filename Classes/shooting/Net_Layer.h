@@ -19,9 +19,8 @@ class Net_Layer : public engine::Layer {
   static Net_Layer* create();
   bool init() override;
   void net_open(int multiplier, const engine::Vec2& p);
-  void checkcollision(Bullet* b);
-  // The same when the caller knows which live fish may touch the net (ids, in id order);
-  // the ids killed are added to *killed.
+  // Decides the net of bullet b on the live fish that may touch it (`near`, in id order, as
+  // the bullet layer lists them); the ids killed are added to *killed.
   void checkcollision(Bullet* b, const std::vector<NetResolver::Near>& near, std::vector<int>* killed);
 
   engine::SpriteBatchNode* netBatch = nullptr;
