@@ -183,7 +183,7 @@ engine::Animation* animationOf(const std::vector<std::string>& names, float dela
 
 // Built animations, shared by every fish of a kind and every coin: building one costs a
 // plist lookup, a dozen names and frames, and a fish dies or a coin drops every few frames.
-// Rebuilt when the frame cache has changed since, since a name may mean another frame now.
+// Rebuilt when the frame cache has changed since: a name may mean another frame now.
 struct SharedAnim {
   engine::RefPtr<engine::Animation> swim, death, restoring;
   uint64_t generation = 0;
@@ -224,10 +224,15 @@ engine::Animation* copyOf(engine::Animation* a, float delay, bool restore) {
   return c;
 }
 
-// The same frames at twice the pace, three times over.
-engine::FiniteTimeAction* deathOf(SharedAnim& shared) {
+// A kind's death: its swim's frames at twice the pace, made once.
+engine::Animation* deathAnimation(SharedAnim& shared) {
   if (!shared.death) shared.death = copyOf(shared.swim.get(), shared.swim->getDelayPerUnit() / 2, false);
-  return engine::Repeat::create(engine::Animate::create(shared.death.get()), 3);
+  return shared.death.get();
+}
+
+// The death, three times over.
+engine::FiniteTimeAction* deathOf(SharedAnim& shared) {
+  return engine::Repeat::create(engine::Animate::create(deathAnimation(shared)), 3);
 }
 
 int specialRow(FishTaskType type) {
@@ -322,7 +327,7 @@ bool Fish_Layer::init() {
 void Fish_Layer::prepareKinds() {
   auto prepare = [](SharedAnim* s) {
     if (!s || !s->swim || s->swim->getFrames().empty()) return;
-    if (!s->death) s->death = copyOf(s->swim.get(), s->swim->getDelayPerUnit() / 2, false);
+    deathAnimation(*s);
     if (engine::SpriteFrame* f = s->swim->getFrames().front()->getSpriteFrame()) f->getTexture();
   };
   for (const auto& kv : GetFishReader()->fishMap)
