@@ -4,6 +4,13 @@
 
 #include "progress/SaveStore.h"
 
+// A page without threads writes each save as it is handed over, on the frame.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define SEABRISK_SAVE_INLINE 1
+#else
+#define SEABRISK_SAVE_INLINE 0
+#endif
+
 namespace {
 std::atomic<SaveWriter*> g_writer{nullptr};
 }
@@ -23,7 +30,11 @@ void SaveWriter::flushIfRunning() {
   if (SaveWriter* w = g_writer.load()) w->flush();
 }
 
+#if SEABRISK_SAVE_INLINE
+SaveWriter::SaveWriter() {}
+#else
 SaveWriter::SaveWriter() : thread_([this] { run(); }) {}
+#endif
 
 uint64_t SaveWriter::submit(const std::string& folder, MakeBytes make, bool keepBackup, Done done) {
   Job replacedJob;  // let go outside the lock
@@ -40,6 +51,11 @@ uint64_t SaveWriter::submit(const std::string& folder, MakeBytes make, bool keep
     pending_.done = std::move(done);
     pending_.ticket = ticket = ++submitted_;
     hasPending_ = true;
+#if SEABRISK_SAVE_INLINE
+    std::unique_lock<std::mutex> inline_lock(mutex_, std::adopt_lock);
+    writePending(inline_lock);
+    inline_lock.release();
+#endif
   }
   wake_.notify_one();
   return ticket;
@@ -92,29 +108,33 @@ void SaveWriter::run() {
     }
     lastStart = Clock::now();
     wroteOnce = true;
-    Job job = std::move(pending_);
-    pending_ = Job();
-    hasPending_ = false;
-    busy_ = true;
-    bool keep = job.keepBackup || (!lastGoodFolder_.empty() && lastGoodFolder_ == job.folder);
-    std::function<void()> before = beforeWrite_;
-    lock.unlock();
-
-    if (before) before();
-    Result r;
-    std::string bytes = job.make ? job.make() : std::string();
-    r.ok = SaveStore(job.folder).write(bytes, keep, &r.why);
-    if (job.done) job.done(r);
-    job.make = nullptr;  // the copied values go here, on this thread
-    job.done = nullptr;
-
-    lock.lock();
-    ++written_;
-    lastGoodFolder_ = r.ok ? job.folder : std::string();
-    finished_.store(job.ticket, std::memory_order_release);
-    busy_ = false;
-    idle_.notify_all();
+    writePending(lock);
   }
+}
+
+void SaveWriter::writePending(std::unique_lock<std::mutex>& lock) {
+  Job job = std::move(pending_);
+  pending_ = Job();
+  hasPending_ = false;
+  busy_ = true;
+  bool keep = job.keepBackup || (!lastGoodFolder_.empty() && lastGoodFolder_ == job.folder);
+  std::function<void()> before = beforeWrite_;
+  lock.unlock();
+
+  if (before) before();
+  Result r;
+  std::string bytes = job.make ? job.make() : std::string();
+  r.ok = SaveStore(job.folder).write(bytes, keep, &r.why);
+  if (job.done) job.done(r);
+  job.make = nullptr;  // the copied values go here, on this thread
+  job.done = nullptr;
+
+  lock.lock();
+  ++written_;
+  lastGoodFolder_ = r.ok ? job.folder : std::string();
+  finished_.store(job.ticket, std::memory_order_release);
+  busy_ = false;
+  idle_.notify_all();
 }
 
 uint64_t SaveWriter::submitted() const {

@@ -59,6 +59,7 @@ class SaveWriter {
  private:
   SaveWriter();
   void run();
+  void writePending(std::unique_lock<std::mutex>& lock);  // the waiting save; lock held on entry and exit
 
   struct Job {
     std::string folder;

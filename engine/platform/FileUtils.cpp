@@ -209,16 +209,37 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& path) c
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+namespace {
+std::mutex g_listenerMutex;
+std::function<void(const std::string&)> g_changeListener;
+
+void tellChanged(const std::string& fullPath) {
+  std::function<void(const std::string&)> listener;
+  {
+    std::lock_guard<std::mutex> lock(g_listenerMutex);
+    listener = g_changeListener;
+  }
+  if (listener) listener(fullPath);
+}
+}  // namespace
+
+void FileUtils::setChangeListener(std::function<void(const std::string& fullPath)> listener) {
+  std::lock_guard<std::mutex> lock(g_listenerMutex);
+  g_changeListener = std::move(listener);
+}
+
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath,
                                   std::string* why) const {
   bool ok = writeBytes(data.data(), data.size(), fullPath, why);
   forgetPathsTo(fullPath);
+  if (ok) tellChanged(fullPath);
   return ok;
 }
 
 bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const {
   bool ok = writeBytes(reinterpret_cast<const char*>(data.data()), data.size(), fullPath, nullptr);
   forgetPathsTo(fullPath);
+  if (ok) tellChanged(fullPath);
   return ok;
 }
 
@@ -233,6 +254,7 @@ bool FileUtils::removeFile(const std::string& fullPath) const {
   std::error_code ec;
   bool ok = fs::remove(fullPath, ec);
   forgetPathsTo(fullPath);
+  if (ok) tellChanged(fullPath);
   return ok;
 }
 
@@ -240,6 +262,7 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to) const
   std::error_code ec;
   fs::rename(from, to, ec);
   forgetPaths();
+  if (!ec) tellChanged(to);
   return !ec;
 }
 

@@ -1,6 +1,7 @@
 // File access by resource name: ordered search paths resolved against a resource root,
 // and the writable directory for the save file, user defaults and downloads.
 #pragma once
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -47,6 +48,10 @@ class FileUtils {
   // (~/.local/share/seabrisk/); the host overrides it with --data-dir. Created on demand.
   std::string getWritablePath() const;
   void setWritablePath(const std::string& dir);
+
+  // Told the full path of every file written, renamed (the target) or removed through this
+  // class; the page's host copies its writable folder to lasting storage then. One listener.
+  static void setChangeListener(std::function<void(const std::string& fullPath)> listener);
 
  private:
   FileUtils();
