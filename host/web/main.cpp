@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "WebHostBridge.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
@@ -20,7 +21,12 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/render/TextureLoader.h"
 #include "online/Settings.h"
+#include "fish/Fish_Layer.h"
 #include "progress/User.h"
+#include "shell/Game_Scene.h"
+#include "shell/Global.h"
+#include "shell/Singleton.h"
+#include "shooting/Role_Layer.h"
 #include "shell/GameApp.h"
 #include "shell/SceneManager.h"
 
@@ -39,6 +45,8 @@ struct Page {
   bool changed = false;  // the writable folder changed since it was last copied out
   double lastFrameMs = 0;
   long frames = 0;
+  long frameLimit = -1;  // --frames N: N frames on a clock stepped by the frame interval, then still
+  engine::ManualClock manual;
   std::string state;
 };
 Page g;
@@ -112,7 +120,14 @@ void frame() {
   // The browser calls at the display's rate; the game's frames keep their own interval.
   const double now = emscripten_get_now();
   const double intervalMs = director->getAnimationInterval() * 1000.0;
-  if (director->isAnimationRunning() && now - g.lastFrameMs >= intervalMs - 2.0) {
+  if (g.frameLimit >= 0) {
+    // The desktop's headless runs step the same way, so the same seed gives the same frames.
+    if (g.frames < g.frameLimit && director->isAnimationRunning()) {
+      g.manual.advance(director->getAnimationInterval());
+      director->mainLoop();
+      ++g.frames;
+    }
+  } else if (director->isAnimationRunning() && now - g.lastFrameMs >= intervalMs - 2.0) {
     g.lastFrameMs = now;
     director->mainLoop();
     ++g.frames;
@@ -156,24 +171,31 @@ bool wholeNumber(const char* s, long long lo, long long hi, long long& out) {
 
 }  // namespace
 
-// What the page's tests and its frame counter read: the running screen, the player's gold,
-// the frames run. A JSON object; the text lives until the next call.
+// What the page's tests and its frame counter read: the running screen, the player's gold, in
+// play the cannon's multiplier and the fish in the sea, the frames run. A JSON object; the text
+// lives until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* seabrisk_state() {
   SceneManager* scenes = SceneManager::getInstance();
   User* user = User::existingUser();
+  Game_Scene* play = Singleton<Global>::instance()->gameScene;
+  const bool playing = play && scenes->getCurrentSceneType() == kPlay;
   g.state = std::string("{\"screen\":\"") + SceneManager::typeName(scenes->getCurrentSceneType()) +
             "\",\"gold\":" + (user ? std::to_string(user->getGold()) : std::string("null")) +
+            ",\"multiplier\":" +
+            (playing && play->roleLayer ? std::to_string(play->roleLayer->getCurrentMultiplier()) : "null") +
+            ",\"fish\":" + (playing && play->fishLayer ? std::to_string(play->fishLayer->liveFish.size()) : "null") +
             ",\"frames\":" + std::to_string(g.frames) + "}";
   return g.state.c_str();
 }
 
-// Arguments come from the page's address (pre.js): --seed N, --server-url URL.
+// Arguments come from the page's address (pre.js): --seed N, --server-url URL, --frames N.
 int main(int argc, char** argv) {
   std::vector<std::string> settings;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
     long long n = 0;
     if (flag == "--seed" && wholeNumber(argv[i + 1], 0, 0xffffffffll, n)) engine::Random::seed(uint32_t(n));
+    else if (flag == "--frames" && wholeNumber(argv[i + 1], 0, 100000000, n)) g.frameLimit = long(n);
     else if (flag == "--server-url" && argv[i + 1][0]) settings.push_back(flag + "=" + argv[i + 1]);
     else std::fprintf(stderr, "seabrisk: ignored %s %s\n", argv[i], argv[i + 1]);
   }
@@ -202,6 +224,7 @@ int main(int argc, char** argv) {
   director->setRenderer(g.sdl.get());
   director->setDesignResolutionSize(kDesignW, kDesignH);
   director->setFrameSize(engine::Size(kDesignW, kDesignH));
+  if (g.frameLimit >= 0) director->setClock(&g.manual);
   engine::installDrawingHooks();
 
   g.bridge.reset(new WebHostBridge(fu->getWritablePath()));

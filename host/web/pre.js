@@ -6,6 +6,7 @@
   var args = [];
   if (params.has('seed')) args.push('--seed', params.get('seed'));
   if (params.has('server')) args.push('--server-url', params.get('server'));
+  if (params.has('frames')) args.push('--frames', params.get('frames'));
   Module['arguments'] = args;
 
   Module['preRun'] = Module['preRun'] || [];

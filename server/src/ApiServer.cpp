@@ -1,5 +1,7 @@
 #include "ApiServer.h"
 
+#include "Cors.h"
+
 #include <httplib.h>
 #include <sys/stat.h>
 
@@ -128,6 +130,15 @@ void ApiServer::routes() {
     }
     return httplib::Server::HandlerResponse::Unhandled;
   });
+
+  // Pages of the origins the operator named may read the answers (the game's browser build);
+  // a browser asks first with OPTIONS before a request it does not send plainly.
+  s.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    const bool preflight = req.method == "OPTIONS" && req.has_header("Access-Control-Request-Method");
+    for (const auto& h : corsHeaders(config_.corsOrigins, req.get_header_value("Origin"), preflight))
+      res.set_header(h.first, h.second);
+  });
+  s.Options("/api.php", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
 
   auto api = [this](const httplib::Request& req, httplib::Response& res) {
     std::string m, a, id, sig;

@@ -1,5 +1,7 @@
 #include "Config.h"
 
+#include "Cors.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +51,8 @@ const char* kHelp =
     "  --img-dir DIR     folder served under img/ (default DATA_DIR/img)\n"
     "  --threads N       request threads and database connections (default 8)\n"
     "  --port-file FILE  write the port listened on to FILE once listening\n"
+    "  --cors-origin O   let pages of origin O (http://host:port; a comma list, or the option again)\n"
+    "                    read the answers: the game's browser build (default: no page may)\n"
     "  --quiet           no line per request\n"
     "  --version         print the version and exit\n"
     "  --help            print this and exit\n";
@@ -178,7 +182,7 @@ int parseCommandLine(int argc, const char* const* argv, Config& config, std::str
   // First pass: the options that decide which settings file to read.
   std::vector<std::pair<std::string, std::string>> opts;
   static const char* const withValue[] = {"--port", "--listen", "--data-dir", "--database", "--config",
-                                          "--img-dir", "--threads", "--port-file"};
+                                          "--img-dir", "--threads", "--port-file", "--cors-origin"};
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -246,6 +250,9 @@ int parseCommandLine(int argc, const char* const* argv, Config& config, std::str
       config.threads = int(n);
     } else if (o.first == "--port-file") {
       config.portFile = o.second;
+    } else if (o.first == "--cors-origin") {
+      std::string why;
+      if (!parseOrigins(o.second, config.corsOrigins, &why)) return error = "--cors-origin: " + why, 2;
     } else if (o.first == "--quiet") {
       config.quiet = true;
     }

@@ -18,6 +18,7 @@ struct Config {
   int threads = 8;
   bool quiet = false;
   std::string portFile;  // written with the port once listening
+  std::vector<std::string> corsOrigins;  // page origins that may read the answers (Cors.h); none by default
 
   // The version answer.
   std::string newestVersion = SEABRISK_VERSION_NAME_SERVER;
