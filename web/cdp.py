@@ -127,14 +127,15 @@ class Browser:
             time.sleep(poll)
         raise TimeoutError(f"waited {timeout} s for {what or expression} (last: {value!r})")
 
-    def tap(self, x, y, hold=0.05):
-        """A mouse press and release at page pixels (x, y)."""
+    def tap(self, x, y, hold=0.15):
+        """The mouse moved to page pixels (x, y), pressed there and released (a hand's tap)."""
+        self.call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
             if kind == "mousePressed":
                 time.sleep(hold)
 
-    def touch(self, x, y, hold=0.05):
+    def touch(self, x, y, hold=0.15):
         """A finger down and up at page pixels (x, y)."""
         pt = [{"x": x, "y": y, "id": 1}]
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=pt)

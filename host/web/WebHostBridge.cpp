@@ -6,10 +6,14 @@
 
 namespace {
 
-// noopener: the game's page is not handed to the page it opens.
+// The opened page is not handed the game's page (its opener is cut). Not "noopener" in the
+// features: with it the browser answers null even when the tab opened, and a blocked pop-up
+// could not be told apart.
 EM_JS(int, web_open_tab, (const char* url), {
-  var w = window.open(UTF8ToString(url), "_blank", "noopener");
-  return w === null ? 0 : 1;
+  var w = window.open(UTF8ToString(url), "_blank");
+  if (!w) return 0;
+  try { w.opener = null; } catch (e) {}
+  return 1;
 });
 
 // The asynchronous clipboard needs a secure page (127.0.0.1 counts) and usually a tap just

@@ -127,8 +127,11 @@ void frame() {
       director->mainLoop();
       ++g.frames;
     }
-  } else if (director->isAnimationRunning() && now - g.lastFrameMs >= intervalMs - 2.0) {
-    g.lastFrameMs = now;
+  } else if (director->isAnimationRunning() && now - g.lastFrameMs >= intervalMs - 8.0) {
+    // Due times advance by the interval, not to now, so 40 ms frames on a 60 Hz display keep
+    // 25 a second (frames land on the display's ticks either side of the due time).
+    g.lastFrameMs += intervalMs;
+    if (now - g.lastFrameMs > 2 * intervalMs) g.lastFrameMs = now;  // after a stall, start afresh
     director->mainLoop();
     ++g.frames;
   }
