@@ -244,19 +244,28 @@ def case_host_bridge(base, natives):
 
 def case_frames_a_second(base):
     """Frames a second in the sea: at the game's own pace (25 a second at most), and stepped
-    as fast as the browser draws (one game frame per animation frame)."""
-    for query, label in ((f"seed={SEED}", "at the game's pace"),
-                         (f"seed={SEED}&frames=100000000", "stepped, one frame per animation frame")):
+    as fast as the browser draws (one game frame per animation frame, 60 a second at most);
+    beside them the time of a frame on the page's thread (logic and drawing calls)."""
+    for query, label, fill in ((f"seed={SEED}", "at the game's pace", 20),
+                               (f"seed={SEED}&frames=100000000", "stepped, one frame per animation frame", 40)):
         p = Page(base)
         try:
             p.open(query)
             p.to_sea()
-            time.sleep(8)  # the sea fills
+            time.sleep(fill)  # the sea fills
             a, ta = p.state(), time.monotonic()
-            time.sleep(10)
+            times, fish = [], []
+            while time.monotonic() < ta + 10:
+                s = p.state()
+                times.append(s["frameMs"])
+                fish.append(s["fish"])
+                time.sleep(0.1)
             b, tb = p.state(), time.monotonic()
             fps = (b["frames"] - a["frames"]) / (tb - ta)
-            figures[f"frames a second in the sea, {label}"] = "%.1f (%d fish)" % (fps, b["fish"])
+            times.sort()
+            figures[f"frames a second in the sea, {label}"] = (
+                "%.1f (%d to %d fish; a frame %.1f ms median, %.1f ms at the 95th percentile)"
+                % (fps, min(fish), max(fish), times[len(times) // 2], times[int(len(times) * 0.95)]))
             assert fps > 0
         finally:
             p.close()

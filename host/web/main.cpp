@@ -175,8 +175,11 @@ bool wholeNumber(const char* s, long long lo, long long hi, long long& out) {
 }  // namespace
 
 // What the page's tests and its frame counter read: the running screen, the player's gold, in
-// play the cannon's multiplier and the fish in the sea, the frames run. A JSON object; the text
+// play the cannon's multiplier and the fish in the sea, the frames run and the last one's time
+// on the page's thread (logic and drawing calls, in ms). A JSON object; the text
 // lives until the next call.
+static engine::Director* director() { return engine::Director::getInstance(); }
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* seabrisk_state() {
   SceneManager* scenes = SceneManager::getInstance();
   User* user = User::existingUser();
@@ -187,7 +190,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* seabrisk_state() {
             ",\"multiplier\":" +
             (playing && play->roleLayer ? std::to_string(play->roleLayer->getCurrentMultiplier()) : "null") +
             ",\"fish\":" + (playing && play->fishLayer ? std::to_string(play->fishLayer->liveFish.size()) : "null") +
-            ",\"frames\":" + std::to_string(g.frames) + "}";
+            ",\"frames\":" + std::to_string(g.frames) + ",\"frameMs\":" +
+            std::to_string(1000.0 * (director()->getLastFrameTiming().logicSeconds +
+                                     director()->getLastFrameTiming().drawSeconds)) + "}";
   return g.state.c_str();
 }
 
@@ -225,6 +230,7 @@ int main(int argc, char** argv) {
 
   engine::Director* director = engine::Director::getInstance();
   director->setRenderer(g.sdl.get());
+  director->setFrameTiming(true);
   director->setDesignResolutionSize(kDesignW, kDesignH);
   director->setFrameSize(engine::Size(kDesignW, kDesignH));
   if (g.frameLimit >= 0) director->setClock(&g.manual);
