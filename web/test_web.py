@@ -55,9 +55,9 @@ def wait_port(port, timeout=20):
 class Page:
     """One browser with a fresh profile (so a fresh IndexedDB) on the served page."""
 
-    def __init__(self, base):
+    def __init__(self, base, width=800, height=480, flags=()):
         self.base = base
-        self.b = cdp.Browser()
+        self.b = cdp.Browser(width, height, flags)
 
     def state(self):
         return self.b.evaluate(STATE)
@@ -242,6 +242,50 @@ def case_host_bridge(base, natives):
         subprocess.run(["rm", "-rf", data])
 
 
+def case_page(base):
+    """The page around the game: the canvas scaled to the window keeping its shape (and taps
+    landing where they are drawn), the loading bar, and a plain message where WebGL is missing."""
+    p = Page(base, 1200, 900)
+    try:
+        p.open(f"seed={SEED}")
+        p.wait_screen(["kTitleFade", "kTitle"])
+        rect = p.b.evaluate("(r => [r.left, r.top, r.width, r.height])(document.getElementById('canvas')"
+                            ".getBoundingClientRect())")
+        assert [round(v) for v in rect] == [0, 90, 1200, 720], f"the canvas sits at {rect}"
+        time.sleep(3.5)
+        p.b.screenshot(os.path.join(OUT, "page_scaled.png"))
+        p.b.tap(400 * 1.5, 90 + 338 * 1.5)  # the start button, scaled
+        p.wait_screen("kSceneSelect", 30)
+    finally:
+        p.close()
+    # A slow line: the bar shows the data arriving, then goes when the game starts.
+    p = Page(base)
+    try:
+        p.b.call("Network.enable")
+        p.b.call("Network.emulateNetworkConditions", offline=False, latency=20,
+                 downloadThroughput=8e6, uploadThroughput=1e6)
+        p.open(f"seed={SEED}")
+        seen = p.b.wait_for("(w => w > 0 && w < 100 && w)(parseFloat(document.getElementById('fill').style.width))",
+                            20, poll=0.05, what="the loading bar part-way")
+        p.b.screenshot(os.path.join(OUT, "page_loading.png"))
+        p.wait_screen(["kTitleFade", "kTitle"], 60)
+        assert p.b.evaluate("document.getElementById('panel').classList.contains('hidden')"), "the bar stayed"
+        assert 0 < seen < 100
+    finally:
+        p.close()
+    p = Page(base, flags=("--disable-webgl", "--disable-3d-apis"))
+    try:
+        p.open(f"seed={SEED}")
+        text = p.b.wait_for("(m => !document.getElementById('panel').classList.contains('hidden') && "
+                            "/needs WebGL/.test(m.textContent) && m.textContent)(document.getElementById('message'))",
+                            30, what="the message that WebGL is missing")
+        p.b.screenshot(os.path.join(OUT, "page_without_webgl.png"))
+        assert p.b.evaluate("typeof Module._seabrisk_state") == "undefined", "the game started anyway"
+        assert "WebGL" in text
+    finally:
+        p.close()
+
+
 def case_frames_a_second(base):
     """Frames a second in the sea: at the game's own pace (25 a second at most), and stepped
     as fast as the browser draws (one game frame per animation frame, 60 a second at most);
@@ -301,7 +345,8 @@ def main():
                  ("sea, shot, reload, server answers",
                   lambda: case_play_reload_and_server(base, f"http://127.0.0.1:{api_port}/")),
                  ("server down, still plays", lambda: case_server_down(base)),
-                 ("host bridge: a link in a new tab, a copy on the clipboard", lambda: case_host_bridge(base, NATIVE))]
+                 ("host bridge: a link in a new tab, a copy on the clipboard", lambda: case_host_bridge(base, NATIVE)),
+                 ("the page: scaled canvas, no WebGL", lambda: case_page(base))]
         if os.environ.get("SEABRISK_WEB_FIGURES", "1") == "1":
             cases.append(("frames a second", lambda: case_frames_a_second(base)))
         for name, run in cases:
