@@ -313,8 +313,21 @@ void ButtonLayer::baozouCallback() {
   }
 }
 
+void ButtonLayer::showWanpaoGoldNotice() {
+  if (getChildByTag(kTagWanpaoGoldNotice)) return;
+  NoEnoughNoticeLayer* notice = NoEnoughNoticeLayer::createFromLayout();
+  if (!notice) return;
+  addChild(notice, 500, kTagWanpaoGoldNotice);
+  notice->showGoldNotice(NoEnoughNoticeLayer::kWanpaoGoldShort);
+}
+
 void ButtonLayer::wanpaoButtonPressed() {
   SoundManager::sharedManager()->playButtonPressed();
+  if (SkillRules::wanpaoShotUnaffordable()) {
+    wanpaoButton->goAhead = false;
+    showWanpaoGoldNotice();
+    return;
+  }
   if (!pay(wanpaoButton, BaoZouReader::kWanpao)) return;
   GameStatus::getInstance()->setIsWanpao(true);
   Role_Layer* role = roleLayer();

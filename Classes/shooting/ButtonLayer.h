@@ -14,6 +14,7 @@ class SkillButton;
 class ButtonLayer : public engine::Layer {
  public:
   static constexpr int kTagPearlNotice = 108;
+  static constexpr int kTagWanpaoGoldNotice = 109;
   static constexpr int kTagSettingPanel = 307;
   static ButtonLayer* create();
   bool init() override;
@@ -35,6 +36,8 @@ class ButtonLayer : public engine::Layer {
 
   void updateFreeCount();
   void showdig();
+  // The gold notice saying that the 10000 cannon needs 10000 gold a shot.
+  void showWanpaoGoldNotice();
   void playLockScreenAnimate();
   void stopLockScreenAnimate();
   void playButtonFlashLightAnimate();

@@ -15,6 +15,7 @@
 #include "engine/sprite/Animation.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelAtlas.h"
+#include "engine/text/LabelTTF.h"
 #include "frontend/ColorBackgroundLabel.h"
 #include "shooting/PushGoldSprite.h"
 #include "engine/ui/MenuItem.h"
@@ -225,6 +226,7 @@ TEST_F(PlayLayers, SkillsPayRefuseAndEndAsTheyShould) {
   EXPECT_EQ(Game_Config::getGameConfig()->getMinCannonInterval(), 333);
 
   // The 10000 cannon returns the cannon to the multiplier it had.
+  setGold(10000);
   role->set_cannon(20);
   buttons->wanpaoButton->skillClickCallBack();
   EXPECT_EQ(role->getCurrentMultiplier(), 10000);
@@ -247,6 +249,39 @@ TEST_F(PlayLayers, SkillsPayRefuseAndEndAsTheyShould) {
   buttons->lockFishButton->skillClickCallBack();
   EXPECT_FALSE(GameStatus::getInstance()->getIsLockFish());
   EXPECT_NE(dynamic_cast<NoEnoughNoticeLayer*>(buttons->getChildByTag(ButtonLayer::kTagPearlNotice)), nullptr);
+}
+
+TEST_F(PlayLayers, TheTenThousandCannonIsRefusedWhileTheGoldCannotPayOneShot) {
+  const Skill* wanpao = BaoZouReader::getInstance()->getSkill(BaoZouReader::kWanpao);
+  ASSERT_NE(wanpao, nullptr);
+  struct Case {
+    long long gold;
+    bool starts;
+  };
+  for (Case c : {Case{3492, false}, Case{9999, false}, Case{0, false}, Case{10000, true}, Case{25000, true}}) {
+    SCOPED_TRACE(c.gold);
+    setGold(c.gold);
+    setPearl(wanpao->price);
+    role->set_cannon(20);
+    buttons->wanpaoButton->skillClickCallBack();
+    auto* notice = dynamic_cast<NoEnoughNoticeLayer*>(buttons->getChildByTag(ButtonLayer::kTagWanpaoGoldNotice));
+    EXPECT_EQ(GameStatus::getInstance()->getIsWanpao(), c.starts);
+    EXPECT_EQ(buttons->wanpaoButton->isRunning(), c.starts);
+    EXPECT_EQ(user()->getPearl(), c.starts ? 0 : wanpao->price) << "a refusal charges nothing";
+    EXPECT_EQ(user()->getGold(), c.gold);
+    if (c.starts) {
+      EXPECT_EQ(notice, nullptr);
+      EXPECT_EQ(role->getCurrentMultiplier(), 10000);
+      buttons->wanpaoButton->finish();
+    } else {
+      ASSERT_NE(notice, nullptr);
+      ASSERT_NE(notice->shop_reason, nullptr);
+      EXPECT_EQ(notice->shop_reason->getString(), NoEnoughNoticeLayer::kWanpaoGoldShort) << "says why";
+      EXPECT_NE(notice->shop_reason->getString().find("10000"), std::string::npos);
+      EXPECT_EQ(role->getCurrentMultiplier(), 20);
+      notice->shop_closedmx(nullptr);
+    }
+  }
 }
 
 TEST_F(PlayLayers, SkillTimersSweepOverTheirOwnButtons) {
