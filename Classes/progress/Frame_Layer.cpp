@@ -431,6 +431,8 @@ void Frame_Layer::startCountdown(int32_t seconds) {
 }
 
 void Frame_Layer::setLowGoldStatus(bool claimable) {
+  // A claimable button has nothing to count down to: "00:00:00" beside it reads as a wait.
+  if (lowGoldTime) lowGoldTime->setVisible(!claimable);
   if (!lowgold) return;
   const char* look = claimable ? "lowgold_get.png" : "lowgold_time.png";
   lowgold->setNormalSpriteFrameName(look);

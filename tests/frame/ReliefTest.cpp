@@ -91,13 +91,16 @@ TEST_F(FrameTest, CountdownOf65RunsToClaimable) {
   frames(25 * 63);
   EXPECT_EQ(f->lowGoldTime->getString(), "00:00:01");
   EXPECT_FALSE(f->lowgold->isEnabled());
+  EXPECT_TRUE(shown(f->lowGoldTime));
   frames(25);
   EXPECT_EQ(f->lowGoldTime->getString(), "00:00:00");
   EXPECT_TRUE(f->lowgold->isEnabled());
+  EXPECT_FALSE(shown(f->lowGoldTime)) << "a claimable button shows no countdown";
   frames(75);  // the tick has stopped
-  EXPECT_EQ(f->lowGoldTime->getString(), "00:00:00");
   EXPECT_EQ(f->reliefSeconds, 0);
   EXPECT_TRUE(f->lowgold->isEnabled());
+  EXPECT_FALSE(shown(f->lowGoldTime));
+  shot("frame_relief_claimable.png");
 }
 
 TEST_F(FrameTest, ClaimsPayTheirRowsAndTheFirstAddsARampage) {
