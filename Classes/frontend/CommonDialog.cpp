@@ -115,6 +115,14 @@ void CommonDialog::menuCallBack(engine::Ref* sender) {
 
 bool CommonDialog::onTouchBegan(engine::Touch*) { return true; }
 
+void CommonDialog::keyBackClicked() {
+  if (menu_cancle && menu_cancle->isVisible()) {
+    menuCallBack(menu_cancle);
+  } else if (menu_sure && menu_sure->isVisible() && backPressesLoneButton) {
+    menuCallBack(menu_sure);
+  }
+}
+
 void CommonDialog::onExit() {
   isShow = false;
   Layer::onExit();
@@ -140,5 +148,6 @@ void CommonDialog::onNodeLoaded(engine::Node*, engine::NodeLoader*) {
   setTouchPriority(touch_ladder::kCommonDialog);
   setSwallowsTouches(true);
   setTouchEnabled(true);
+  setKeypadEnabled(true);
   if (menu) menu->setTouchPriority(touch_ladder::kCommonDialog);
 }

@@ -146,8 +146,9 @@ void LoginLayer::onEnterTransitionDidFinish() {
   ClientVersionManager* version = ClientVersionManager::getInstance();
   if (!version->getNeedUpdate()) return;
   const bool forced = version->getNeedForcedUpdating();
-  CommonDialog::show("", version->getNoticeString(), kUpdateText, forced ? "" : kUpdateCancelText, this,
-                     [this](Node* d) { downloadNewClient(d); }, nullptr, this, 0);
+  CommonDialog* d = CommonDialog::show("", version->getNoticeString(), kUpdateText, forced ? "" : kUpdateCancelText,
+                                       this, [this](Node* d) { downloadNewClient(d); }, nullptr, this, 0);
+  if (d) d->backPressesLoneButton = false;  // Back must not open the browser
 }
 
 void LoginLayer::buyGoldFinish() {

@@ -89,7 +89,9 @@ void CannonUnlockLayer::cannonTouched(int rung) {
   const LockCannonInfo* row = Lock_Reader::getInstance()->getCannonInfo(rung);
   if (!row) return;
   if (user->getLevel() < row->needLevel) {
-    CommonDialog::show("提示", "等级不够");
+    char text[64];
+    std::snprintf(text, sizeof text, "等级不够，需要%d级", row->needLevel);
+    CommonDialog::show("提示", text);
     return;
   }
   if (minLockCannon < static_cast<unsigned>(std::max(row->beishu, 0))) {

@@ -16,6 +16,7 @@ class ButtonLayer : public engine::Layer {
   static constexpr int kTagPearlNotice = 108;
   static constexpr int kTagWanpaoGoldNotice = 109;
   static constexpr int kTagSettingPanel = 307;
+  static constexpr const char* kLeaveQuestion = "确定离开本局，返回选择场景？";
   static ButtonLayer* create();
   bool init() override;
   void onEnter() override;
@@ -43,6 +44,8 @@ class ButtonLayer : public engine::Layer {
   void playButtonFlashLightAnimate();
   void settingButtonPressed();
   void backButtonPressed();
+  // Back in play (nothing over it): asks kLeaveQuestion, whose confirm is the back button.
+  void keyBackClicked() override;
 
   // Opens the settings panel as a child of this layer (tag kTagSettingPanel), once at a time.
   static std::function<void(ButtonLayer*)>& settingsPanelHook();

@@ -266,9 +266,9 @@ TEST_F(SceneSelect, BackGoesToTheTitleUnlessSomethingIsOverTheList) {
   EXPECT_EQ(type(), kSceneSelect);
   panel->removeFromParent();
   CommonDialog::show("", "x", s, nullptr);
-  keys->dispatchBack();
+  keys->dispatchBack();  // the dialog's one answer, not the screen's Back
   EXPECT_EQ(type(), kSceneSelect);
-  tap(worldOf(dialog()->menu_sure));
+  EXPECT_EQ(dialog(), nullptr);
   keys->dispatchBack();
   EXPECT_EQ(type(), kTitleBack);
 }

@@ -153,13 +153,17 @@ TEST_F(TitleScreen, BackAsksToQuitOnceAndCancelKeepsTheTitle) {
   EXPECT_EQ(d->sureText, "确 定");
   EXPECT_EQ(d->cancelText, "取 消");
   shot("screens_title_quit.png");
-  keys->dispatchBack();  // with a dialog up Back does nothing
-  frames(1);
-  EXPECT_EQ(dialog(), d);
   tap(worldOf(d->menu_cancle));
   frames(1);
   EXPECT_EQ(dialog(), nullptr);
   EXPECT_EQ(SceneManager::getInstance()->getCurrentScene(), t);
+  EXPECT_FALSE(director->isEnding());
+  keys->dispatchBack();
+  frames(1);
+  ASSERT_NE(dialog(), nullptr);
+  keys->dispatchBack();  // a second Back is the question's cancel
+  frames(1);
+  EXPECT_EQ(dialog(), nullptr);
   EXPECT_FALSE(director->isEnding());
 
   keys->dispatchBack();

@@ -91,7 +91,7 @@ TEST_F(CannonPanelTest, RefusesALowLevelAnEarlierRungOrTooFewPearls) {
     const char* dialog;  // null: the pearl notice
   };
   const Case cases[] = {
-      {"level 1 for a rung of level 2", 1, 100, 0, "等级不够"},
+      {"level 1 for a rung of level 2", 1, 100, 0, "等级不够，需要2级"},
       {"multiplier 3 before 2", 9, 100, 1, "请先解锁2倍炮"},
       {"4 pearls for a price of 5", 9, 4, 0, nullptr},
   };
