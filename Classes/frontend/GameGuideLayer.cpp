@@ -80,9 +80,9 @@ void GameGuideLayer::showGuide1() {
       engine::Sequence::create({engine::FadeTo::create(0.5f, 100), engine::FadeTo::create(0.5f, 255)}));
   blink->setTag(kBlinkTag);
   frame->runAction(blink);
-  figure = place("guide_figure.png", 680, 405);
-  caption1 = place("guide_1.png", 640, 340);
-  caption2 = place("guide_2.png", 433, 340);
+  figure = place("guide_figure.png", kFigure.x, kFigure.y);
+  caption1 = place("guide_1.png", kSkillCaption.x, kSkillCaption.y);
+  caption2 = place("guide_2.png", kCannonCaption.x, kCannonCaption.y);
   engine::UserDefault* ud = engine::UserDefault::getInstance();
   ud->setBoolForKey(Game_Scene::kFirstLoginKey, false);
   ud->flush();

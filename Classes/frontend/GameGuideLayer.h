@@ -15,6 +15,12 @@ class GameGuideLayer : public engine::Layer {
   static constexpr float kPauseSeconds = 3;
   static constexpr float kSecondPageSeconds = 15;
   static constexpr int kBlinkTag = 0x6D1;
+  // The second page: the hand points up at the skill row from under the fast-fire button (clear
+  // of the rampage badge), the skill caption sits under the row's frame left of the back button,
+  // and the +/- caption right above the cannon's "-" button, left of the barrel.
+  static constexpr engine::Vec2 kFigure{400, 360};
+  static constexpr engine::Vec2 kSkillCaption{540, 370};
+  static constexpr engine::Vec2 kCannonCaption{282, 70};
 
   // 0 not started, 1 first page shown, 2 second page shown; never reset within a process.
   static int guideState;

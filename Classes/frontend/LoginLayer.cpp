@@ -1,5 +1,7 @@
 #include "frontend/LoginLayer.h"
 
+#include "frontend/PanelCover.h"
+
 #include <cstdio>
 #include <type_traits>
 
@@ -64,6 +66,8 @@ bool LoginLayer::onAssignLayoutMember(Ref*, const std::string& name, Node* node)
   if (name == "aboutButton") return bind(aboutButton);
   if (name == "settingButton") return bind(settingButton);
   if (name == "kefuButton") return bind(kefuButton);
+  if (name == "goldPlate") return bind(goldPlate);
+  if (name == "pearlPlate") return bind(pearlPlate);
   return false;
 }
 
@@ -124,6 +128,8 @@ void LoginLayer::onNodeLoaded(Node* node, NodeLoader*) {
     addChild(logo);
   }
   schedule([this](float) { playShineAnimate(); }, kShineKey, kShineInterval, kRepeatForever, 0.01f);
+  // A side panel's close button lands on the counters: they hide while one is open.
+  panel_cover::hideWhileCovered(this, {goldPlate, pearlPlate, goldLabel, pearlLabel, shine[0], shine[1]});
 }
 
 void LoginLayer::onEnter() {
@@ -163,7 +169,10 @@ void LoginLayer::playShineAnimate() {
     Animation* anim = screen_art::frames("shine_%d.png", 1, 8, 0.1f);
     if (!anim) return;
     anim->setRestoreOriginalFrame(true);
-    FiniteTimeAction* once = Sequence::create({Show::create(), Animate::create(anim), Hide::create()});
+    Sprite* sprite = shine[i];
+    // No shine over counters a panel has hidden.
+    auto show = CallFunc::create([this, sprite] { sprite->setVisible(!panel_cover::isPanelOver(this)); });
+    FiniteTimeAction* once = Sequence::create({show, Animate::create(anim), Hide::create()});
     if (i == 0)
       shine[i]->runAction(once);
     else

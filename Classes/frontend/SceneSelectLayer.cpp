@@ -1,5 +1,7 @@
 #include "frontend/SceneSelectLayer.h"
 
+#include "frontend/PanelCover.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -66,6 +68,7 @@ bool SceneSelectLayer::init() {
   if (engine::Sprite* title = engine::Sprite::createWithSpriteFrameName("SceneSelect_title.png")) {
     title->setPosition(Vec2(W / 2, H - 40));
     addChild(title);
+    titleRibbon_ = title;
   }
   missionButton_ = MenuItemImage::create("SceneTask.png", "SceneTask_sel.png", [this](Ref* s) { taskPress(s); });
   if (missionButton_) {
@@ -108,6 +111,8 @@ bool SceneSelectLayer::init() {
     }
   }
   updateMissionCount();
+  // Every panel's own title sits just under this ribbon, which would peek out above it.
+  panel_cover::hideWhileCovered(this, {titleRibbon_});
   return true;
 }
 

@@ -65,6 +65,7 @@ class SceneSelectLayer : public engine::Layer, public ListAreaOwner {
   bool hasDownloadError() const { return downloadError_; }
   bool hasNetError() const { return netError_; }
   engine::Sprite* getMissionBadge() const { return missionBadge_; }
+  engine::Sprite* getTitleRibbon() const { return titleRibbon_; }
   engine::LabelTTF* getMissionCountLabel() const { return missionCountLabel_; }
   engine::MenuItemImage* getMissionButton() const { return missionButton_; }
 
@@ -79,5 +80,6 @@ class SceneSelectLayer : public engine::Layer, public ListAreaOwner {
   bool leftStage_ = false;
   engine::ScrollView* scrollView_ = nullptr;
   engine::Sprite* missionBadge_ = nullptr;
+  engine::Sprite* titleRibbon_ = nullptr;  // hidden while a panel is open
   engine::MenuItemImage* missionButton_ = nullptr;
 };

@@ -91,9 +91,11 @@ TEST_F(Guide, TwoPagesThenNothingAndTheKeyClearedWithTheSecond) {
     EXPECT_EQ(keyOnDisk(), s.keyAfter);
     if (s.state == 2 && s.sprites == 4) {
       EXPECT_EQ(guide->frame->getPosition(), Vec2(533, 437));
-      EXPECT_EQ(guide->figure->getPosition(), Vec2(680, 405));
-      EXPECT_EQ(guide->caption1->getPosition(), Vec2(640, 340));
-      EXPECT_EQ(guide->caption2->getPosition(), Vec2(433, 340));
+      // Where the rest goes is checked against the buttons it must leave clear
+      // (PlayLayers.TheGuidesSecondPageLeavesTheBackButtonAndTheRampageBadgeClear).
+      EXPECT_EQ(guide->figure->getPosition(), GameGuideLayer::kFigure);
+      EXPECT_EQ(guide->caption1->getPosition(), GameGuideLayer::kSkillCaption);
+      EXPECT_EQ(guide->caption2->getPosition(), GameGuideLayer::kCannonCaption);
     }
   }
 }

@@ -21,6 +21,8 @@
 #include "engine/ui/MenuItem.h"
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
+#include "frontend/GameGuideLayer.h"
+#include "engine/ui/Menu.h"
 #include "progress/Frame_Layer.h"
 #include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
@@ -282,6 +284,41 @@ TEST_F(PlayLayers, TheTenThousandCannonIsRefusedWhileTheGoldCannotPayOneShot) {
       notice->shop_closedmx(nullptr);
     }
   }
+}
+
+TEST_F(PlayLayers, TheGuidesSecondPageLeavesTheBackButtonAndTheRampageBadgeClear) {
+  GameGuideLayer* guide = GameGuideLayer::create();
+  ASSERT_TRUE(guide);
+  scene->addChild(guide, 100);
+  guide->showGuide1();
+  // Boxes in the window; `room` widens one by that much all round (a caption touching a button
+  // reads as running into it).
+  auto world = [](engine::Node* n, float room = 0) {
+    engine::Rect r = n->getBoundingBox();
+    engine::Vec2 o = n->getParent()->convertToWorldSpace(r.origin);
+    return engine::Rect(o.x - room, o.y - room, r.size.width + 2 * room, r.size.height + 2 * room);
+  };
+  engine::Node* backItem = nullptr;
+  for (engine::Node* c : buttons->getChildren())
+    if (auto* m = dynamic_cast<engine::Menu*>(c))
+      for (engine::Node* item : m->getChildren())
+        if (item->getPosition() == Vec2(750, 350)) backItem = item;
+  ASSERT_NE(backItem, nullptr);
+  ASSERT_NE(buttons->baozouTip, nullptr);
+  ASSERT_TRUE(guide->caption1 && guide->caption2 && guide->figure && guide->frame);
+  const engine::Rect back = world(backItem, 6), badge = world(buttons->baozouTip, 6);
+  ASSERT_GT(back.size.width, 10.0f);
+  for (engine::Sprite* s : {guide->caption1, guide->caption2, guide->figure}) {
+    const engine::Rect r = world(s);
+    EXPECT_FALSE(r.intersectsRect(back)) << "runs into the back button at " << r.origin.x << "," << r.origin.y;
+    EXPECT_FALSE(r.intersectsRect(badge)) << "covers the rampage badge at " << r.origin.x << "," << r.origin.y;
+  }
+  // The skill caption stays clear of its frame; the +/- caption sits by the +/- buttons.
+  EXPECT_FALSE(world(guide->caption1).intersectsRect(world(guide->frame)));
+  const engine::Rect plusMinus = world(guide->caption2), minus = world(role->levelDownButton);
+  EXPECT_LT(plusMinus.getMinY() - minus.getMaxY(), 40.0f) << "far above the buttons it names";
+  EXPECT_GT(plusMinus.getMinY(), minus.getMaxY() - 1) << "and not on them";
+  guide->func_end1();
 }
 
 TEST_F(PlayLayers, SkillTimersSweepOverTheirOwnButtons) {
