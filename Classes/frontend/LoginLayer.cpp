@@ -1,7 +1,5 @@
 #include "frontend/LoginLayer.h"
 
-#include "frontend/PanelCover.h"
-
 #include <cstdio>
 #include <type_traits>
 
@@ -22,6 +20,7 @@
 #include "frontend/BubbleLayer.h"
 #include "frontend/CommonDialog.h"
 #include "frontend/FrontPanels.h"
+#include "frontend/PanelCover.h"
 #include "frontend/ScreenArt.h"
 #include "online/ClientVersionManager.h"
 #include "progress/User.h"

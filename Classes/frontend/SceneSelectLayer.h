@@ -29,6 +29,8 @@ class SceneSelectLayer : public engine::Layer, public ListAreaOwner {
   static constexpr int kPanelZ = 100;
   static constexpr int kDailyRewardZ = 50;
   static constexpr int kMissionPanelTag = 302;
+  static constexpr int kTagOfflineNote = 9301;
+  static constexpr const char* kDailyRewardOfflineText = "离线中，无法领取每日登录奖励";
   static constexpr const char* kRefreshTable = "NOTIFICATION_SCENESELECT_REFRESHTABLE";
   static constexpr const char* kDownloadError = "NOTIFICATION_SCENESELECT_DOWNLOADERROR";
   static constexpr const char* kNetError = "NOTIFICATION_SCENESELECT_NETERROR";
@@ -72,6 +74,8 @@ class SceneSelectLayer : public engine::Layer, public ListAreaOwner {
  private:
   void sendLoginRequest();
   void openPanel(engine::Node* panel, int z = kPanelZ, int tag = -1);
+  // The login request found no server: a lasting line says why no daily reward comes.
+  void showOfflineNote();
 
   engine::LabelTTF* missionCountLabel_ = nullptr;
   std::vector<Entry> entries_;
