@@ -6,6 +6,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "frontend/BaseMenuLayer.h"
+#include "frontend/CommonDialog.h"
 #include "frontend/NoEnoughNoticeLayer.h"
 #include "frontend/PanelArt.h"
 #include "shell/Game_Scene.h"
@@ -42,7 +43,8 @@ bool GameGuideLayer::isCoveredByPanel() const {
   const engine::Node* scene = getParent();
   if (!scene) return false;
   auto isPanel = [](const engine::Node* n) {
-    return dynamic_cast<const BaseMenuLayer*>(n) || dynamic_cast<const NoEnoughNoticeLayer*>(n);
+    return dynamic_cast<const BaseMenuLayer*>(n) || dynamic_cast<const NoEnoughNoticeLayer*>(n) ||
+           dynamic_cast<const CommonDialog*>(n);
   };
   for (const engine::Node* layer : scene->getChildren()) {
     if (layer == this) continue;

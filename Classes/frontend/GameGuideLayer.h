@@ -20,7 +20,7 @@ class GameGuideLayer : public engine::Layer {
   // and the +/- caption right above the cannon's "-" button, left of the barrel.
   static constexpr engine::Vec2 kFigure{400, 360};
   static constexpr engine::Vec2 kSkillCaption{540, 370};
-  static constexpr engine::Vec2 kCannonCaption{282, 70};
+  static constexpr engine::Vec2 kCannonCaption{258, 64};
 
   // 0 not started, 1 first page shown, 2 second page shown; never reset within a process.
   static int guideState;
@@ -38,8 +38,8 @@ class GameGuideLayer : public engine::Layer {
   void showGuide1();
   void func_end1();
 
-  // A pop-up panel or notice opened over the play covers the guide's pages: they hide while
-  // one is up (checked each frame while a page shows).
+  // A pop-up panel, notice or dialog opened over the play covers the guide's pages: they hide
+  // while one is up (checked each frame while a page shows).
   bool isCoveredByPanel() const;
   void update(float dt) override;
 

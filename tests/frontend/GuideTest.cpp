@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FrontendFixture.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/platform/UserDefault.h"
@@ -13,6 +14,7 @@
 #include "shell/Game_Scene.h"
 #include "shooting/ButtonLayer.h"
 #include "frontend/BaseMenuLayer.h"
+#include "frontend/CommonDialog.h"
 
 using namespace engine;
 
@@ -147,6 +149,15 @@ TEST_F(Guide, APanelOverThePlayCoversThePages) {
   ASSERT_TRUE(panel);
   tap(worldOf(panel->closeItem));
   frames(1);
+  EXPECT_TRUE(s->guideLayer->isVisible());
+  // Back's question to leave the play covers them too.
+  director->getKeypadDispatcher()->dispatchBack();
+  frames(1);
+  ASSERT_TRUE(CommonDialog::isShow);
+  EXPECT_FALSE(s->guideLayer->isVisible()) << "the question is over the play";
+  director->getKeypadDispatcher()->dispatchBack();
+  frames(1);
+  EXPECT_FALSE(CommonDialog::isShow);
   EXPECT_TRUE(s->guideLayer->isVisible());
 }
 
