@@ -274,7 +274,19 @@ TEST_F(PlayLayers, TheTenThousandCannonIsRefusedWhileTheGoldCannotPayOneShot) {
     if (c.starts) {
       EXPECT_EQ(notice, nullptr);
       EXPECT_EQ(role->getCurrentMultiplier(), 10000);
-      buttons->wanpaoButton->finish();
+      // Shots at 10000 until the gold cannot pay one: then the skill ends at once and says why.
+      const long long shots = c.gold / 10000;
+      for (long long k = 0; k < shots; ++k) bullets->fire(Vec2(400, 300));
+      EXPECT_EQ(user()->getGold(), c.gold - shots * 10000);
+      EXPECT_TRUE(GameStatus::getInstance()->getIsWanpao());
+      bullets->fire(Vec2(400, 300));
+      EXPECT_EQ(user()->getGold(), c.gold - shots * 10000) << "nothing paid for the shot it could not fire";
+      EXPECT_FALSE(GameStatus::getInstance()->getIsWanpao()) << "a cannon that cannot fire ends";
+      EXPECT_FALSE(buttons->wanpaoButton->isRunning());
+      EXPECT_EQ(role->getCurrentMultiplier(), 20);
+      auto* ended = dynamic_cast<NoEnoughNoticeLayer*>(buttons->getChildByTag(ButtonLayer::kTagWanpaoGoldNotice));
+      ASSERT_NE(ended, nullptr);
+      ended->shop_closedmx(nullptr);
     } else {
       ASSERT_NE(notice, nullptr);
       ASSERT_NE(notice->shop_reason, nullptr);
