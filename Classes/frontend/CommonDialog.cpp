@@ -106,6 +106,7 @@ void CommonDialog::menuCallBack(engine::Ref* sender) {
   auto* node = dynamic_cast<engine::Node*>(sender);
   const int tag = node ? node->getTag() : 0;
   engine::RefPtr<CommonDialog> keep(this);  // removal drops the parent's hold before the callback runs
+  engine::RefPtr<engine::Ref> keepTarget = target;  // leaving the stage lets the dialog's hold go
   const bool canCall = target || parentNode;
   Callback cb = tag == kTagSure ? sureCallback : tag == kTagCancel ? cancelCallback : Callback();
   removeFromParentAndCleanup(true);
@@ -125,6 +126,9 @@ void CommonDialog::keyBackClicked() {
 
 void CommonDialog::onExit() {
   isShow = false;
+  // The target is often the parent that holds this dialog: a dialog left up when its screen goes
+  // must not keep the two alive by each other.
+  target = nullptr;
   Layer::onExit();
 }
 
