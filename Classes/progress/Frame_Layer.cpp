@@ -160,7 +160,7 @@ void Frame_Layer::onEnter() {
   Layer::onEnter();
   setTouchPriority(kTouchPriority);
   setTouchEnabled(true);
-  setKeypadEnabled(true);
+  setKeypadEnabled(true);  // Back itself is answered by the skill-button layer drawn above it
   refreshLevel(true);
   lowgoldget();
 }
