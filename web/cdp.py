@@ -39,12 +39,14 @@ class Browser:
         os.set_inheritable(from_w, True)
 
         def child_fds():
-            os.dup2(to_r, 3)
-            os.dup2(from_w, 4)
+            # Copies first, so that neither end is overwritten if it already sits on 3 or 4.
+            r, w = os.dup(to_r), os.dup(from_w)
+            os.dup2(r, 3)
+            os.dup2(w, 4)
 
         self.log = open(os.path.join(self.profile, "chromium.log"), "w")
         self.proc = subprocess.Popen(flags, stdout=self.log, stderr=self.log, preexec_fn=child_fds,
-                                     pass_fds=(to_r, from_w) if False else (), close_fds=False)
+                                     close_fds=False)
         os.close(to_r)
         os.close(from_w)
         self.w = os.fdopen(to_w, "wb", buffering=0)
@@ -53,8 +55,14 @@ class Browser:
         self.next_id = 0
         self.events = []
         self.session = None
-        targets = self.call("Target.getTargets")["targetInfos"]
-        page = next(t for t in targets if t["type"] == "page")
+        page = None
+        deadline = time.monotonic() + 30
+        while page is None:  # the first tab may come a moment after the pipe answers
+            page = next((t for t in self.call("Target.getTargets")["targetInfos"] if t["type"] == "page"), None)
+            if page is None:
+                if time.monotonic() > deadline:
+                    raise RuntimeError("chromium opened no tab (see %s)" % self.log.name)
+                time.sleep(0.1)
         self.session = self.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
         self.call("Page.enable")
         self.call("Runtime.enable")
