@@ -185,6 +185,89 @@ std::map<int, std::vector<double>> minutesToLevels(const Options& o, const std::
   return out;
 }
 
+// Every player's reward moments on one line of play minutes (sessions end to end), a moment
+// within kMerge of the one before counted with it (a bomb's catches, a level-up with its rung).
+constexpr double kMerge = 5.0 / 60;
+std::vector<std::vector<std::pair<double, char>>> rewardLines(const Options& o,
+                                                              const std::vector<std::vector<SessionResult>>& all) {
+  std::vector<std::vector<std::pair<double, char>>> out;
+  for (const auto& player : all) {
+    std::vector<std::pair<double, char>> line;
+    for (size_t k = 0; k < player.size(); ++k)
+      for (const auto& m : player[k].moments) {
+        const double t = double(k) * o.minutes + m.minute;
+        if (line.empty() || t - line.back().first >= kMerge) line.emplace_back(t, m.kind);
+      }
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+// The gaps between reward moments, by stretch of play: pooled over players (median, p90, the
+// longest) and each player's longest gap (its median over players). A gap belongs to the stretch
+// it ends in; the start of the play and the end of each stretch close gaps too.
+void printRewards(const Options& o, const std::vector<std::vector<SessionResult>>& all) {
+  const auto lines = rewardLines(o, all);
+  const double played = o.minutes * o.sessions;
+  std::vector<double> edges;
+  for (double t = 30; t < std::min(played, 180.0) + 1e-9; t += 30) edges.push_back(t);
+  if (played > 180) edges.push_back(played);
+  std::printf("reward moments (level-up, mission paid, big catch, relief, scene or rung bought; within %.0f s = one):\n",
+              kMerge * 60);
+  std::printf("  %-15s %9s %9s %9s %16s %9s   moments an hour by kind (median): L M B R S+C\n", "play minutes",
+              "gap p50", "gap p90", "gap max", "player max p50", "count");
+  double from = 0;
+  for (double to : edges) {
+    std::vector<double> gaps, longest;
+    std::map<char, std::vector<double>> perHour;
+    for (const auto& line : lines) {
+      double last = from, worst = 0;
+      for (const auto& kv : line)
+        if (kv.first < from) last = kv.first;
+      std::map<char, int> count;
+      for (const auto& kv : line) {
+        if (kv.first < from || kv.first >= to) continue;
+        gaps.push_back(kv.first - last);
+        worst = std::max(worst, kv.first - last);
+        last = kv.first;
+        ++count[kv.second == 'C' ? 'S' : kv.second];
+      }
+      gaps.push_back(to - last);  // the wait still running at the stretch's end
+      worst = std::max(worst, to - last);
+      longest.push_back(worst);
+      for (char c : std::string("LMBRS")) perHour[c].push_back(count[c] * 60.0 / (to - from));
+    }
+    char span[32];
+    std::snprintf(span, sizeof span, "%.0f-%.0f", from, to);
+    std::printf("  %-15s %8.2fm %8.2fm %8.2fm %15.2fm %9zu   ", span, quantile(gaps, 0.5), quantile(gaps, 0.9),
+                quantile(gaps, 1.0), quantile(longest, 0.5), gaps.size());
+    for (char c : std::string("LMBRS")) std::printf(" %.1f", quantile(perHour[c], 0.5));
+    std::printf("\n");
+    from = to;
+  }
+}
+
+// When each scene and each rung was first bought, in play minutes (sessions end to end).
+void printPurchases(const Options& o, const std::vector<std::vector<SessionResult>>& all) {
+  std::map<std::pair<char, int>, std::vector<double>> first;
+  for (const auto& player : all) {
+    std::map<std::pair<char, int>, double> mine;
+    for (size_t k = 0; k < player.size(); ++k)
+      for (const auto& m : player[k].moments)
+        if ((m.kind == 'S' || m.kind == 'C') && !mine.count({m.kind, m.what}))
+          mine[{m.kind, m.what}] = double(k) * o.minutes + m.minute;
+    for (const auto& kv : mine) first[kv.first].push_back(kv.second);
+  }
+  std::printf("purchases, first bought at minute of play (p10 / median / p90, players):\n");
+  for (char kind : {'S', 'C'})
+    for (const auto& kv : first) {
+      if (kv.first.first != kind) continue;
+      Band b = band(kv.second);
+      std::printf("  %-6s %5d: %7.1f / %7.1f / %7.1f (%zu/%d)\n", kind == 'S' ? "scene" : "rung x", kv.first.second,
+                  b.p10, b.p50, b.p90, kv.second.size(), o.players);
+    }
+}
+
 void drawPlot(const Options& o, const std::vector<std::vector<SessionResult>>& all, const std::string& file) {
   const int W = 900, H = 600, L = 70, R = 20, T = 40, B = 50;
   cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
@@ -302,18 +385,24 @@ int main(int argc, char** argv) {
                 g.p50, g.p90, p.p10, p.p50, p.p90, l.p10, l.p50, l.p90, quantile(scenes, 0.5), quantile(rung, 0.5),
                 n ? 100.0 * broke / n : 0.0);
   }
-  std::printf("minutes of play to each level (median, players who reached it):\n");
-  for (const auto& kv : minutesToLevels(o, all))
-    std::printf("  level %2d: %7.1f min (%zu/%d)\n", kv.first, quantile(kv.second, 0.5), kv.second.size(), o.players);
-  // Scenes: the play minutes at the end of the session after which the n-th scene was open.
-  std::map<int, std::vector<double>> sceneAt;
-  for (const auto& player : all) {
-    int had = 1;
-    for (size_t k = 0; k < player.size(); ++k)
-      for (; player[k].ok && had < player[k].scenesOpen; ++had) sceneAt[had + 1].push_back(double(k + 1) * o.minutes);
+  // Levels: the median over all players, so that a level fewer than half reached reads as later
+  // than all the play (the players who reached it give their own median beside it).
+  const double played = o.minutes * o.sessions;
+  std::printf("minutes of play to each level (median of all players; of those who reached it):\n");
+  for (const auto& kv : minutesToLevels(o, all)) {
+    std::vector<double> v = kv.second;
+    char median[32];
+    if (v.size() * 2 > size_t(o.players)) {
+      v.resize(size_t(o.players), played + 1e9);
+      std::snprintf(median, sizeof median, "%7.1f", quantile(v, 0.5));
+    } else {
+      std::snprintf(median, sizeof median, "> %5.0f", played);
+    }
+    std::printf("  level %2d: %s min (%zu/%d; %.1f)\n", kv.first, median, kv.second.size(), o.players,
+                quantile(kv.second, 0.5));
   }
-  for (const auto& kv : sceneAt)
-    std::printf("  %d scenes open: %7.1f min (%zu/%d)\n", kv.first, quantile(kv.second, 0.5), kv.second.size(), o.players);
+  printRewards(o, all);
+  printPurchases(o, all);
 
   if (!o.csv.empty()) {
     std::ofstream out(o.csv);
