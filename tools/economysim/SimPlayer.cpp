@@ -265,10 +265,11 @@ void noteRung(SessionResult& r, int rung, double minute) {
 // when it is affordable, else the next cannon rung, as often as the pearls last. The panels'
 // own touch handlers decide and pay.
 void buyUnlocks(Run& run, SessionResult& r, double minute) {
-  engine::Scene* stage = engine::Director::getInstance()->getRunningScene();
-  if (!stage) return;
   User* u = User::sharedUser();
   for (int tries = 0; tries < 40; ++tries) {
+    // The running scene is asked again after every frame: a fade may have replaced it.
+    engine::Scene* stage = engine::Director::getInstance()->getRunningScene();
+    if (!stage) return;
     bool bought = false;
     const long long now = engine::Clock::current().unixSeconds();
     if (nextSceneAffordable()) {

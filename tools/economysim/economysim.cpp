@@ -4,6 +4,9 @@
 // gold, pearls, levels and unlocks per session and the minutes to each level; --csv writes
 // the rows, --plot draws the curves.
 #include <cairo.h>
+#include <execinfo.h>
+#include <signal.h>
+#include <ucontext.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +85,27 @@ struct Child {
   int player, session, fd;
 };
 
+// A session that dies leaves its stack in its log (the player's session.log).
+void onCrash(int sig, siginfo_t*, void* context) {
+  void* frames[64];
+  const int n = backtrace(frames, 64);
+  backtrace_symbols_fd(frames, n, 2);
+#if defined(__x86_64__)
+  // A jump to nowhere stops the unwinder at once: the caller's return address is on the stack.
+  const auto* uc = static_cast<const ucontext_t*>(context);
+  const auto rsp = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
+  char line[96];
+  const int len = std::snprintf(line, sizeof line, "pc %p, top of stack %p\n",
+                                reinterpret_cast<void*>(uc->uc_mcontext.gregs[REG_RIP]), *reinterpret_cast<void**>(rsp));
+  if (len > 0 && write(2, line, size_t(len)) < 0) {
+  }
+#else
+  (void)context;
+#endif
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
 // Runs every player's sessions, each player's in order, up to `jobs` processes at a time.
 std::vector<std::vector<SessionResult>> simulate(const Options& o, const fs::path& root) {
   std::vector<std::vector<SessionResult>> results(size_t(o.players), std::vector<SessionResult>(size_t(o.sessions)));
@@ -108,7 +132,12 @@ std::vector<std::vector<SessionResult>> simulate(const Options& o, const fs::pat
       s.policy = o.policy;
       // The game talks on stdout and stderr; the numbers go through the pipe.
       if (FILE* quiet = std::freopen("/dev/null", "w", stdout)) (void)quiet;
-      if (FILE* log = std::freopen((s.dataDir + "session.log").c_str(), "w", stderr)) setvbuf(log, nullptr, _IOLBF, 0);
+      if (FILE* log = std::freopen((s.dataDir + "session.log").c_str(), "a", stderr)) setvbuf(log, nullptr, _IOLBF, 0);
+      struct sigaction crash = {};
+      crash.sa_sigaction = onCrash;
+      crash.sa_flags = SA_SIGINFO;
+      sigaction(SIGSEGV, &crash, nullptr);
+      sigaction(SIGABRT, &crash, nullptr);
       std::string line = economysim::encode(economysim::playSession(s)) + "\n";
       std::fflush(nullptr);
       size_t off = 0;
@@ -154,8 +183,9 @@ std::vector<std::vector<SessionResult>> simulate(const Options& o, const fs::pat
     SessionResult& r = results[size_t(c.player)][size_t(c.session)];
     if (!economysim::decode(text, &r)) {
       r = SessionResult();
-      r.error = WIFSIGNALED(status) ? "the session died of signal " + std::to_string(WTERMSIG(status))
-                                    : "the session gave no result";
+      r.error = (WIFSIGNALED(status) ? "the session died of signal " + std::to_string(WTERMSIG(status))
+                                     : std::string("the session gave no result")) +
+                " (player " + std::to_string(c.player) + ", session " + std::to_string(c.session + 1) + ")";
     }
     busy[size_t(c.player)] = false;
     fill();
