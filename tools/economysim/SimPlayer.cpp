@@ -46,6 +46,8 @@
 #include "shell/Global.h"
 #include "shell/SceneManager.h"
 #include "shell/Singleton.h"
+#include "frontend/NoEnoughNoticeLayer.h"
+#include "shooting/Bullet_Layer.h"
 #include "shooting/ButtonLayer.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/SkillButton.h"
@@ -201,6 +203,17 @@ void stillShadows() {
     engine::Node* shadow = f->sprite->getChildByTag(FishSprite::kTagShadow);
     if (shadow && shadow->numberOfRunningActions() > 0) shadow->stopAllActions();
   }
+}
+
+// The gold-shortage notice is modal: a player closes it (Back, as its close button) and plays on;
+// left open, it would take every later tap of the session.
+bool closeGoldNotice() {
+  Game_Scene* s = playScene();
+  if (!s || !s->buttonLayer) return false;
+  auto* notice = dynamic_cast<NoEnoughNoticeLayer*>(s->buttonLayer->getChildByTag(Bullet_Layer::kTagNotice));
+  if (!notice) return false;
+  notice->keyBackClicked();
+  return true;
 }
 
 // A claimable relief button is tapped, the way a broke player reaches for it.
@@ -512,7 +525,8 @@ SessionResult playSession(const SessionSetup& setup) {
   engine::Vec2 cannon = s->roleLayer ? s->roleLayer->get_bow_world_position() : engine::Vec2(400, 0);
   const int total = static_cast<int>(setup.minutes * 60 / kFrame + 0.5);
   const int review = std::max(1, static_cast<int>(setup.policy.reviewSeconds / kFrame + 0.5));
-  const int shots0 = u->getFireCount();
+  int shots0 = u->getFireCount();
+  long long shotsBefore = 0;  // of the plays left for the scene selection
   std::mt19937 dice(setup.seed ^ 0x9e3779b9u);
   int level = u->getLevel();
   Watch watch;
@@ -529,8 +543,10 @@ SessionResult playSession(const SessionSetup& setup) {
           r.error = "the scene selection did not open";
           return r;
         }
+        shotsBefore += u->getFireCount() - shots0;
         buyUnlocks(run, r, minute);
         if (!startPlay()) return r;
+        shots0 = u->getFireCount();
         r.playedScene = scene;
         s = playScene();
         sceneMin = sceneMinMultiplier(scene);
@@ -549,7 +565,8 @@ SessionResult playSession(const SessionSetup& setup) {
       }
       if (!setup.renderer) stillShadows();
       engine::Vec2 target;
-      if (tapRelief()) ++r.reliefTaps;
+      if (closeGoldNotice()) ++r.noticesClosed;
+      else if (tapRelief()) ++r.reliefTaps;
       else if (chooseTarget(setup.policy.aim, cannon, dice, &target)) tap(target);
     }
     maybeBuySkill(setup.policy, f + 1);
@@ -588,7 +605,7 @@ SessionResult playSession(const SessionSetup& setup) {
   const long long now = engine::Clock::current().unixSeconds();
   for (int id : u->getUnlockSceneIds())
     if (!u->isSceneLocked(id, now)) ++r.scenesOpen;
-  r.shots = u->getFireCount() - shots0;
+  r.shots = shotsBefore + u->getFireCount() - shots0;
   r.brokeAtEnd = u->getGold() < kBrokeShots * sceneMin;
   r.ok = true;
   return r;
@@ -599,7 +616,7 @@ std::string encode(const SessionResult& r) {
   o << (r.ok ? 1 : 0) << ' ' << r.gold << ' ' << r.pearls << ' ' << r.exp << ' ' << r.level << ' '
     << r.topMultiplier << ' ' << r.scenesOpen << ' ' << r.playedScene << ' ' << r.shots << ' ' << r.framesBroke
     << ' ' << (r.brokeAtEnd ? 1 : 0) << ' ' << r.frames << ' ' << r.scenesBought << ' ' << r.rungsBought << ' '
-    << r.reliefTaps << ' ' << r.dailyGold << ' '
+    << r.reliefTaps << ' ' << r.noticesClosed << ' ' << r.dailyGold << ' '
     << r.levelUps.size();
   for (const auto& l : r.levelUps) o << ' ' << l.first << ' ' << l.second;
   o << ' ' << r.moments.size();
@@ -613,7 +630,7 @@ bool decode(const std::string& line, SessionResult* r) {
   int ok = 0, broke = 0;
   size_t ups = 0;
   if (!(in >> ok >> r->gold >> r->pearls >> r->exp >> r->level >> r->topMultiplier >> r->scenesOpen >>
-        r->playedScene >> r->shots >> r->framesBroke >> broke >> r->frames >> r->scenesBought >> r->rungsBought >> r->reliefTaps >> r->dailyGold >> ups))
+        r->playedScene >> r->shots >> r->framesBroke >> broke >> r->frames >> r->scenesBought >> r->rungsBought >> r->reliefTaps >> r->noticesClosed >> r->dailyGold >> ups))
     return false;
   if (ups > 1000) return false;
   r->ok = ok == 1;

@@ -72,6 +72,7 @@ struct SessionResult {
   int frames = 0;
   int scenesBought = 0, rungsBought = 0;
   int reliefTaps = 0;      // taps on a claimable relief button
+  int noticesClosed = 0;   // gold-shortage notices the player closed
   long long dailyGold = 0; // the day's login reward, claimed on the scene selection
   std::vector<Moment> moments;  // in the order they came; purchases before the play at minute 0
 };

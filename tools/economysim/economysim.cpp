@@ -436,13 +436,13 @@ int main(int argc, char** argv) {
 
   if (!o.csv.empty()) {
     std::ofstream out(o.csv);
-    out << "player,session,ok,gold,pearls,exp,level,top_multiplier,scenes_open,played_scene,shots,frames_broke,broke_at_end,relief_taps,daily_gold,note\n";
+    out << "player,session,ok,gold,pearls,exp,level,top_multiplier,scenes_open,played_scene,shots,frames_broke,broke_at_end,relief_taps,notices_closed,daily_gold,note\n";
     for (size_t p = 0; p < all.size(); ++p)
       for (size_t k = 0; k < all[p].size(); ++k) {
         const SessionResult& r = all[p][k];
         out << p << ',' << k + 1 << ',' << r.ok << ',' << r.gold << ',' << r.pearls << ',' << r.exp << ',' << r.level
             << ',' << r.topMultiplier << ',' << r.scenesOpen << ',' << r.playedScene << ',' << r.shots << ','
-            << r.framesBroke << ',' << r.brokeAtEnd << ',' << r.reliefTaps << ',' << r.dailyGold << ",\"" << r.error << "\"\n";
+            << r.framesBroke << ',' << r.brokeAtEnd << ',' << r.reliefTaps << ',' << r.noticesClosed << ',' << r.dailyGold << ",\"" << r.error << "\"\n";
       }
   }
   if (!o.plot.empty()) drawPlot(o, all, o.plot);
