@@ -535,8 +535,12 @@ SessionResult playSession(const SessionSetup& setup) {
   for (int f = 0; f < total; ++f) {
     const double minute = f * kFrame / 60.0;
     if (setup.policy.buyDuringPlay && f > 0 && f % review == 0) {
-      // A new sea is worth leaving this one for; a session that was given its scene stays.
-      if (setup.scene <= 0 && setup.policy.buyUnlocks && nextSceneAffordable()) {
+      // A new sea is worth leaving this one for, and so is a sea whose lowest multiplier the
+      // gold no longer pays when a shallower one would take it; a session given its scene stays.
+      const bool broke = u->getGold() < kBrokeShots * sceneMin && sceneMinMultiplier(chooseScene(setup.policy)) < sceneMin;
+      const bool buy = setup.policy.buyUnlocks && nextSceneAffordable();
+      if (setup.scene <= 0 && (buy || broke)) {
+        if (broke) ++r.scenesLeftBroke;
         SceneManager::getInstance()->setCurrentSceneType(kSceneSelect);
         if (!runUntil(run, 2000, [] { return SceneManager::getInstance()->getSceneSelectLayer() != nullptr &&
                                               SceneManager::getInstance()->getCurrentSceneType() == kSceneSelect; })) {
@@ -616,7 +620,7 @@ std::string encode(const SessionResult& r) {
   o << (r.ok ? 1 : 0) << ' ' << r.gold << ' ' << r.pearls << ' ' << r.exp << ' ' << r.level << ' '
     << r.topMultiplier << ' ' << r.scenesOpen << ' ' << r.playedScene << ' ' << r.shots << ' ' << r.framesBroke
     << ' ' << (r.brokeAtEnd ? 1 : 0) << ' ' << r.frames << ' ' << r.scenesBought << ' ' << r.rungsBought << ' '
-    << r.reliefTaps << ' ' << r.noticesClosed << ' ' << r.dailyGold << ' '
+    << r.reliefTaps << ' ' << r.noticesClosed << ' ' << r.scenesLeftBroke << ' ' << r.dailyGold << ' '
     << r.levelUps.size();
   for (const auto& l : r.levelUps) o << ' ' << l.first << ' ' << l.second;
   o << ' ' << r.moments.size();
@@ -630,7 +634,7 @@ bool decode(const std::string& line, SessionResult* r) {
   int ok = 0, broke = 0;
   size_t ups = 0;
   if (!(in >> ok >> r->gold >> r->pearls >> r->exp >> r->level >> r->topMultiplier >> r->scenesOpen >>
-        r->playedScene >> r->shots >> r->framesBroke >> broke >> r->frames >> r->scenesBought >> r->rungsBought >> r->reliefTaps >> r->noticesClosed >> r->dailyGold >> ups))
+        r->playedScene >> r->shots >> r->framesBroke >> broke >> r->frames >> r->scenesBought >> r->rungsBought >> r->reliefTaps >> r->noticesClosed >> r->scenesLeftBroke >> r->dailyGold >> ups))
     return false;
   if (ups > 1000) return false;
   r->ok = ok == 1;

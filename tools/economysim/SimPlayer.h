@@ -27,7 +27,8 @@ struct Policy {
   bool buyUnlocks = true;    // scenes and cannon rungs with pearls, before each session
   // A keen player: every reviewSeconds of play, the next scene when the pearls and the cannon
   // allow it (leaving the sea for the scene selection, buying, and playing on in the deepest
-  // open scene), else the next cannon rung through the play's own unlock panel.
+  // open scene), else the next cannon rung through the play's own unlock panel. A player whose
+  // gold no longer pays 10 shots of the sea's lowest multiplier goes back to a shallower sea.
   bool buyDuringPlay = true;
   int reviewSeconds = 15;
   bool withServer = true;    // relief gold and the daily reward from the game's server
@@ -73,6 +74,7 @@ struct SessionResult {
   int scenesBought = 0, rungsBought = 0;
   int reliefTaps = 0;      // taps on a claimable relief button
   int noticesClosed = 0;   // gold-shortage notices the player closed
+  int scenesLeftBroke = 0; // seas left for a shallower one when the gold no longer paid their lowest multiplier
   long long dailyGold = 0; // the day's login reward, claimed on the scene selection
   std::vector<Moment> moments;  // in the order they came; purchases before the play at minute 0
 };

@@ -35,14 +35,14 @@ struct Options {
   double minutes = 30;
   uint32_t seed = 1;
   economysim::Policy policy;
-  std::string plot, csv, resources = fs::path(SEABRISK_RESOURCES_DIR).parent_path().string() + "/";
+  std::string plot, csv, momentsCsv, resources = fs::path(SEABRISK_RESOURCES_DIR).parent_path().string() + "/";
   int64_t day0 = 1767258000;  // 2026-01-01 09:00 UTC; sessions start at 19:00 of their day
 };
 
 const char* kUsage =
     "usage: economysim [--players N] [--sessions S] [--minutes M] [--seed S] [--jobs J]\n"
     "                  [--policy nearest|valuable|random] [--tap-frames N] [--reserve-shots N]\n"
-    "                  [--offline] [--periodic-save] [--csv FILE] [--plot FILE.png]\n";
+    "                  [--offline] [--periodic-save] [--csv FILE] [--moments FILE] [--plot FILE.png]\n";
 
 bool number(const char* text, double lo, double hi, double* out) {
   char* end = nullptr;
@@ -70,6 +70,7 @@ bool parse(int argc, char** argv, Options& o) {
     else if (a == "--policy" && v && economysim::parseAim(v, &o.policy.aim)) ++i;
     else if (a == "--csv" && v) o.csv = argv[++i];
     else if (a == "--plot" && v) o.plot = argv[++i];
+    else if (a == "--moments" && v) o.momentsCsv = argv[++i];
     else if (a == "--resources" && v) o.resources = std::string(argv[++i]) + "/";
     else return false;
   }
@@ -216,8 +217,8 @@ std::map<int, std::vector<double>> minutesToLevels(const Options& o, const std::
 }
 
 // Every player's reward moments on one line of play minutes (sessions end to end), a moment
-// within kMerge of the one before counted with it (a bomb's catches, a level-up with its rung).
-constexpr double kMerge = 5.0 / 60;
+// within kMerge of the one before counted with it (a bomb's catches, a level-up and the rung it opens).
+constexpr double kMerge = 20.0 / 60;
 std::vector<std::vector<std::pair<double, char>>> rewardLines(const Options& o,
                                                               const std::vector<std::vector<SessionResult>>& all) {
   std::vector<std::vector<std::pair<double, char>>> out;
@@ -250,18 +251,23 @@ void printRewards(const Options& o, const std::vector<std::vector<SessionResult>
   for (double to : edges) {
     std::vector<double> gaps, longest;
     std::map<char, std::vector<double>> perHour;
-    for (const auto& line : lines) {
+    for (size_t p = 0; p < lines.size(); ++p) {
+      const auto& line = lines[p];
       double last = from, worst = 0;
       for (const auto& kv : line)
         if (kv.first < from) last = kv.first;
-      std::map<char, int> count;
       for (const auto& kv : line) {
         if (kv.first < from || kv.first >= to) continue;
         gaps.push_back(kv.first - last);
         worst = std::max(worst, kv.first - last);
         last = kv.first;
-        ++count[kv.second == 'C' ? 'S' : kv.second];
       }
+      std::map<char, int> count;  // every moment, merged or not
+      for (size_t k = 0; k < all[p].size(); ++k)
+        for (const auto& m : all[p][k].moments) {
+          const double t = double(k) * o.minutes + m.minute;
+          if (t >= from && t < to) ++count[m.kind == 'C' ? 'S' : m.kind];
+        }
       gaps.push_back(to - last);  // the wait still running at the stretch's end
       worst = std::max(worst, to - last);
       longest.push_back(worst);
@@ -436,14 +442,22 @@ int main(int argc, char** argv) {
 
   if (!o.csv.empty()) {
     std::ofstream out(o.csv);
-    out << "player,session,ok,gold,pearls,exp,level,top_multiplier,scenes_open,played_scene,shots,frames_broke,broke_at_end,relief_taps,notices_closed,daily_gold,note\n";
+    out << "player,session,ok,gold,pearls,exp,level,top_multiplier,scenes_open,played_scene,shots,frames_broke,broke_at_end,relief_taps,notices_closed,seas_left_broke,daily_gold,note\n";
     for (size_t p = 0; p < all.size(); ++p)
       for (size_t k = 0; k < all[p].size(); ++k) {
         const SessionResult& r = all[p][k];
         out << p << ',' << k + 1 << ',' << r.ok << ',' << r.gold << ',' << r.pearls << ',' << r.exp << ',' << r.level
             << ',' << r.topMultiplier << ',' << r.scenesOpen << ',' << r.playedScene << ',' << r.shots << ','
-            << r.framesBroke << ',' << r.brokeAtEnd << ',' << r.reliefTaps << ',' << r.noticesClosed << ',' << r.dailyGold << ",\"" << r.error << "\"\n";
+            << r.framesBroke << ',' << r.brokeAtEnd << ',' << r.reliefTaps << ',' << r.noticesClosed << ',' << r.scenesLeftBroke << ',' << r.dailyGold << ",\"" << r.error << "\"\n";
       }
+  }
+  if (!o.momentsCsv.empty()) {
+    std::ofstream out(o.momentsCsv);
+    out << "player,session,kind,what,minute\n";
+    for (size_t p = 0; p < all.size(); ++p)
+      for (size_t k = 0; k < all[p].size(); ++k)
+        for (const auto& m : all[p][k].moments)
+          out << p << ',' << k + 1 << ',' << m.kind << ',' << m.what << ',' << m.minute << '\n';
   }
   if (!o.plot.empty()) drawPlot(o, all, o.plot);
   std::error_code ec;

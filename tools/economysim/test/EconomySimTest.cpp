@@ -127,9 +127,9 @@ TEST(EconomySim, AResultLineRoundTrips) {
   EXPECT_EQ(back.levelUps, r.levelUps);
   EXPECT_EQ(back.moments, r.moments);
   EXPECT_FALSE(economysim::decode("garbage", &back));
-  EXPECT_FALSE(economysim::decode("1 2 3 4 5 6 7 8 9 10 0 100 0 0 0 0 0 5000000", &back)) << "a count past any real session";
-  EXPECT_FALSE(economysim::decode("1 2 3 4 5 6 7 8 9 10 0 100 0 0 0 0 0 0 1 X 1 0.5 |", &back)) << "no such moment";
-  EXPECT_FALSE(economysim::decode("1 2 3 4 5 6 7 8 9 10 0 100 0 0 0 0 0 0 2000000 |", &back)) << "too many moments";
+  EXPECT_FALSE(economysim::decode("1 2 3 4 5 6 7 8 9 10 0 100 0 0 0 0 0 0 5000000", &back)) << "a count past any real session";
+  EXPECT_FALSE(economysim::decode("1 2 3 4 5 6 7 8 9 10 0 100 0 0 0 0 0 0 0 1 X 1 0.5 |", &back)) << "no such moment";
+  EXPECT_FALSE(economysim::decode("1 2 3 4 5 6 7 8 9 10 0 100 0 0 0 0 0 0 0 2000000 |", &back)) << "too many moments";
 }
 
 }  // namespace
