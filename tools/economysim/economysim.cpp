@@ -339,8 +339,8 @@ void drawPlot(const Options& o, const std::vector<std::vector<SessionResult>>& a
   cairo_move_to(cr, W / 2 - 80, H - 12);
   cairo_show_text(cr, "minutes of play (all sessions)");
   cairo_set_font_size(cr, 15);
-  std::snprintf(text, sizeof text, "Level reached: median and 10th-90th percentile, %d players, %s aim", o.players,
-                economysim::aimName(o.policy.aim));
+  std::snprintf(text, sizeof text, "Level reached: median and 10th-90th percentile, %d players, %s aim, seed %u",
+                o.players, economysim::aimName(o.policy.aim), o.seed);
   cairo_move_to(cr, L, 25);
   cairo_show_text(cr, text);
   // The band and the median, level by level.
@@ -359,6 +359,31 @@ void drawPlot(const Options& o, const std::vector<std::vector<SessionResult>>& a
     cairo_move_to(cr, X(0), Y(1));
     for (const auto& r : rows) cairo_line_to(cr, X(r.second.p50), Y(r.first));
     cairo_stroke(cr);
+  }
+  // Each scene's purchase, at the median of the players who bought it.
+  std::map<int, std::vector<double>> bought;
+  for (const auto& player : all) {
+    std::map<int, double> mine;
+    for (size_t k = 0; k < player.size(); ++k)
+      for (const auto& m : player[k].moments)
+        if (m.kind == 'S' && !mine.count(m.what)) mine[m.what] = double(k) * o.minutes + m.minute;
+    for (const auto& kv : mine) bought[kv.first].push_back(kv.second);
+  }
+  cairo_set_font_size(cr, 12);
+  for (const auto& kv : bought) {
+    if (kv.second.size() * 2 < size_t(o.players)) continue;
+    const double x = X(quantile(kv.second, 0.5));
+    cairo_set_source_rgb(cr, 0.85, 0.45, 0.1);
+    cairo_set_line_width(cr, 1.5);
+    const double dash[] = {5, 4};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_move_to(cr, x, T + 20);
+    cairo_line_to(cr, x, H - B);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    std::snprintf(text, sizeof text, "scene %d bought", kv.first);
+    cairo_move_to(cr, x + 4, T + 32);
+    cairo_show_text(cr, text);
   }
   // Session boundaries.
   cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 0.5);
