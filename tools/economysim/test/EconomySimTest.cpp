@@ -87,13 +87,17 @@ TEST(EconomySim, DrawnAndUndrawnPlayGiveTheSameRecord) {
     EXPECT_GT(bare.level, 1);
     // The keen player buys the second rung through the play's own panel at the first look
     // after level 2, and the level-up is one of the moments.
-    bool rung = false, levelUp = false;
+    // The day's first relief is claimable at once, and its notice is a moment too.
+    bool rung = false, levelUp = false, relief = false;
     for (const auto& m : bare.moments) {
       rung = rung || (m.kind == 'C' && m.what == 2);
       levelUp = levelUp || (m.kind == 'L' && m.what == 2);
+      relief = relief || m.kind == 'R';
     }
     EXPECT_TRUE(rung);
     EXPECT_TRUE(levelUp);
+    EXPECT_TRUE(relief);
+    EXPECT_GE(bare.reliefTaps, 1);
     EXPECT_EQ(bare.rungsBought, 1);
     fs::remove_all(a);
     fs::remove_all(b);
