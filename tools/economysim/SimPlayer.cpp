@@ -74,8 +74,8 @@ bool parseAim(const std::string& text, Aim* out) {
 namespace {
 
 constexpr double kFrame = GameApp::kAnimationInterval;
-constexpr long long kBrokeShots = 10;
-constexpr size_t kMaxMoments = 1000000;  // a line claiming more is no session's  // broke: fewer than this many shots at the scene's lowest multiplier
+constexpr long long kBrokeShots = 10;  // broke: fewer than this many shots at the scene's lowest multiplier
+constexpr size_t kMaxMoments = 1000000;  // a result line claiming more is no session's
 
 // The server answers on its own thread: a frame that went on without a late answer would
 // shift every random draw after it, so the same seed could play differently from run to run.
