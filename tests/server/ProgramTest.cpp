@@ -153,6 +153,11 @@ TEST(ServerProgram, SettingsFile) {
       {"[Nowhere]\nX = 1\n", "unknown section"},
       {"[Version]\nNEWEST = 1\n", "unknown key"},
       {"just words\n", "expected key = value"},
+      // An empty table is a mistake to report, never the built-in rows kept without a word.
+      {"[Relief]\n", "[Relief] has no rows"},
+      {"[Relief]\n# 1 = 0\n[Limits]\nRATE_BURST = 3\n", "[Relief] has no rows"},
+      {"[Relief]\n1 = 0\n[Relief]\n1 = 5\n", "a second [Relief]"},
+      {"[Server]\nMETRICS_PORT = 99999\n", "METRICS_PORT must be"},
   };
   for (const Case& b : bad) {
     std::ofstream(conf) << b.text;
@@ -160,6 +165,13 @@ TEST(ServerProgram, SettingsFile) {
     EXPECT_FALSE(d.readFile(conf, &err)) << b.text;
     EXPECT_NE(err.find(b.says), std::string::npos) << err;
   }
+  seaserver::Config shipped;
+  EXPECT_TRUE(shipped.readFile(SEABRISK_SOURCE_DIR "/server/seabrisk-server.conf", &err)) << err;
+  seaserver::Config publicMetrics;
+  publicMetrics.dataDir = "/tmp";
+  publicMetrics.metricsPort = 9100;
+  publicMetrics.metricsListen = "0.0.0.0";
+  EXPECT_FALSE(publicMetrics.validate(&err)) << "the metrics stay on loopback";
   seaserver::Config zeroWait;
   zeroWait.dataDir = "/tmp";
   zeroWait.reliefWaits = {0, 0};
