@@ -477,7 +477,7 @@ void ApiServer::Impl::accept(tcp::acceptor& a, bool metricsPort) {
 void ApiServer::Impl::log(const std::string& method, const std::string& target, const Reply& r) {
   if (settings()->quiet) return;
   std::string path = decode(std::string_view(target).substr(0, target.find('?')), false);
-  if (path == "/health" && r.status == 200) return;  // balancers ask every few seconds
+  if ((path == "/health" || path == "/metrics") && r.status == 200) return;  // asked every few seconds
   const bool isApi = path == "/api.php";
   if (!(isApi || path.rfind("/img/", 0) == 0 || path == "/health" || path == "/metrics")) path = "(other)";
   // Path and action only: the query holds the device id and its signature.
