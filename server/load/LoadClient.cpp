@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,11 +37,13 @@ struct Options {
   // client polls every pollInterval seconds.
   int slow = 0;
   double pollInterval = 0.5;
+  // Where to write each granted claim ("device level"), for checking against the database.
+  std::string acks;
 };
 
 const char* kUsage =
     "Usage: seabrisk-load --port N [--action login|relief|relief-claim|today|version] [--clients N]\n"
-    "                     [--requests N] [--seconds S] [--devices N] [--label TEXT]\n"
+    "                     [--requests N] [--seconds S] [--devices N] [--label TEXT] [--acks FILE]\n"
     "       seabrisk-load --port N --slow N [--seconds S] [--poll-interval S]\n"
     "Sends requests to seabrisk-server on 127.0.0.1 and prints requests/s, p50 and p99.\n"
     "With --slow: N connections (from 127.0.1.x, 127.0.2.x, ...) trickle a request a byte a second,\n"
@@ -65,6 +68,7 @@ bool parse(int argc, char** argv, Options& o) {
     else if (a == "--devices") o.devices = std::atoi(v);
     else if (a == "--label") o.label = v;
     else if (a == "--slow") o.slow = std::atoi(v);
+    else if (a == "--acks") o.acks = v;
     else if (a == "--poll-interval") o.pollInterval = std::atof(v);
     else return false;
   }
@@ -202,6 +206,8 @@ int main(int argc, char** argv) {
   std::atomic<long> next{0};
   std::atomic<long> failures{0};
   std::vector<std::vector<double>> latencies(static_cast<size_t>(o.clients));
+  std::vector<std::vector<std::string>> granted(static_cast<size_t>(o.clients));
+  std::vector<std::map<int, long>> codes(static_cast<size_t>(o.clients));
   const auto start = std::chrono::steady_clock::now();
   const auto deadline = start + std::chrono::duration<double>(o.seconds);
   std::vector<std::thread> threads;
@@ -222,6 +228,13 @@ int main(int argc, char** argv) {
         auto res = cli.Post(target(o.action, id).c_str(), "", "application/x-www-form-urlencoded");
         auto t1 = std::chrono::steady_clock::now();
         if (!res || res->status != 200) ++failures;
+        ++codes[static_cast<size_t>(t)][res ? res->status : 0];
+        if (!o.acks.empty() && res && res->status == 200 && res->body.find("\"status\":\"1\"") != std::string::npos) {
+          // {"can_subistence_lev":"N",...}: the level this claim was granted
+          size_t at = res->body.find("\"can_subistence_lev\":\"");
+          std::string level = at == std::string::npos ? "-" : res->body.substr(at + 22, res->body.find('"', at + 22) - at - 22);
+          granted[static_cast<size_t>(t)].push_back(std::string(id) + " " + level);
+        }
         mine.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       }
     });
@@ -236,6 +249,20 @@ int main(int argc, char** argv) {
     size_t i = static_cast<size_t>(p * static_cast<double>(all.size() - 1) + 0.5);
     return all[std::min(i, all.size() - 1)];
   };
+  if (!o.acks.empty()) {
+    FILE* f = std::fopen(o.acks.c_str(), "w");
+    for (auto& g : granted)
+      for (auto& line : g) std::fprintf(f ? f : stderr, "%s\n", line.c_str());
+    if (f) std::fclose(f);
+  }
+  if (failures.load() > 0) {
+    std::map<int, long> all;
+    for (auto& c : codes)
+      for (auto& kv : c) all[kv.first] += kv.second;
+    std::fprintf(stderr, "answers by HTTP status (0: none):");
+    for (auto& kv : all) std::fprintf(stderr, " %d=%ld", kv.first, kv.second);
+    std::fprintf(stderr, "\n");
+  }
   std::printf("%-28s %8zu requests %6.2f s %9.0f req/s  p50 %6.3f ms  p99 %7.3f ms  failed %ld\n",
               (o.label.empty() ? o.action : o.label).c_str(), all.size(), elapsed,
               elapsed > 0 ? static_cast<double>(all.size()) / elapsed : 0.0, pct(0.50), pct(0.99), failures.load());
