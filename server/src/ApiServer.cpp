@@ -453,12 +453,14 @@ void ApiServer::Impl::release(const std::string& addr) {
 void ApiServer::Impl::accept(tcp::acceptor& a, bool metricsPort) {
   a.async_accept(net::make_strand(ioc), [this, &a, metricsPort](beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted || !a.is_open()) return;
-    if (ec) {
-      // Out of descriptors, most likely: try again shortly rather than spin.
+    if (ec == net::error::no_descriptors || ec.value() == ENFILE || ec == net::error::no_buffer_space ||
+        ec == net::error::no_memory) {
+      // Out of descriptors or memory: try again shortly rather than spin.
       auto timer = std::make_shared<net::steady_timer>(ioc, std::chrono::milliseconds(50));
       timer->async_wait([this, &a, metricsPort, timer](beast::error_code) { accept(a, metricsPort); });
       return;
     }
+    if (ec) return accept(a, metricsPort);  // that client gave up before it was taken
     beast::error_code e2;
     socket.set_option(tcp::no_delay(true), e2);
     auto peer = socket.remote_endpoint(e2);
@@ -732,6 +734,12 @@ void ApiServer::stop() {
     if (s.acceptor) s.acceptor->close(ec);
     if (s.metricsAcceptor) s.metricsAcceptor->close(ec);
   });
+  // Requests under way get their answers (with "Connection: close") for up to 5 s.
+  if (s.running) {
+    const auto until = steady::now() + std::chrono::seconds(5);
+    while (s.inFlight.load() > 0 && steady::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // their writes
+  }
   s.ioc.stop();
 }
 
