@@ -203,18 +203,23 @@ TEST_F(Http, SlowClientsNeverStarveTheOthers) {
   c.rateBurst = 0;  // the poller is one device asking often
   c.ratePerSecond = 0;
   start(c);
-  // Forty connections from their own address, each trickling a request head a byte at a
-  // time: five times the request threads. Each must be closed by its deadline.
+  // Forty connections from their own address, trickling a byte at a time: half of them a
+  // request head, half a body after a whole head. Ten times the request threads, and each
+  // must be closed by its deadline.
   constexpr int kSlow = 40;
   std::atomic<int> cut{0}, running{kSlow};
   std::vector<std::thread> slow;
   for (int i = 0; i < kSlow; ++i) {
     slow.emplace_back([&, i] {
       RawConnection conn(server_->port(), "127.0.0.2");
-      const std::string head = "POST " + kLogin + " HTTP/1.1\r\nHost: slow\r\nX-Pad: " + std::string(200, 'p');
+      std::string bytes = "POST " + kLogin + " HTTP/1.1\r\nHost: slow\r\nX-Pad: " + std::string(200, 'p');
+      if (i % 2) {
+        conn.send("POST " + kLogin + " HTTP/1.1\r\nHost: slow\r\nContent-Length: 4000\r\n\r\n");
+        bytes = std::string(4000, 'b');
+      }
       const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       for (size_t k = 0; conn.connected() && std::chrono::steady_clock::now() < giveUp; ++k) {
-        if (!conn.send(head.substr(k % head.size(), 1))) break;
+        if (!conn.send(bytes.substr(k % bytes.size(), 1))) break;
         conn.readUntilClosed(250 + (i % 5) * 50);  // a little over a byte every quarter second
         if (conn.closedByServer()) break;
       }
@@ -222,6 +227,9 @@ TEST_F(Http, SlowClientsNeverStarveTheOthers) {
       --running;
     });
   }
+  // Idle connections that never send a byte cost no thread either.
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  for (int i = 0; i < 20; ++i) idle.push_back(std::make_unique<RawConnection>(server_->port(), "127.0.0.6"));
   // Meanwhile a game polls on one kept-alive connection: every poll is answered.
   int polls = 0, answered = 0;
   httplib::Client cli("127.0.0.1", server_->port());
