@@ -176,6 +176,12 @@ TEST_F(Http, KeptAliveRequestsAndAChunkedBodyAreServedInTurn) {
   EXPECT_EQ(statusOf(conn.readAnswer()), 200);
   ASSERT_TRUE(conn.send(head + "Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n"));
   EXPECT_EQ(statusOf(conn.readAnswer()), 200);
+  // A client that waits to be asked for its body is asked.
+  ASSERT_TRUE(conn.send(head + "Expect: 100-continue\r\nContent-Length: 3\r\n"
+                               "Content-Type: application/x-www-form-urlencoded\r\n\r\n"));
+  EXPECT_EQ(statusOf(conn.readAnswer()), 100);
+  ASSERT_TRUE(conn.send("x=1"));
+  EXPECT_EQ(statusOf(conn.readAnswer()), 200);
   ASSERT_TRUE(conn.send("GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
   const std::string last = conn.readUntilClosed();
   EXPECT_EQ(statusOf(last), 200) << last;
