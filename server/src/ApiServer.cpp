@@ -210,7 +210,7 @@ struct ApiServer::Impl {
   std::optional<tcp::acceptor> acceptor, metricsAcceptor;
   int port = 0, metricsPortNo = 0;
   std::atomic<bool> running{false}, stopped{false};
-  std::atomic<int> inFlight{0};
+  std::atomic<int> inFlight{0}, inlineRunning{0};
 };
 
 namespace {
@@ -342,17 +342,29 @@ class Session : public std::enable_shared_from_this<Session> {
       return finish(std::move(r));
     }
     server_.inFlight.fetch_add(1);
+    // While another event thread is free for the sockets, this one runs the action itself:
+    // two thread hand-offs cost more than a short statement. Else a worker runs it.
+    if (server_.inlineRunning.fetch_add(1) < server_.ioThreads - 1) {
+      Reply r = run();
+      server_.inlineRunning.fetch_sub(1);
+      server_.inFlight.fetch_sub(1);
+      return finish(std::move(r));
+    }
+    server_.inlineRunning.fetch_sub(1);
     net::post(server_.workers, [self = shared_from_this()] {
-      Reply r;
-      try {
-        r = self->server_.handle(self->request_, self->metricsPort_);
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s internal error: %s\n", timestamp().c_str(), e.what());
-        r = refuse(500, "internal error", nullptr);
-      }
+      Reply r = self->run();
       self->server_.inFlight.fetch_sub(1);
       net::post(self->stream_.get_executor(), [self, r = std::move(r)]() mutable { self->finish(std::move(r)); });
     });
+  }
+
+  Reply run() {
+    try {
+      return server_.handle(request_, metricsPort_);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s internal error: %s\n", timestamp().c_str(), e.what());
+      return refuse(500, "internal error", nullptr);
+    }
   }
 
   void finish(Reply r) {
