@@ -47,7 +47,7 @@ const char* kHelp =
     "                    Give a password through ~/.pgpass or PGPASSWORD, not the URL.\n"
     "  --config FILE     settings file (default DATA_DIR/seabrisk-server.conf when it exists)\n"
     "  --img-dir DIR     folder served under img/ (default DATA_DIR/img)\n"
-    "  --threads N       request threads and database connections (default 8)\n"
+    "  --threads N       workers for the actions and database connections (default 8)\n"
     "  --port-file FILE  write the port listened on to FILE once listening\n"
     "  --metrics-port N  serve /metrics (Prometheus text) on 127.0.0.1:N (0 picks a free one)\n"
     "  --quiet           no line per request\n"
