@@ -268,25 +268,27 @@ TEST_F(Http, ConnectionsOverTheCapsAreToldToComeBack) {
     conn.send("POST " + kLogin + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     return conn.readUntilClosed();
   };
-  // The server may see the held ones a moment after connect() returns: wait for the refusal.
-  std::string refused;
-  for (int i = 0; i < 200 && statusOf(refused) != 503; ++i) refused = tryFrom("127.0.0.3");
+  // Until the status wanted comes, or a bound no healthy run nears: the server counts a
+  // connection a moment after connect() returns, and one given back once it reads the close.
+  auto until = [&](int status, const char* from) {
+    std::string got;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (statusOf(got = tryFrom(from)) != status && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return got;
+  };
+  std::string refused = until(503, "127.0.0.3");
   EXPECT_EQ(statusOf(refused), 503) << refused;
   EXPECT_NE(refused.find("Retry-After: 1"), std::string::npos) << refused;
   EXPECT_NE(bodyOf(refused).find("server busy"), std::string::npos);
   EXPECT_EQ(statusOf(tryFrom("127.0.0.1")), 200) << "another address is still served";
   // Three more from elsewhere fill the server: then every address is told.
   for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawConnection>(server_->port(), "127.0.0.4"));
-  std::string full;
-  for (int i = 0; i < 200 && statusOf(full) != 503; ++i) full = tryFrom("127.0.0.5");
+  std::string full = until(503, "127.0.0.5");
   EXPECT_EQ(statusOf(full), 503) << full;
   // A connection given back makes room again.
   held.front()->close();
-  std::string again;
-  for (int i = 0; i < 200 && statusOf(again) != 200; ++i) {
-    again = tryFrom("127.0.0.3");
-    if (statusOf(again) != 200) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  std::string again = until(200, "127.0.0.3");
   EXPECT_EQ(statusOf(again), 200) << again;
 }
 
