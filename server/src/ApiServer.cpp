@@ -38,6 +38,8 @@ constexpr auto kWriteTimeout = std::chrono::seconds(10);
 // After refusing a request whose body is still coming, the rest is read and dropped for a
 // moment, so the client sees the answer rather than a reset.
 constexpr auto kLingerTime = std::chrono::seconds(2);
+// Connections over the caps that are answered 503 at once; beyond, they are closed unanswered.
+constexpr int kMaxRefusing = 1024;
 
 double monotonicSeconds() { return std::chrono::duration<double>(steady::now().time_since_epoch()).count(); }
 
@@ -211,6 +213,7 @@ struct ApiServer::Impl {
   int port = 0, metricsPortNo = 0;
   std::atomic<bool> running{false}, stopped{false};
   std::atomic<int> inFlight{0}, inlineRunning{0};
+  std::atomic<int> refusing{0};  // connections being told 503, over the caps
 };
 
 namespace {
@@ -225,12 +228,15 @@ class Session : public std::enable_shared_from_this<Session> {
   ~Session() {
     server_.metrics.connectionClosed();
     if (counted_) server_.release(addr_);
+    if (refusal_) server_.refusing.fetch_sub(1);
   }
 
   void start() { waitForRequest(); }
 
   // Over the connection caps: one answer and the connection ends.
   void refuseConnection() {
+    refusal_ = true;
+    server_.refusing.fetch_add(1);
     server_.metrics.refusal("too_many_connections");
     Reply r = refuse(503, "server busy", "too_many_connections");
     r.retryAfter = true;
@@ -433,6 +439,7 @@ class Session : public std::enable_shared_from_this<Session> {
   bool metricsPort_;
   std::string addr_;
   bool counted_;
+  bool refusal_ = false;
   beast::flat_buffer buffer_{1 << 20};
   std::optional<http::request_parser<http::string_body>> parser_;
   http::request<http::string_body> request_;
@@ -481,8 +488,10 @@ void ApiServer::Impl::accept(tcp::acceptor& a, bool metricsPort) {
       std::make_shared<Session>(*this, std::move(socket), true, addr, false)->start();
     } else if (admit(addr)) {
       std::make_shared<Session>(*this, std::move(socket), false, addr, true)->start();
-    } else {
+    } else if (refusing.load() < kMaxRefusing) {
       std::make_shared<Session>(*this, std::move(socket), false, addr, false)->refuseConnection();
+    } else {
+      metrics.refusal("too_many_connections");  // a flood: not even an answer
     }
     accept(a, metricsPort);
   });
