@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "HttpStrict.h"
 #include "ServerFixture.h"
 #include "apisign/ApiSign.h"
 
@@ -402,6 +403,40 @@ TEST_F(Http, AReloadChangesTheReliefTableForTheNextRequests) {
   c.port = 1;
   server_->reload(c, &kept);
   EXPECT_EQ(kept, "address and port");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StrictHead, AcceptsPlainHeadsAndReadsTheirFraming) {
+  struct Case { const char* head; const char* method; const char* target; bool hasLength; uint64_t length; bool chunked; };
+  const Case cases[] = {
+      {"GET /health HTTP/1.1\r\nHost: x\r\n\r\n", "GET", "/health", false, 0, false},
+      {"POST /api.php?a=b HTTP/1.0\r\ncontent-length:   12  \r\n\r\n", "POST", "/api.php?a=b", true, 12, false},
+      {"POST / HTTP/1.1\r\nTransfer-Encoding: Chunked\r\nX-Empty:\r\n\r\n", "POST", "/", false, 0, true},
+      {"PUT /x HTTP/1.1\r\nContent-Length: 000\r\nX-Tab:\tvalue\r\n\r\n", "PUT", "/x", true, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    seaserver::StrictHead h;
+    std::string why;
+    ASSERT_TRUE(seaserver::checkHead(c.head, h, &why)) << why;
+    EXPECT_EQ(h.method, c.method);
+    EXPECT_EQ(h.target, c.target);
+    EXPECT_EQ(h.hasLength, c.hasLength);
+    EXPECT_EQ(h.contentLength, c.length);
+    EXPECT_EQ(h.chunked, c.chunked);
+  }
+  seaserver::StrictHead h;
+  EXPECT_FALSE(seaserver::checkHead("GET / HTTP/1.1\r\nHost: x\r\n", h, nullptr)) << "no empty line yet";
+  EXPECT_FALSE(seaserver::checkHead("POST / HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n", h, nullptr))
+      << "chunked coding is HTTP/1.1's";
+  EXPECT_FALSE(seaserver::checkHead("GET /a\x01 HTTP/1.1\r\n\r\n", h, nullptr));
+  static const char kNul[] = "GET / HTTP/1.1\r\nX: a\0b\r\n\r\n";
+  std::string why;
+  EXPECT_FALSE(seaserver::checkHead(std::string_view(kNul, sizeof kNul - 1), h, &why));
+  EXPECT_EQ(why, "NUL in the head");
 }
 
 }  // namespace
