@@ -57,111 +57,195 @@ std::string resourceRoot() {
 
 }  // namespace
 
-std::string usage(const std::string& gameFlags) {
-  std::string u =
-      "usage: seabrisk [flags]\n"
-      "  --headless[=MODE]     no window; MODE is soft (software renderer, exact pixels, the\n"
-      "                        default), gl (offscreen OpenGL, fast) or none (nothing drawn, the\n"
-      "                        fastest play); the clock steps by the frame interval\n"
-      "  --frames N            run N frames, then quit (headless default 60)\n"
-      "  --screenshot FILE     write the last frame as a PNG\n"
-      "  --seed N              seed the engine's random source\n"
-      "  --data-dir DIR        writable folder for the save file, settings and downloads\n"
-      "  --example             show the engine's example scene\n"
-      "  --stats               at exit, print the frame times of logic and of drawing\n"
-      "  --script FILE         play the commands of FILE into the game (see the README);\n"
-      "                        headless, the run ends with the script\n"
-      "  --record FILE         write what you do in the window as such a script, to replay\n"
-      "                        with the same --seed\n"
-      "  --soak SECONDS        play that long on simulated time with random taps, holds and\n"
-      "                        skill taps, sampling live nodes, textures and memory (headless,\n"
-      "                        none unless another mode is given; seed 1 unless --seed)\n"
-      "  --version             the game's version\n"
-      "  --help                this text\n"
-      "keys in the window: F11 full screen, M sound off and on, - and + the multiplier,\n"
-      "Escape back\n";
-  return u + gameFlags;
+std::string inputHelp() {
+  return "keys in the window: F11 full screen, M sound off and on, - and + the multiplier,\n"
+         "Escape back\n";
 }
 
-bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    return false;
+namespace {
+
+bool refuse(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+// A row whose value is a whole number within bounds.
+Flag count(const char* name, const char* value, const char* help, long long lo, long long hi, const char* why,
+           std::function<void(Options&, long long)> set) {
+  return Flag{name, value, help, [=](Options& o, const std::string& v, std::string* e) {
+                long long n;
+                if (!parseInt(v, lo, hi, n)) return refuse(e, why);
+                set(o, n);
+                return true;
+              }};
+}
+
+// A row whose value is a file or folder name.
+Flag path(const char* name, const char* value, const char* help, const char* why, std::string Options::*field) {
+  return Flag{name, value, help, [=](Options& o, const std::string& v, std::string* e) {
+                if (v.empty()) return refuse(e, why);
+                o.*field = v;
+                return true;
+              }};
+}
+
+Flag toggle(const char* name, const char* help, bool Options::*field) {
+  return Flag{name, "", help, [=](Options& o, const std::string&, std::string*) {
+                o.*field = true;
+                return true;
+              }};
+}
+
+// Levenshtein distance, for "did you mean".
+size_t distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diag = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diag = up;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+const std::vector<Flag>& hostFlags() {
+  static const std::vector<Flag> rows = {
+      {"--headless", "[=MODE]",
+       "no window; MODE is soft (software renderer, exact pixels, the\n"
+       "default), gl (offscreen OpenGL, fast) or none (nothing drawn, the\n"
+       "fastest play); the clock steps by the frame interval; silent\n"
+       "unless --sound",
+       [](Options& o, const std::string& kind, std::string* e) {
+         if (kind.empty() || kind == "soft" || kind == "software") o.headless = Headless::Software;
+         else if (kind == "gl") o.headless = Headless::GL;
+         else if (kind == "none") o.headless = Headless::None;
+         else return refuse(e, "--headless takes none, soft or gl, not '" + kind + "'");
+         return true;
+       }},
+      toggle("--sound", "open the sound device in a headless run too", &Options::sound),
+      count("--frames", "N", "run N frames, then quit (headless default 60)", 0, 100000000,
+            "--frames needs a count of frames", [](Options& o, long long n) { o.frames = int(n); }),
+      path("--screenshot", "FILE", "write the last frame as a PNG", "--screenshot needs a file name",
+           &Options::screenshot),
+      count("--seed", "N", "seed the engine's random source", 0, 0xffffffffll,
+            "--seed needs a number from 0 to 4294967295", [](Options& o, long long n) {
+              o.seeded = true;
+              o.seed = uint32_t(n);
+            }),
+      path("--data-dir", "DIR", "writable folder for the save file, settings and downloads",
+           "--data-dir needs a folder", &Options::dataDir),
+      toggle("--example", "show the engine's example scene", &Options::example),
+      toggle("--stats", "at exit, print the frame times of logic and of drawing", &Options::stats),
+      path("--script", "FILE",
+           "play the commands of FILE into the game (see the README; a\n"
+           "regular file of at most 32 MiB); headless, the run ends with it",
+           "--script needs a file name", &Options::script),
+      path("--record", "FILE", "write what you do in the window as such a script, to replay\nwith the same --seed",
+           "--record needs a file name", &Options::record),
+      count("--soak", "SECONDS",
+            "play that long on simulated time with random taps, holds and\n"
+            "skill taps, sampling live nodes, textures and memory (headless,\n"
+            "none unless another mode is given; seed 1 unless --seed)",
+            1, 10000000, "--soak needs a number of seconds from 1 to 10000000",
+            [](Options& o, long long n) { o.soakSeconds = double(n); }),
+      toggle("--version", "the game's version", &Options::version),
+      toggle("--help", "this text (also -h)", &Options::help),
+  };
+  return rows;
+}
+
+std::string usage(const std::vector<Flag>& gameFlags) {
+  std::string u = "usage: seabrisk [flags]\n";
+  auto list = [&u](const std::vector<Flag>& rows) {
+    for (const Flag& f : rows) {
+      std::string head = "  " + f.name + (f.value.empty() ? "" : f.value[0] == '[' ? f.value : " " + f.value);
+      std::string help = f.help;
+      size_t nl;
+      bool first = true;
+      do {
+        nl = help.find('\n');
+        const std::string line = help.substr(0, nl);
+        if (first && head.size() < 24) u += head + std::string(24 - head.size(), ' ') + line + "\n";
+        else if (first) u += head + "\n" + std::string(24, ' ') + line + "\n";
+        else u += std::string(24, ' ') + line + "\n";
+        first = false;
+        if (nl != std::string::npos) help = help.substr(nl + 1);
+      } while (nl != std::string::npos);
+    }
+  };
+  list(hostFlags());
+  list(gameFlags);
+  u += inputHelp();
+  return u;
+}
+
+bool parseOptions(int argc, char** argv, Options& o, std::string* error, const std::vector<Flag>& gameFlags) {
+  auto find = [&](const std::string& name) -> const Flag* {
+    for (const auto* rows : {&hostFlags(), &gameFlags})
+      for (const Flag& f : *rows)
+        if (f.name == name) return &f;
+    return nullptr;
   };
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      size_t eq = a.find('=');
-      if (eq != std::string::npos) {
-        out = a.substr(eq + 1);
-        a = a.substr(0, eq);
-        return true;
-      }
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
+    if (a == "-h") a = "--help";
+    if (a.rfind("--", 0) != 0 || a.size() == 2)
+      return refuse(error, "'" + a + "' is not a flag (flags begin with --; see the list below)");
+    const size_t eq = a.find('=');
+    const std::string name = a.substr(0, eq);
+    const Flag* f = find(name);
+    if (!f) {
+      std::string why = "unknown flag " + name;
+      const Flag* near = nullptr;
+      size_t best = 3;  // a slip of at most two letters
+      for (const auto* rows : {&hostFlags(), &gameFlags})
+        for (const Flag& g : *rows)
+          if (size_t d = distance(name, g.name); d < best) best = d, near = &g;
+      if (near) why += " (did you mean " + near->name + "?)";
+      return refuse(error, why);
+    }
     std::string v;
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--version") {
-      o.version = true;
-    } else if (a == "--headless") {
-      o.headless = Headless::Software;
-    } else if (a.rfind("--headless=", 0) == 0) {
-      std::string kind = a.substr(11);
-      if (kind == "soft" || kind == "software") o.headless = Headless::Software;
-      else if (kind == "gl") o.headless = Headless::GL;
-      else if (kind == "none") o.headless = Headless::None;
-      else return fail("--headless takes none, soft or gl, not '" + kind + "'");
-    } else if (a == "--example") {
-      o.example = true;
-    } else if (a == "--stats") {
-      o.stats = true;
-    } else if (a == "--frames" || a.rfind("--frames=", 0) == 0) {
-      long long n;
-      if (!value(v) || !parseInt(v, 0, 100000000, n)) return fail("--frames needs a count of frames");
-      o.frames = int(n);
-    } else if (a == "--seed" || a.rfind("--seed=", 0) == 0) {
-      long long n;
-      if (!value(v) || !parseInt(v, 0, 0xffffffffll, n)) return fail("--seed needs a number from 0 to 4294967295");
-      o.seeded = true;
-      o.seed = uint32_t(n);
-    } else if (a == "--screenshot" || a.rfind("--screenshot=", 0) == 0) {
-      if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
-      o.screenshot = v;
-    } else if (a == "--script" || a.rfind("--script=", 0) == 0) {
-      if (!value(v) || v.empty()) return fail("--script needs a file name");
-      o.script = v;
-    } else if (a == "--record" || a.rfind("--record=", 0) == 0) {
-      if (!value(v) || v.empty()) return fail("--record needs a file name");
-      o.record = v;
-    } else if (a == "--soak" || a.rfind("--soak=", 0) == 0) {
-      long long n;
-      if (!value(v) || !parseInt(v, 1, 10000000, n)) return fail("--soak needs a number of seconds from 1 to 10000000");
-      o.soakSeconds = double(n);
-    } else if (a == "--data-dir" || a.rfind("--data-dir=", 0) == 0) {
-      if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
-      o.dataDir = v;
+    const bool optional = !f->value.empty() && f->value[0] == '[';
+    if (eq != std::string::npos) {
+      if (f->value.empty()) return refuse(error, name + " takes no value");
+      v = a.substr(eq + 1);
+      if (optional && v.empty()) return refuse(error, name + "= needs a value after '='");
+    } else if (!f->value.empty() && !optional) {
+      if (i + 1 >= argc) return refuse(error, name + " needs a value (" + name + " " + f->value + ")");
+      v = argv[++i];
+    }
+    if (f->apply) {
+      std::string why;
+      if (!f->apply(o, v, &why)) {
+        // the row's own message, else one saying what the value should be
+        return refuse(error, why.empty() ? name + " needs " + f->value : why);
+      }
     } else {
-      o.rest.push_back(argv[i]);  // the game's flags, and their values
+      o.rest.push_back(name);
+      if (!f->value.empty()) o.rest.push_back(v);
     }
   }
   if (o.headless == Headless::None && !o.screenshot.empty())
-    return fail("--screenshot needs pixels, and --headless=none draws none (use --headless or --headless=gl)");
+    return refuse(error, "--screenshot needs pixels, and --headless=none draws none (use --headless or --headless=gl)");
   return true;
 }
 
-int runDesktop(int argc, char** argv, const StartFn& start, const std::string& gameFlagsHelp,
+int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Flag>& gameFlags,
                const CheckFn& checkGameFlags) {
   Options opt;
   std::string err;
-  if (!parseOptions(argc, argv, opt, &err)) {
-    std::fprintf(stderr, "seabrisk: %s\n%s", err.c_str(), usage(gameFlagsHelp).c_str());
+  if (!parseOptions(argc, argv, opt, &err, gameFlags)) {
+    std::fprintf(stderr, "seabrisk: %s\n%s", err.c_str(), usage(gameFlags).c_str());
     return 2;
   }
   if (opt.help) {
-    std::printf("%s", usage(gameFlagsHelp).c_str());
+    std::printf("%s", usage(gameFlags).c_str());
     return 0;
   }
   if (opt.version) {
@@ -172,7 +256,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   auto* fu = engine::FileUtils::getInstance();
   fu->setResourceRoot(resourceRoot());
   if (checkGameFlags && !opt.example && !checkGameFlags(opt, &err)) {
-    std::fprintf(stderr, "seabrisk: %s\n%s", err.c_str(), usage(gameFlagsHelp).c_str());
+    std::fprintf(stderr, "seabrisk: %s\n%s", err.c_str(), usage(gameFlags).c_str());
     return 2;
   }
   if (opt.soakSeconds > 0) {

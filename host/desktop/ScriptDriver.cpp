@@ -154,15 +154,27 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
 
 bool ScriptRunner::load(const std::string& path, std::string* error) {
   path_ = path;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read the script " + path;
+  auto refuse = [&](const std::string& why) {
+    if (error) *error = why;
     return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
+  };
+  // A folder would read as an empty script and a device (/dev/zero) as an endless one.
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(st)) return refuse("cannot read the script " + path + ": no such file");
+  if (!std::filesystem::is_regular_file(st)) return refuse("the script " + path + " is not a regular file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return refuse("cannot read the script " + path);
+  // Read at most one byte past the limit: a file that grows while it is read is still caught.
+  std::string text;
+  char chunk[65536];
+  while (text.size() <= kMaxScriptBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+    text.append(chunk, size_t(in.gcount()));
+  if (text.size() > kMaxScriptBytes)
+    return refuse("the script " + path + " is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                  " MiB, the most a script may be");
   std::string why;
-  if (!parseScript(text.str(), steps_, &why)) {
+  if (!parseScript(text, steps_, &why)) {
     if (error) *error = path + ":" + why;
     return false;
   }

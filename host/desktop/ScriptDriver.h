@@ -47,7 +47,10 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
 
 class ScriptRunner {
  public:
-  // Reads and parses the file; false with a message naming FILE:LINE.
+  // An hour's recording is a few MiB; anything past this is not a script.
+  static constexpr size_t kMaxScriptBytes = size_t(32) << 20;
+  // Reads and parses the file (a regular file of at most kMaxScriptBytes); false with a
+  // message naming FILE:LINE.
   bool load(const std::string& path, std::string* error);
 
   // Runs the steps due before frame `frame`. False when the run must stop: a quit (then

@@ -84,6 +84,39 @@ TEST_F(DesktopProgram, FlagsAreCheckedBeforeAnythingOpens) {
   }
 }
 
+// What a slip on the command line gets: the reason, the list of flags and status 2, before
+// any window, sound or file is opened.
+TEST_F(DesktopProgram, BadCommandLinesAreRefusedWithTheListOfFlags) {
+  const std::string big = dir + "/big.txt";
+  std::ofstream(big) << "wait 1\n";
+  std::filesystem::resize_file(big, (size_t(32) << 20) + 1);  // one byte past the limit (sparse)
+  const std::string data = " --data-dir '" + dir + "/data'";
+  struct Case { std::string args; const char* says; };
+  const Case cases[] = {
+      {"--frmes 5", "unknown flag --frmes (did you mean --frames?)"},
+      {"--headless --colour blue", "unknown flag --colour"},
+      {"--headless extra", "'extra' is not a flag"},
+      {"--headless --frames 5 6", "'6' is not a flag"},
+      {"-x", "'-x' is not a flag"},
+      {"--", "'--' is not a flag"},
+      {"--stats=yes", "--stats takes no value"},
+      {"--headless=", "--headless= needs a value"},
+      {"--headless --script '" + dir + "'", "is not a regular file"},
+      {"--headless --script /dev/zero", "the script /dev/zero is not a regular file"},
+      {"--headless --script '" + big + "'", "is larger than 32 MiB"},
+      {"--headless --script '" + dir + "/missing'", "no such file"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun r = run(c.args + data);
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    if (c.args.find("--script") == std::string::npos) {
+      EXPECT_NE(r.out.find("usage: seabrisk [flags]\n  --headless"), std::string::npos) << c.args << "\n" << r.out;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data")) << "a refused run touches nothing";
+}
+
 TEST_F(DesktopProgram, HeadlessRunsWriteTheLastFrameAndRepeatExactly) {
   std::string a = dir + "/a.png", b = dir + "/b.png", data = dir + "/data";
   auto r1 = run("--example --headless --frames 20 --seed 7 --data-dir '" + data + "' --screenshot '" + a + "'");
