@@ -8,11 +8,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
@@ -53,6 +55,26 @@ std::string resourceRoot() {
     if (std::filesystem::is_directory(installed / "Resources", ec)) return installed.string();
   }
   return std::filesystem::path(SEABRISK_RESOURCES_DIR).parent_path().string();
+}
+
+// Without a display SDL falls back to its offscreen driver, whose "window" nobody sees: the
+// program would play on unseen. Only a driver asked for by name (SDL_VIDEODRIVER, as the
+// tests do) may be one that shows nothing.
+bool windowDriverAvailable(std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *error = std::string("cannot open a window: ") + SDL_GetError() + " (--headless plays without one)";
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (unseen && !(asked && *asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    *error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+             "--headless plays without one";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -283,6 +305,12 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
     fu->setWritablePath(opt.dataDir);
   }
 
+  // A run without a window is a test, a benchmark or a screenshot: it opens no sound device
+  // (whose driver may print its own complaints) unless asked to.
+  if (headless && !opt.sound)
+    engine::AudioEngine::getInstance()->setBackend(
+        std::make_unique<engine::NullAudioBackend>(engine::NullAudioBackend::Memory::KeepNothing));
+
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   std::unique_ptr<engine::SdlRenderer> sdl;
   engine::NullRenderer nothing;
@@ -292,7 +320,14 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
   }
   if (opt.headless != Headless::None) {
     if (!sdl && headless) sdl = engine::SdlRenderer::createSoftware(kDesignW, kDesignH, &err);
-    if (!sdl && !headless) sdl = engine::SdlRenderer::createWindow("Seabrisk", kDesignW, kDesignH, true, &err);
+    if (!sdl && !headless) {
+      if (!windowDriverAvailable(&err)) {
+        std::fprintf(stderr, "seabrisk: %s\n", err.c_str());
+        SDL_Quit();
+        return 1;
+      }
+      sdl = engine::SdlRenderer::createWindow("Seabrisk", kDesignW, kDesignH, true, &err);
+    }
     if (!sdl) {
       std::fprintf(stderr, "seabrisk: cannot open a renderer: %s%s\n", err.c_str(),
                    headless ? "" : " (try --headless)");

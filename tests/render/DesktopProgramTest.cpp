@@ -117,6 +117,15 @@ TEST_F(DesktopProgram, BadCommandLinesAreRefusedWithTheListOfFlags) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/data")) << "a refused run touches nothing";
 }
 
+// Started where there is no display and without --headless, the program says so and fails,
+// instead of playing on in a window nobody sees.
+TEST_F(DesktopProgram, WithoutADisplayAWindowRunSaysSoAndFails) {
+  ProgramRun r = run("--frames 5 --data-dir '" + dir + "/data'", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("no display to open a window on"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
+}
+
 TEST_F(DesktopProgram, HeadlessRunsWriteTheLastFrameAndRepeatExactly) {
   std::string a = dir + "/a.png", b = dir + "/b.png", data = dir + "/data";
   auto r1 = run("--example --headless --frames 20 --seed 7 --data-dir '" + data + "' --screenshot '" + a + "'");
@@ -160,7 +169,7 @@ TEST_F(DesktopProgram, AWindowRunUnderTheDummyDriverStillQuitsAfterItsFrames) {
   // Window runs keep a few bytes of the video and desktop libraries to the end; the leak
   // checks belong on the offscreen runs above.
   auto r = run("--example --frames 3 --data-dir '" + dir + "' --screenshot '" + shot + "'",
-               "ASAN_OPTIONS=detect_leaks=0");
+               "SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(std::filesystem::exists(shot));
 }
@@ -182,7 +191,10 @@ TEST_F(DesktopProgram, HeadlessNonePlaysWithoutDrawingAndReportsFrameTimes) {
     EXPECT_LE(p50, p99) << row;
     EXPECT_LE(p99, worst) << row;
     EXPECT_LE(mean, worst) << row;
-    EXPECT_GT(worst, 0) << row;  // the first loading takes time
+    // The first loading takes time; an undrawn visit may take less than the report's microsecond.
+    if (std::string(row) == "logic") {
+      EXPECT_GT(worst, 0) << row;
+    }
   }
   EXPECT_NE(r.out.find("frames a second"), std::string::npos) << r.out;
 }
