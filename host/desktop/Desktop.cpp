@@ -44,14 +44,18 @@ bool parseInt(const std::string& s, long long lo, long long hi, long long& out) 
   return true;
 }
 
-// The folder that holds "Resources". An installed program (<prefix>/bin/seabrisk) reads
-// <prefix>/share/seabrisk, whatever the prefix; a program in the build tree reads the build's.
+// The folder that holds "Resources". An installed program reads it beside its own folder,
+// whatever the prefix: <prefix>/bin/seabrisk reads <prefix>/share/seabrisk, and the package's
+// /usr/games/seabrisk reads /usr/share/games/seabrisk. A program in the build tree reads the
+// build's.
 std::string resourceRoot() {
   if (const char* env = std::getenv("SEABRISK_RESOURCE_ROOT")) return env;
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "seabrisk";
+    const std::filesystem::path share = exe.parent_path().parent_path() / "share";
+    const std::filesystem::path installed =
+        exe.parent_path().filename() == "games" ? share / "games" / "seabrisk" : share / "seabrisk";
     if (std::filesystem::is_directory(installed / "Resources", ec)) return installed.string();
   }
   return std::filesystem::path(SEABRISK_RESOURCES_DIR).parent_path().string();

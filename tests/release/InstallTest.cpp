@@ -86,7 +86,10 @@ TEST_F(Installed, TheLayoutADesktopExpects) {
                          "share/icons/hicolor/128x128/apps/org.seabrisk.seabrisk.png",
                          "share/icons/hicolor/256x256/apps/org.seabrisk.seabrisk.png",
                          "share/seabrisk/screenshots/play.png",
-                         "share/doc/seabrisk/fonts/FONTS.txt"};
+                         "share/doc/seabrisk/fonts/FONTS.txt",
+                         "share/doc/seabrisk/copyright",
+                         "share/doc/seabrisk/changelog.gz",
+                         "share/man/man6/seabrisk.6.gz"};
   for (const char* f : files) EXPECT_TRUE(fs::is_regular_file(prefix / f)) << f;
   for (int size : {64, 128, 256}) {
     engine::pvrccz::Image icon;
@@ -97,6 +100,7 @@ TEST_F(Installed, TheLayoutADesktopExpects) {
     EXPECT_EQ(icon.height, size);
   }
   EXPECT_FALSE(fs::exists(prefix / "share/seabrisk/Resources/manifest")) << "the build's lists stay in the build";
+  EXPECT_FALSE(fs::exists(prefix / "games")) << "the package's own layout is the package's only";
   std::string entry = slurp(prefix / "share/applications/org.seabrisk.seabrisk.desktop");
   EXPECT_NE(entry.find("\nExec=seabrisk\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nIcon=org.seabrisk.seabrisk\n"), std::string::npos) << entry;
