@@ -30,7 +30,7 @@ bool offline(HttpRequest* request) {
   engine::Director::getInstance()->postToMainThread([request] {
     auto* response = new engine::HttpResponse(request);
     response->setSucceed(false);
-    response->setErrorBuffer("offline: no game server is set");
+    response->setErrorBuffer(WebRequestHelper::kNoServerError);
     if (engine::HttpCompletion done = request->getCallback()) done(nullptr, response);
     request->setResponseCallback(nullptr, nullptr);  // lets the target go, as an answer does
     response->release();
@@ -40,6 +40,10 @@ bool offline(HttpRequest* request) {
 }
 
 }  // namespace
+
+bool WebRequestHelper::isNoServerAnswer(const engine::HttpResponse* response) {
+  return response && !response->isSucceed() && response->getErrorBuffer() == kNoServerError;
+}
 
 bool WebRequestHelper::isServerUrl(const std::string& url) {
   for (const char* scheme : {"http://", "https://"}) {

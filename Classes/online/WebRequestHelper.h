@@ -23,6 +23,9 @@ class WebRequestHelper {
   // An http or https URL with a host: a server is set. Any other URL (the settings name no
   // server: the game plays offline) is never sent; its completion gets a failed response.
   static bool isServerUrl(const std::string& url);
+  // The failed answer such a request gets: no server was asked (not one that failed).
+  static constexpr const char* kNoServerError = "offline: no game server is set";
+  static bool isNoServerAnswer(const engine::HttpResponse* response);
 
   // MD5 of the reversed MD5 hex of the text, as 32 lowercase hex digits.
   static std::string sign(const std::string& text);

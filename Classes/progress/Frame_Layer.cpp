@@ -458,7 +458,12 @@ void Frame_Layer::lowgoldgetling() {
 void Frame_Layer::lowgoldgetFinish(HttpClient*, HttpResponse* response) {
   Json::Value root;
   if (!readAnswer(response, root)) {
-    showOfflineNotice();
+    // A game that names no server is offline by choice: it says so at the first play of a
+    // run, not at every one.
+    static bool toldNoServer = false;
+    const bool noServer = WebRequestHelper::isNoServerAnswer(response);
+    if (!noServer || !toldNoServer) showOfflineNotice();
+    toldNoServer = toldNoServer || noServer;
     return;
   }
   const std::string status = json::getString(root, "status", "0");

@@ -1,5 +1,6 @@
 #include "Desktop.h"
 #include "FrameStats.h"
+#include "Input.h"
 #include "ScriptDriver.h"
 #include "Soak.h"
 
@@ -84,8 +85,10 @@ bool windowDriverAvailable(std::string* error) {
 }  // namespace
 
 std::string inputHelp() {
-  return "keys in the window: F11 full screen, M sound off and on, - and + the multiplier,\n"
-         "Escape back\n";
+  return "mouse or fingers: touches (a touch in the sea fires; several fingers fire several)\n"
+         "keys in the window: F11 full screen, M sound off and on, - and + the multiplier,\n"
+         "Escape back\n" +
+         InputRouter::buttonHelp();
 }
 
 namespace {
@@ -400,7 +403,37 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
   double simulated = 0;
 
   int ran = 0;
-  bool quit = false, background = false, mouseDown = false;
+  bool quit = false, background = false, pausedByStart = false;
+  // Losing the focus is the phone's background; the controller's Start does the same.
+  auto enterBackground = [&] {
+    background = true;
+    if (hooks.didEnterBackground) hooks.didEnterBackground();
+    else if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
+    else director->stopAnimation();
+    controls.setPaused(true);
+  };
+  auto enterForeground = [&] {
+    background = pausedByStart = false;
+    controls.setPaused(false);
+    if (hooks.willEnterForeground) hooks.willEnterForeground();
+    else if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
+    else director->startAnimation();
+  };
+  std::unique_ptr<InputRouter> input;
+  if (!headless) {
+    // Controllers plugged in before the start arrive as events, like those plugged in later.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    input = std::make_unique<InputRouter>(session, keys, [&] {
+      if (session.deterministic()) return;  // scripted time does not stop
+      if (!background) {
+        input->cancelAll();
+        enterBackground();
+        pausedByStart = true;
+      } else {
+        enterForeground();
+      }
+    });
+  }
   uint64_t nextTick = SDL_GetPerformanceCounter();
   const double freq = double(SDL_GetPerformanceFrequency());
   int status = 0;
@@ -409,25 +442,9 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
     if (!headless) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) {
-        // Mouse positions are window points; the director stretches them onto the design.
-        auto design = [&](int x, int y) { return director->convertToGL(engine::Vec2(float(x), float(y))); };
+        if (input->handleEvent(e)) continue;  // mouse, fingers, controllers
         switch (e.type) {
           case SDL_QUIT: quit = true; break;
-          case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && !mouseDown) {
-              mouseDown = true;
-              session.touchBegan(design(e.button.x, e.button.y));
-            }
-            break;
-          case SDL_MOUSEMOTION:
-            if (mouseDown) session.touchMoved(design(e.motion.x, e.motion.y));
-            break;
-          case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
-              mouseDown = false;
-              session.touchEnded(design(e.button.x, e.button.y));
-            }
-            break;
           case SDL_KEYDOWN:
             controls.handleEvent(e, keys);
             break;
@@ -441,28 +458,18 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
               controls.invalidate();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !background && !session.deterministic()) {
-              background = true;
-              if (mouseDown) {  // a drag that leaves with the focus ends there
-                mouseDown = false;
-                session.touchCancelled(engine::Vec2());
-              }
-              if (hooks.didEnterBackground) hooks.didEnterBackground();
-              else if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
-              else director->stopAnimation();
-              controls.setPaused(true);
+              input->cancelAll();  // a drag that leaves with the focus ends there
+              enterBackground();
               controls.saveGeometry();  // a player who leaves often never comes back to quit
-            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && background) {
-              background = false;
-              controls.setPaused(false);
-              if (hooks.willEnterForeground) hooks.willEnterForeground();
-              else if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
-              else director->startAnimation();
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && background && !pausedByStart) {
+              enterForeground();
             }
             break;
           default: break;
         }
       }
       if (quit) break;
+      if (director->isAnimationRunning()) input->beforeFrame(float(director->getAnimationInterval()));
     }
     session.settle();
     if (headless) {
@@ -514,6 +521,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
       status = 1;
     }
   }
+  input.reset();  // closes the controllers and takes the marker off
   director->reset();
   engine::HttpClient::destroyInstance();  // stop the transfer worker before the process ends
   engine::AudioEngine::end();

@@ -371,28 +371,37 @@ void SessionDriver::settle() {
   if (deterministic()) settleNetwork();
 }
 
-void SessionDriver::touchBegan(const engine::Vec2& p) {
+void SessionDriver::touchBegan(int id, const engine::Vec2& p) {
   if (!playerInput()) return;
-  recorder_.touchBegan(drawn_, p);
-  engine::Director::getInstance()->getTouchDispatcher()->touchBegan(0, p);
+  if (down_++ == 0) recorded_ = id;
+  if (id == recorded_) recorder_.touchBegan(drawn_, p);
+  engine::Director::getInstance()->getTouchDispatcher()->touchBegan(id, p);
 }
 
-void SessionDriver::touchMoved(const engine::Vec2& p) {
+void SessionDriver::touchMoved(int id, const engine::Vec2& p) {
   if (!playerInput()) return;
-  recorder_.touchMoved(drawn_, p);
-  engine::Director::getInstance()->getTouchDispatcher()->touchMoved(0, p);
+  if (id == recorded_) recorder_.touchMoved(drawn_, p);
+  engine::Director::getInstance()->getTouchDispatcher()->touchMoved(id, p);
 }
 
-void SessionDriver::touchEnded(const engine::Vec2& p) {
+void SessionDriver::touchEnded(int id, const engine::Vec2& p) {
   if (!playerInput()) return;
-  recorder_.touchEnded(drawn_, p);
-  engine::Director::getInstance()->getTouchDispatcher()->touchEnded(0, p);
+  if (id == recorded_) {
+    recorder_.touchEnded(drawn_, p);
+    recorded_ = -1;
+  }
+  if (down_ > 0) --down_;
+  engine::Director::getInstance()->getTouchDispatcher()->touchEnded(id, p);
 }
 
-void SessionDriver::touchCancelled(const engine::Vec2& p) {
+void SessionDriver::touchCancelled(int id, const engine::Vec2& p) {
   if (!playerInput()) return;
-  recorder_.touchCancelled(drawn_, p);
-  engine::Director::getInstance()->getTouchDispatcher()->touchCancelled(0, p);
+  if (id == recorded_) {
+    recorder_.touchCancelled(drawn_, p);
+    recorded_ = -1;
+  }
+  if (down_ > 0) --down_;
+  engine::Director::getInstance()->getTouchDispatcher()->touchCancelled(id, p);
 }
 
 void SessionDriver::keyBack() {
