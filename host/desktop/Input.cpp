@@ -10,10 +10,16 @@
 namespace desktop {
 namespace {
 
-// The skills' buttons, in the order of the skill row on the screen.
-constexpr SDL_GameControllerButton kSkillButtons[] = {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y,
-                                                      SDL_CONTROLLER_BUTTON_LEFTSTICK,
-                                                      SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_BACK};
+// The skills' buttons and the skill each presses, counted along the skill row on the screen.
+// A handheld's back paddles are the third to the sixth as well.
+constexpr struct {
+  SDL_GameControllerButton button;
+  int skill;
+} kSkillButtons[] = {
+    {SDL_CONTROLLER_BUTTON_X, 0},         {SDL_CONTROLLER_BUTTON_Y, 1},          {SDL_CONTROLLER_BUTTON_LEFTSTICK, 2},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, 3}, {SDL_CONTROLLER_BUTTON_BACK, 4},      {SDL_CONTROLLER_BUTTON_PADDLE1, 2},
+    {SDL_CONTROLLER_BUTTON_PADDLE2, 3},    {SDL_CONTROLLER_BUTTON_PADDLE3, 4},   {SDL_CONTROLLER_BUTTON_PADDLE4, 5},
+};
 constexpr int kLeftTriggerSkill = 5;
 
 }  // namespace
@@ -21,7 +27,8 @@ constexpr int kLeftTriggerSkill = 5;
 std::string InputRouter::buttonHelp() {
   return "game controller: left stick or d-pad aim, A or the right trigger fire (held: a held\n"
          "finger), shoulders the multiplier, X, Y, the stick presses, Back and the left\n"
-         "trigger the six skills in their order, B back, Start pause\n";
+         "trigger the six skills in their order (back paddles: the third to the sixth), B back,\n"
+         "Start pause\n";
 }
 
 InputRouter::InputRouter(SessionDriver& session, GameKeys keys, std::function<void()> togglePause)
@@ -181,8 +188,8 @@ void InputRouter::padButton(Pad& pad, int button, bool down) {
       return;
     default: break;
   }
-  for (int i = 0; i < int(std::size(kSkillButtons)); ++i)
-    if (button == kSkillButtons[i] && keys_.skill) keys_.skill(i);
+  for (const auto& b : kSkillButtons)
+    if (button == b.button && keys_.skill) keys_.skill(b.skill);
 }
 
 // The fire is one touch however many buttons and controllers hold it.

@@ -8,7 +8,7 @@
 // aim marker over the sea with the left stick or the d-pad and fires at it with A or the right
 // trigger (held, it is a held finger that follows the marker); the shoulders step the
 // multiplier, X, Y, the stick presses, Back and the left trigger are the skills in their order
-// along the top, B is Back and Start pauses. The marker shows while the controller is in use;
+// along the top (a handheld's four back paddles the last four), B is Back and Start pauses. The marker shows while the controller is in use;
 // the mouse or a finger takes over again as soon as it moves.
 #pragma once
 #include <SDL.h>

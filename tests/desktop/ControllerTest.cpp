@@ -248,6 +248,12 @@ int controllerInPlay(Child& c) {
   pad.button(SDL_CONTROLLER_BUTTON_Y, false);
   c.frames(1);
   if (!GameStatus::getInstance()->getIsFastFire()) return 43;
+  // A back paddle: the third skill, the freeze.
+  pad.button(SDL_CONTROLLER_BUTTON_PADDLE1, true);
+  c.frames(1);
+  pad.button(SDL_CONTROLLER_BUTTON_PADDLE1, false);
+  c.frames(1);
+  if (!GameStatus::getInstance()->getIsLockScreen()) return 45;
   const float x1 = c.input->markerPosition().x;
   pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -32767);
   c.frames(4);
@@ -341,7 +347,7 @@ TEST(ControllerChild, Run) {
 TEST(Controller, InPlayAimsFiresStepsStartsSkillsAndSurvivesAReplug) {
   EXPECT_EQ(inFreshProcess("play"), 0)
       << "2-4: no controller or no play; 10-15: the marker (dead zone, stick, d-pad, drawn); 20-25: A, the "
-         "trigger and the shoulders; 30: X's skill; 31: Start; 40-44: unplugged and plugged again";
+         "trigger and the shoulders; 30: X's skill; 31: Start; 40-45: unplugged and plugged again (Y, a paddle, the stick)";
 }
 
 TEST(Controller, BOnTheTitleAsksWhetherToQuit) {
