@@ -126,6 +126,18 @@ TEST_F(DesktopProgram, WithoutADisplayAWindowRunSaysSoAndFails) {
   EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
 }
 
+// A headless run opens the sound device only when asked: SDL's disk driver writes its file
+// only when the device opens.
+TEST_F(DesktopProgram, HeadlessOpensTheSoundDeviceOnlyWithSound) {
+  for (bool sound : {false, true}) {
+    const std::string device = dir + (sound ? "/with.raw" : "/without.raw");
+    ProgramRun r = run(std::string("--headless --frames 30") + (sound ? " --sound" : "") + " --data-dir '" + dir + "/data'",
+                       "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + device + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(std::filesystem::exists(device), sound) << (sound ? "--sound" : "no --sound") << "\n" << r.out;
+  }
+}
+
 TEST_F(DesktopProgram, HeadlessRunsWriteTheLastFrameAndRepeatExactly) {
   std::string a = dir + "/a.png", b = dir + "/b.png", data = dir + "/data";
   auto r1 = run("--example --headless --frames 20 --seed 7 --data-dir '" + data + "' --screenshot '" + a + "'");
