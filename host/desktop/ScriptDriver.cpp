@@ -154,15 +154,27 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
 
 bool ScriptRunner::load(const std::string& path, std::string* error) {
   path_ = path;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read the script " + path;
+  auto refuse = [&](const std::string& why) {
+    if (error) *error = why;
     return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
+  };
+  // A folder would read as an empty script and a device (/dev/zero) as an endless one.
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(st)) return refuse("cannot read the script " + path + ": no such file");
+  if (!std::filesystem::is_regular_file(st)) return refuse("the script " + path + " is not a regular file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return refuse("cannot read the script " + path);
+  // Read at most one byte past the limit: a file that grows while it is read is still caught.
+  std::string text;
+  char chunk[65536];
+  while (text.size() <= kMaxScriptBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+    text.append(chunk, size_t(in.gcount()));
+  if (text.size() > kMaxScriptBytes)
+    return refuse("the script " + path + " is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                  " MiB, the most a script may be");
   std::string why;
-  if (!parseScript(text.str(), steps_, &why)) {
+  if (!parseScript(text, steps_, &why)) {
     if (error) *error = path + ":" + why;
     return false;
   }
@@ -359,28 +371,37 @@ void SessionDriver::settle() {
   if (deterministic()) settleNetwork();
 }
 
-void SessionDriver::touchBegan(const engine::Vec2& p) {
+void SessionDriver::touchBegan(int id, const engine::Vec2& p) {
   if (!playerInput()) return;
-  recorder_.touchBegan(drawn_, p);
-  engine::Director::getInstance()->getTouchDispatcher()->touchBegan(0, p);
+  if (down_++ == 0) recorded_ = id;
+  if (id == recorded_) recorder_.touchBegan(drawn_, p);
+  engine::Director::getInstance()->getTouchDispatcher()->touchBegan(id, p);
 }
 
-void SessionDriver::touchMoved(const engine::Vec2& p) {
+void SessionDriver::touchMoved(int id, const engine::Vec2& p) {
   if (!playerInput()) return;
-  recorder_.touchMoved(drawn_, p);
-  engine::Director::getInstance()->getTouchDispatcher()->touchMoved(0, p);
+  if (id == recorded_) recorder_.touchMoved(drawn_, p);
+  engine::Director::getInstance()->getTouchDispatcher()->touchMoved(id, p);
 }
 
-void SessionDriver::touchEnded(const engine::Vec2& p) {
+void SessionDriver::touchEnded(int id, const engine::Vec2& p) {
   if (!playerInput()) return;
-  recorder_.touchEnded(drawn_, p);
-  engine::Director::getInstance()->getTouchDispatcher()->touchEnded(0, p);
+  if (id == recorded_) {
+    recorder_.touchEnded(drawn_, p);
+    recorded_ = -1;
+  }
+  if (down_ > 0) --down_;
+  engine::Director::getInstance()->getTouchDispatcher()->touchEnded(id, p);
 }
 
-void SessionDriver::touchCancelled(const engine::Vec2& p) {
+void SessionDriver::touchCancelled(int id, const engine::Vec2& p) {
   if (!playerInput()) return;
-  recorder_.touchCancelled(drawn_, p);
-  engine::Director::getInstance()->getTouchDispatcher()->touchCancelled(0, p);
+  if (id == recorded_) {
+    recorder_.touchCancelled(drawn_, p);
+    recorded_ = -1;
+  }
+  if (down_ > 0) --down_;
+  engine::Director::getInstance()->getTouchDispatcher()->touchCancelled(id, p);
 }
 
 void SessionDriver::keyBack() {

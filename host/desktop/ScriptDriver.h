@@ -47,7 +47,10 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
 
 class ScriptRunner {
  public:
-  // Reads and parses the file; false with a message naming FILE:LINE.
+  // An hour's recording is a few MiB; anything past this is not a script.
+  static constexpr size_t kMaxScriptBytes = size_t(32) << 20;
+  // Reads and parses the file (a regular file of at most kMaxScriptBytes); false with a
+  // message naming FILE:LINE.
   bool load(const std::string& path, std::string* error);
 
   // Runs the steps due before frame `frame`. False when the run must stop: a quit (then
@@ -112,10 +115,12 @@ class SessionDriver {
   void frameDrawn() { ++drawn_; }
   int framesDrawn() const { return drawn_; }
 
-  void touchBegan(const engine::Vec2& p);
-  void touchMoved(const engine::Vec2& p);
-  void touchEnded(const engine::Vec2& p);
-  void touchCancelled(const engine::Vec2& p);
+  // One touch of the player's, by the game's touch id. A recording keeps the touch that
+  // began while no other was down (scripts speak of one touch at a time).
+  void touchBegan(int id, const engine::Vec2& p);
+  void touchMoved(int id, const engine::Vec2& p);
+  void touchEnded(int id, const engine::Vec2& p);
+  void touchCancelled(int id, const engine::Vec2& p);
   void keyBack();
   // Ends the recording with the screen the session stopped on.
   void finish(const AppHooks& hooks);
@@ -126,6 +131,8 @@ class SessionDriver {
   SessionRecorder recorder_;
   bool scripted_ = false, headless_ = false, framesGiven_ = false;
   int drawn_ = 0;
+  int recorded_ = -1;  // the touch the recording follows; -1: none down
+  int down_ = 0;       // touches down
 };
 
 // Waits until every HTTP request sent so far has been answered and its completion has run

@@ -84,6 +84,60 @@ TEST_F(DesktopProgram, FlagsAreCheckedBeforeAnythingOpens) {
   }
 }
 
+// What a slip on the command line gets: the reason, the list of flags and status 2, before
+// any window, sound or file is opened.
+TEST_F(DesktopProgram, BadCommandLinesAreRefusedWithTheListOfFlags) {
+  const std::string big = dir + "/big.txt";
+  std::ofstream(big) << "wait 1\n";
+  std::filesystem::resize_file(big, (size_t(32) << 20) + 1);  // one byte past the limit (sparse)
+  const std::string data = " --data-dir '" + dir + "/data'";
+  struct Case { std::string args; const char* says; };
+  const Case cases[] = {
+      {"--frmes 5", "unknown flag --frmes (did you mean --frames?)"},
+      {"--headless --colour blue", "unknown flag --colour"},
+      {"--headless extra", "'extra' is not a flag"},
+      {"--headless --frames 5 6", "'6' is not a flag"},
+      {"-x", "'-x' is not a flag"},
+      {"--", "'--' is not a flag"},
+      {"--stats=yes", "--stats takes no value"},
+      {"--headless=", "--headless= needs a value"},
+      {"--headless --script '" + dir + "'", "is not a regular file"},
+      {"--headless --script /dev/zero", "the script /dev/zero is not a regular file"},
+      {"--headless --script '" + big + "'", "is larger than 32 MiB"},
+      {"--headless --script '" + dir + "/missing'", "no such file"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun r = run(c.args + data);
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    if (c.args.find("--script") == std::string::npos) {
+      EXPECT_NE(r.out.find("usage: seabrisk [flags]\n  --headless"), std::string::npos) << c.args << "\n" << r.out;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data")) << "a refused run touches nothing";
+}
+
+// Started where there is no display and without --headless, the program says so and fails,
+// instead of playing on in a window nobody sees.
+TEST_F(DesktopProgram, WithoutADisplayAWindowRunSaysSoAndFails) {
+  ProgramRun r = run("--frames 5 --data-dir '" + dir + "/data'", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("no display to open a window on"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
+}
+
+// A headless run opens the sound device only when asked: SDL's disk driver writes its file
+// only when the device opens.
+TEST_F(DesktopProgram, HeadlessOpensTheSoundDeviceOnlyWithSound) {
+  for (bool sound : {false, true}) {
+    const std::string device = dir + (sound ? "/with.raw" : "/without.raw");
+    ProgramRun r = run(std::string("--headless --frames 30") + (sound ? " --sound" : "") + " --data-dir '" + dir + "/data'",
+                       "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + device + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(std::filesystem::exists(device), sound) << (sound ? "--sound" : "no --sound") << "\n" << r.out;
+  }
+}
+
 TEST_F(DesktopProgram, HeadlessRunsWriteTheLastFrameAndRepeatExactly) {
   std::string a = dir + "/a.png", b = dir + "/b.png", data = dir + "/data";
   auto r1 = run("--example --headless --frames 20 --seed 7 --data-dir '" + data + "' --screenshot '" + a + "'");
@@ -127,7 +181,7 @@ TEST_F(DesktopProgram, AWindowRunUnderTheDummyDriverStillQuitsAfterItsFrames) {
   // Window runs keep a few bytes of the video and desktop libraries to the end; the leak
   // checks belong on the offscreen runs above.
   auto r = run("--example --frames 3 --data-dir '" + dir + "' --screenshot '" + shot + "'",
-               "ASAN_OPTIONS=detect_leaks=0");
+               "SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(std::filesystem::exists(shot));
 }
@@ -149,7 +203,10 @@ TEST_F(DesktopProgram, HeadlessNonePlaysWithoutDrawingAndReportsFrameTimes) {
     EXPECT_LE(p50, p99) << row;
     EXPECT_LE(p99, worst) << row;
     EXPECT_LE(mean, worst) << row;
-    EXPECT_GT(worst, 0) << row;  // the first loading takes time
+    // The first loading takes time; an undrawn visit may take less than the report's microsecond.
+    if (std::string(row) == "logic") {
+      EXPECT_GT(worst, 0) << row;
+    }
   }
   EXPECT_NE(r.out.find("frames a second"), std::string::npos) << r.out;
 }

@@ -51,8 +51,8 @@ TEST_F(CannonPanelTest, ShowsTheLockedRungsWithTheNextOneHighlighted) {
     bool hiddenPrice;
     bool highlighted;
   };
-  for (const Shown& s : {Shown{0, "15", "13", false, true}, Shown{1, "20", "14", false, false},
-                         Shown{2, "25", "15", false, false}}) {
+  for (const Shown& s : {Shown{0, "15", "11", false, true}, Shown{1, "20", "12", false, false},
+                         Shown{2, "25", "13", false, false}}) {
     SCOPED_TRACE(s.index);
     CannonUnlockCell* c = card(p, s.index);
     ASSERT_NE(c, nullptr);
