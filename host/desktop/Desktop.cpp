@@ -1,5 +1,6 @@
 #include "Desktop.h"
 #include "FrameStats.h"
+#include "GlesWindow.h"
 #include "ScriptDriver.h"
 #include "Soak.h"
 
@@ -63,6 +64,8 @@ std::string usage(const std::string& gameFlags) {
       "  --headless[=MODE]     no window; MODE is soft (software renderer, exact pixels, the\n"
       "                        default), gl (offscreen OpenGL, fast) or none (nothing drawn, the\n"
       "                        fastest play); the clock steps by the frame interval\n"
+      "  --renderer NAME       sdl (SDL's renderer, the default) or gles2 (the engine's own\n"
+      "                        OpenGL ES 2 backend on an SDL GLES 2 context, as on the phone)\n"
       "  --frames N            run N frames, then quit (headless default 60)\n"
       "  --screenshot FILE     write the last frame as a PNG\n"
       "  --seed N              seed the engine's random source\n"
@@ -114,6 +117,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
       else if (kind == "gl") o.headless = Headless::GL;
       else if (kind == "none") o.headless = Headless::None;
       else return fail("--headless takes none, soft or gl, not '" + kind + "'");
+    } else if (a == "--renderer" || a.rfind("--renderer=", 0) == 0) {
+      if (!value(v) || (v != "gles2" && v != "sdl")) return fail("--renderer takes sdl or gles2");
+      o.gles2 = v == "gles2";
     } else if (a == "--example") {
       o.example = true;
     } else if (a == "--stats") {
@@ -151,6 +157,15 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error) {
     return fail("--screenshot needs pixels, and --headless=none draws none (use --headless or --headless=gl)");
   return true;
 }
+
+namespace {
+
+void noteFrame(FrameStats& stats, engine::Director* director, engine::Renderer* renderer) {
+  stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
+  stats.addDrawCalls(renderer->stats().drawCalls);
+}
+
+}  // namespace
 
 int runDesktop(int argc, char** argv, const StartFn& start, const std::string& gameFlagsHelp,
                const CheckFn& checkGameFlags) {
@@ -201,8 +216,18 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   std::unique_ptr<engine::SdlRenderer> sdl;
+  std::unique_ptr<GlesWindow> gles;
   engine::NullRenderer nothing;
-  if (opt.headless == Headless::GL) {
+  if (opt.gles2 && opt.headless != Headless::None) {
+    // Headless, SDL's offscreen video driver gives the GLES context (no display needed).
+    gles = openGlesWindow(headless, kDesignW, kDesignH, &err);
+    if (!gles) {
+      std::fprintf(stderr, "seabrisk: cannot open a GLES 2 renderer: %s\n", err.c_str());
+      SDL_Quit();
+      return 1;
+    }
+    if (!opt.screenshot.empty() || !opt.script.empty()) gles->renderer->setKeepFrames(true);
+  } else if (opt.headless == Headless::GL) {
     sdl = engine::SdlRenderer::createOffscreenGL(kDesignW, kDesignH, &err);
     if (!sdl) std::fprintf(stderr, "seabrisk: offscreen GL unavailable (%s); using software\n", err.c_str());
   }
@@ -218,7 +243,9 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     if ((!opt.screenshot.empty() || !opt.script.empty()) && sdl->kind() != engine::SdlRenderer::Kind::Software)
       sdl->setKeepFrames(true);
   }
-  engine::Renderer* renderer = sdl ? static_cast<engine::Renderer*>(sdl.get()) : &nothing;
+  engine::Renderer* renderer = gles ? static_cast<engine::Renderer*>(gles->renderer.get())
+                               : sdl ? static_cast<engine::Renderer*>(sdl.get()) : &nothing;
+  SDL_Window* window = gles ? gles->window : sdl ? sdl->window() : nullptr;
   renderer->setDesignSize(engine::Size(kDesignW, kDesignH));
 
   if (opt.seeded) engine::Random::seed(opt.seed);
@@ -230,9 +257,9 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   // transforms or quads, and textures are read for their size only, never decoded.
   director->setRenderer(opt.headless == Headless::None ? nullptr : renderer);
   director->setDesignResolutionSize(kDesignW, kDesignH);
-  if (sdl && sdl->window()) {
+  if (window) {
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(sdl->window(), &ww, &wh);
+    SDL_GetWindowSize(window, &ww, &wh);
     director->setFrameSize(engine::Size(float(ww), float(wh)));
   } else {
     director->setFrameSize(renderer->getOutputSize());
@@ -240,7 +267,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   if (headless || session.deterministic()) director->setClock(&manual);
   engine::installDrawingHooks();
 
-  WindowControls controls(sdl ? sdl->window() : nullptr);
+  WindowControls controls(window);
   controls.restoreGeometry();
 
   AppHooks hooks;
@@ -257,6 +284,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     director->reset();
     engine::TextureCache::getInstance()->removeAllTextures();
     sdl.reset();
+    gles.reset();
     SDL_Quit();
     return 1;
   }
@@ -311,6 +339,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
           case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
               director->setFrameSize(engine::Size(float(e.window.data1), float(e.window.data2)));
+              if (gles) gles->noteResize();
               controls.noteWindowChange();
               controls.invalidate();
             } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
@@ -352,14 +381,14 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
       session.frameDrawn();
       simulated += director->getAnimationInterval();
       if (soak) soak->afterFrame(simulated);
-      if (opt.stats) stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
+      if (opt.stats) noteFrame(stats, director, renderer);
     } else {
       if (controls.isPaused()) controls.drawPausedFrame(renderer);
       if (director->isAnimationRunning()) {
         if (session.deterministic()) manual.advance(director->getAnimationInterval());
         director->mainLoop();
         session.frameDrawn();
-        if (opt.stats) stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
+        if (opt.stats) noteFrame(stats, director, renderer);
       }
       // Keep the frame interval the game asked for.
       nextTick += uint64_t(director->getAnimationInterval() * freq);
@@ -396,6 +425,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   engine::AudioEngine::end();
   engine::TextureCache::getInstance()->removeAllTextures();
   sdl.reset();
+  gles.reset();
   SDL_Quit();
   return status;
 }
