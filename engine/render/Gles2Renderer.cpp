@@ -355,6 +355,8 @@ bool Gles2Renderer::makeTexture(TexEntry& e, const uint8_t* rgba) {
   e.name = name;
   e.generation = generation_;
   if (e.target) {
+    GLint prev = 0;
+    gl_->GetIntegerv(GL_FRAMEBUFFER_BINDING, &prev);
     GLuint fbo = 0;
     gl_->GenFramebuffers(1, &fbo);
     gl_->BindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -368,7 +370,7 @@ bool Gles2Renderer::makeTexture(TexEntry& e, const uint8_t* rgba) {
     e.fbo = fbo;
     // Back to whatever frame is being drawn.
     if (!targets_.empty()) bindFrame();
-    else gl_->BindFramebuffer(GL_FRAMEBUFFER, GLuint(screenFbo_));
+    else gl_->BindFramebuffer(GL_FRAMEBUFFER, GLuint(prev));
     if (!complete) return false;
   }
   return true;
@@ -538,6 +540,9 @@ void Gles2Renderer::pushTarget(Texture2D* target, const Color4B* clear) {
   if (!texProgram_) return;
   if (targets_.empty()) {
     // Drawing into a target outside a frame (a render texture filled at creation).
+    GLint fb = 0;
+    gl_->GetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
+    screenFbo_ = fb;
     TargetFrame screen;
     screen.pxW = outW_;
     screen.pxH = outH_;

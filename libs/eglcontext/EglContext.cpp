@@ -88,12 +88,23 @@ std::unique_ptr<Context> Context::create(int width, int height, std::string* err
 bool Context::makeCurrent() {
   EGLDisplay dpy = display_;
   EGLSurface s = surface_ ? surface_ : EGL_NO_SURFACE;
-  if (!eglMakeCurrent(dpy, s, s, context_)) return false;
-  if (framebuffer_) {
-    auto bindFb = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(proc("glBindFramebuffer"));
-    bindFb(GL_FRAMEBUFFER, framebuffer_);
-  }
-  return true;
+  // The framebuffer binding is the context's own state: bound once at creation, it stays
+  // (a renderer in the middle of drawing into a target keeps its binding).
+  return eglMakeCurrent(dpy, s, s, context_) == EGL_TRUE;
+}
+
+Context::Saved Context::saveCurrent() {
+  Saved s;
+  s.display = eglGetCurrentDisplay();
+  s.draw = eglGetCurrentSurface(EGL_DRAW);
+  s.read = eglGetCurrentSurface(EGL_READ);
+  s.context = eglGetCurrentContext();
+  return s;
+}
+
+void Context::restore(const Saved& s) {
+  if (s.display == EGL_NO_DISPLAY || s.context == EGL_NO_CONTEXT) return;
+  eglMakeCurrent(s.display, s.draw, s.read, s.context);
 }
 
 void Context::release() { eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT); }

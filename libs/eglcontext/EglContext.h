@@ -13,6 +13,15 @@ class Context {
   static std::unique_ptr<Context> create(int width, int height, std::string* error = nullptr);
   ~Context();
   bool makeCurrent();
+  // Whatever EGL context is current on this thread now, made current again by restore().
+  struct Saved {
+    void* display = nullptr;
+    void* draw = nullptr;
+    void* read = nullptr;
+    void* context = nullptr;
+  };
+  static Saved saveCurrent();
+  static void restore(const Saved& s);
   void release();  // nothing current on this thread
   int width() const { return w_; }
   int height() const { return h_; }
