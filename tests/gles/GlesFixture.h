@@ -51,7 +51,8 @@ class TeeRenderer : public engine::Renderer {
  public:
   explicit TeeRenderer(std::vector<Leg> legs) : legs_(std::move(legs)) {}
   const char* backendName() const override { return "tee"; }
-  // Off: frames are walked but drawn by nobody (texture uploads still go through).
+  // Off: frames are walked but drawn by nobody (texture uploads, and what is drawn into a
+  // render target, still go through: a target filled once is kept by its owner).
   void setDrawing(bool on) { drawing_ = on; }
   engine::Renderer* leg(size_t i) const { return legs_[i].renderer; }
 
@@ -61,31 +62,36 @@ class TeeRenderer : public engine::Renderer {
   engine::Size getDesignSize() const override { return legs_[0].renderer->getDesignSize(); }
   engine::Size getOutputSize() const override { return legs_[0].renderer->getOutputSize(); }
   void beginFrame(const engine::Color4B& c) override {
-    if (drawing_) each([&](engine::Renderer* r) { r->beginFrame(c); });
+    if (drawing_) each([&](engine::Renderer* r) {
+      r->resetStats();
+      r->beginFrame(c);
+    });
   }
   void endFrame() override {
+    depth_ = 0;
     if (drawing_) each([&](engine::Renderer* r) { r->endFrame(); });
     stats_ = legs_.back().renderer->stats();
   }
   void drawQuads(engine::Texture2D* t, const engine::Quad* q, int n, engine::BlendMode b) override {
-    if (drawing_) each([&](engine::Renderer* r) { r->drawQuads(t, q, n, b); });
+    if (drawing_ || depth_) each([&](engine::Renderer* r) { r->drawQuads(t, q, n, b); });
   }
   void drawTriangles(engine::Texture2D* t, const engine::V2F_C4B_T2F* v, int nv, const int* idx, int ni,
                      engine::BlendMode b) override {
-    if (drawing_) each([&](engine::Renderer* r) { r->drawTriangles(t, v, nv, idx, ni, b); });
+    if (drawing_ || depth_) each([&](engine::Renderer* r) { r->drawTriangles(t, v, nv, idx, ni, b); });
   }
   void pushClip(const engine::Rect& rc) override {
-    if (drawing_) each([&](engine::Renderer* r) { r->pushClip(rc); });
+    if (drawing_ || depth_) each([&](engine::Renderer* r) { r->pushClip(rc); });
   }
   void popClip() override {
-    if (drawing_) each([&](engine::Renderer* r) { r->popClip(); });
+    if (drawing_ || depth_) each([&](engine::Renderer* r) { r->popClip(); });
   }
-  // Targets are always drawn: a render texture filled once is kept by its owner.
   void pushTarget(engine::Texture2D* t, const engine::Color4B* c) override {
+    ++depth_;
     each([&](engine::Renderer* r) { r->pushTarget(t, c); });
     restoreOwner(t);
   }
   void popTarget() override {
+    if (depth_ > 0) --depth_;
     each([&](engine::Renderer* r) { r->popTarget(); });
   }
   bool uploadTexture(engine::Texture2D* t, const uint8_t* px, int w, int h, bool target) override {
@@ -126,6 +132,7 @@ class TeeRenderer : public engine::Renderer {
   }
   std::vector<Leg> legs_;
   bool drawing_ = true;
+  int depth_ = 0;
 };
 
 // A GLES 2 backend on its own EGL context (surfaceless on Mesa, else a pbuffer).
