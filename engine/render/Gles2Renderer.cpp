@@ -262,6 +262,15 @@ void Gles2Renderer::beginFrame(const Color4B& clear) {
   screen.pxW = outW_;
   screen.pxH = outH_;
   targets_.push_back(screen);
+  applyState();
+  bindFrame();
+  gl_->Disable(GL_SCISSOR_TEST);
+  gl_->ClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
+  gl_->Clear(GL_COLOR_BUFFER_BIT);
+  applyClip();
+}
+
+void Gles2Renderer::applyState() {
   // Everything we rely on, set again: the host or another library may have touched it.
   gl_->Disable(GL_DEPTH_TEST);
   gl_->Disable(GL_CULL_FACE);
@@ -277,11 +286,6 @@ void Gles2Renderer::beginFrame(const Color4B& clear) {
   gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   gl_->EnableVertexAttribArray(kPos);
   gl_->EnableVertexAttribArray(kColor);
-  bindFrame();
-  gl_->Disable(GL_SCISSOR_TEST);
-  gl_->ClearColor(clear.r / 255.0f, clear.g / 255.0f, clear.b / 255.0f, clear.a / 255.0f);
-  gl_->Clear(GL_COLOR_BUFFER_BIT);
-  applyClip();
 }
 
 void Gles2Renderer::endFrame() {
@@ -547,6 +551,7 @@ void Gles2Renderer::pushTarget(Texture2D* target, const Color4B* clear) {
     screen.pxW = outW_;
     screen.pxH = outH_;
     targets_.push_back(screen);
+    applyState();
   }
   flush();
   TexEntry* e = target ? lookup(target) : nullptr;

@@ -107,6 +107,7 @@ class Gles2Renderer : public Renderer {
   bool ensureMade(TexEntry& e);                        // made again after a loss
   void bindTexture(const TexEntry& e);
   void flush();
+  void applyState();  // blending, attributes and buffers as the drawing needs them
   void bindFrame();  // framebuffer, viewport, scale and scissor of the top target
   void applyClip();
   void toPixels(const Vec2& p, float& x, float& y) const { x = p.x * sx_, y = p.y * sy_; }

@@ -286,6 +286,23 @@ TEST_F(Gles2Backend, ALostContextGivesTheSamePictureWithNewNames) {
   EXPECT_GT(gles.renderer->contextGeneration(), 1);
 }
 
+TEST_F(Gles2Backend, ATargetFilledBeforeAnyFrameKeepsItsPicture) {
+  // A render texture made with the scene is filled before the first frame is ever begun.
+  Texture2D* target = texture({}, 64, 64, true);
+  const Color4B clear(0, 0, 0, 0);
+  tee->pushTarget(target, &clear);
+  Quad q = rectQuad(0, 0, 64, 64, Color4B(230, 60, 160, 255));
+  tee->drawQuads(nullptr, &q, 1, BlendMode::Normal);
+  tee->popTarget();
+  tee->beginFrame(Color4B(0, 0, 0, 255));
+  Quad shown = rectQuad(100, 100, 164, 164, Color4B(255, 255, 255, 255), 0, 1, 1, 0);
+  tee->drawQuads(target, &shown, 1, BlendMode::Normal);
+  tee->endFrame();
+  frameBoth();
+  EXPECT_TRUE(near(pixel(glesPx, w, h, 132, 132), Color4B(230, 60, 160, 255))) << "GLES 2";
+  EXPECT_TRUE(near(pixel(softPx, w, h, 132, 132), Color4B(230, 60, 160, 255))) << "software";
+}
+
 TEST_F(Gles2Backend, ATextureNeverUploadedOrTooBigDrawsNothing) {
   gles.context->makeCurrent();
   RefPtr<Texture2D> stranger = Texture2D::create("", 8, 8);
