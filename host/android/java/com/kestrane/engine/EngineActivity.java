@@ -16,6 +16,7 @@ public class EngineActivity extends Activity {
 
     private static volatile KeyHandler keyHandler;
     protected GLSurfaceView view;
+    private boolean wasPaused;  // the first resume is the start, not a return to the game
 
     public static void setKeyHandler(KeyHandler handler) {
         keyHandler = handler;
@@ -49,11 +50,12 @@ public class EngineActivity extends Activity {
     protected void onResume() {
         super.onResume();
         view.onResume();  // a new surface and context: nativeInit again
-        view.queueEvent(EngineRenderer::nativeOnResume);
+        if (wasPaused) view.queueEvent(EngineRenderer::nativeOnResume);
     }
 
     @Override
     protected void onPause() {
+        wasPaused = true;
         view.queueEvent(EngineRenderer::nativeOnPause);
         view.onPause();  // the surface and its context go
         super.onPause();
