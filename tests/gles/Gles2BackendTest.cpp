@@ -88,6 +88,7 @@ class Gles2Backend : public ::testing::Test {
   }
   void TearDown() override {
     textures.clear();  // while the renderers live
+    AutoreleasePool::current().drain();
     if (gles.context) gles.context->makeCurrent();
     tee.reset();
     gles.renderer.reset();
