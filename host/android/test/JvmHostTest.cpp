@@ -86,7 +86,7 @@ TEST(JvmHost, BridgeCallsReachTheJavaHost) {
   PlatformSupport::clipBoardCopy("客服QQ：800012345");
   uiDone();
   EXPECT_EQ(staticText("android.content.ClipboardManager", "lastText"), "客服QQ：800012345");
-  EXPECT_EQ(staticText("android.content.ClipboardManager", "lastThread"), "main") << "not on the UI thread";
+  EXPECT_EQ(staticText("android.content.ClipboardManager", "lastThread"), "the UI thread");
   PlatformSupport::phoneCallNumber("4008001234");
   uiDone();
   EXPECT_EQ(staticText("android.content.Intent", "lastStarted"), "android.intent.action.DIAL tel:4008001234");

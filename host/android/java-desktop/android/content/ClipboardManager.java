@@ -8,7 +8,7 @@ public class ClipboardManager {
 
     public void setText(CharSequence t) {
         text = t;
-        setOn = Thread.currentThread().getName();
+        setOn = android.app.Activity.isUiThread() ? "the UI thread" : Thread.currentThread().getName();
     }
 
     public static String lastThread() {
