@@ -408,6 +408,7 @@ void compareGles(int rounds, int framesPerBlock) {
   };
   auto rawFrame = [&] {
     step();
+    ours->resetStats();
     ours->beginFrame(Color4B(10, 40, 90, 255));
     ours->drawQuads(tex.get(), quads.data(), kSprites, BlendMode::Normal);
     ours->endFrame();
@@ -454,9 +455,24 @@ void compareGles(int rounds, int framesPerBlock) {
   std::printf("  %-13s engine / SDL's GLES 2  median %.3f  (10-90 %%: %.3f..%.3f)  goal >= 1.0\n", "", e.median, e.lo, e.hi);
   std::printf("  %-13s backend / SDL's GLES 2 median %.3f  (10-90 %%: %.3f..%.3f)  goal >= 1.0\n", "", w.median, w.lo,
               w.hi);
+  // One more frame of each, compared pixel by pixel.
   ctx->makeCurrent();
-  std::printf("  %-13s draw calls of the engine's frame: %d (trimmed quads %d)\n", "", ours->stats().drawCalls,
-              ours->stats().trimmed);
+  ours->setKeepFrames(true);
+  engineFrame();
+  std::vector<uint8_t> oursPx;
+  int pw = 0, ph = 0;
+  ours->readPixels(oursPx, pw, ph);
+  const RenderStats st = ours->stats();
+  eglctx::Context::restore(sdlContext);
+  SDL_SetRenderDrawColor(sdl, 10, 40, 90, 255);
+  SDL_RenderClear(sdl);
+  SDL_RenderGeometry(sdl, rawTex, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+  std::vector<uint8_t> peerPx = readFrame(sdl);
+  SDL_RenderPresent(sdl);
+  auto [d, most] = differences(oursPx, peerPx);
+  std::printf("  %-13s the engine's frame: %d draw call(s), %d trimmed quads; pixels off SDL's by more than 2: %ld "
+              "(most %d)\n", "", st.drawCalls, st.trimmed, d, most);
+  ctx->makeCurrent();
   director->reset();
   tex.reset();
   AutoreleasePool::current().drain();
