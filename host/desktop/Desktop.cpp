@@ -231,7 +231,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     sdl = engine::SdlRenderer::createOffscreenGL(kDesignW, kDesignH, &err);
     if (!sdl) std::fprintf(stderr, "seabrisk: offscreen GL unavailable (%s); using software\n", err.c_str());
   }
-  if (opt.headless != Headless::None) {
+  if (!gles && opt.headless != Headless::None) {
     if (!sdl && headless) sdl = engine::SdlRenderer::createSoftware(kDesignW, kDesignH, &err);
     if (!sdl && !headless) sdl = engine::SdlRenderer::createWindow("Seabrisk", kDesignW, kDesignH, true, &err);
     if (!sdl) {

@@ -150,6 +150,23 @@ TEST_F(DesktopProgram, OurGles2BackendDrawsThePictureSdlsGlDraws) {
   EXPECT_LT(far, a.rgba.size() / 4 / 1000) << far;
 }
 
+TEST_F(DesktopProgram, OurGles2BackendDrawsInARealWindow) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs xvfb-run and xauth (Debian packages xvfb, xauth)";
+  // The window's own GLES 2 context, and nothing else made current beside it.
+  const std::string shot = dir + "/window.png";
+  auto r = run("--example --renderer gles2 --frames 30 --data-dir '" + dir + "' --screenshot '" + shot + "'",
+               "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1024x768x24'");
+  if (r.status != 0 && r.out.find("Xvfb failed to start") != std::string::npos) GTEST_SKIP() << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
+  engine::pvrccz::Image img;
+  ASSERT_TRUE(engine::decodeImageFile(shot, img));
+  // The example's sea: mostly blue, not the black of a frame drawn into the wrong context.
+  size_t blue = 0, n = 0;
+  for (size_t i = 0; i < img.rgba.size(); i += 4 * 101, ++n) blue += img.rgba[i + 2] > img.rgba[i] + 30;
+  EXPECT_GT(blue, n / 2) << blue << " of " << n;
+}
+
 TEST_F(DesktopProgram, AWindowRunUnderTheDummyDriverStillQuitsAfterItsFrames) {
   std::string shot = dir + "/w.png";
   // Window runs keep a few bytes of the video and desktop libraries to the end; the leak
