@@ -63,8 +63,14 @@ const char* kTexVertex =
     "  v_uv = a_uv;\n"
     "  gl_Position = vec4(a_pos * u_scale.xy + u_scale.zw, 0.0, 1.0);\n"
     "}\n";
+// High precision where the phone has it: a 2048-texel sheet needs more than mediump's
+// ten bits to address its texels.
 const char* kTexFragment =
+    "#ifdef GL_FRAGMENT_PRECISION_HIGH\n"
+    "precision highp float;\n"
+    "#else\n"
     "precision mediump float;\n"
+    "#endif\n"
     "uniform sampler2D u_tex;\n"
     "varying vec4 v_color;\n"
     "varying vec2 v_uv;\n"
