@@ -224,7 +224,9 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
   if (opt.seeded) engine::Random::seed(opt.seed);
   engine::MessageBox::setInteractive(!headless);
 
+  // Stepped time starts at the real time of day (or a replay's): a save never sees a false date.
   engine::ManualClock manual;
+  manual.setUnixSeconds(session.startUnix());
   engine::Director* director = engine::Director::getInstance();
   // Undrawn play gives the director no renderer at all: the frame walks the scene without
   // transforms or quads, and textures are read for their size only, never decoded.
