@@ -87,6 +87,7 @@ void checkLanding(engine::Scheduler* scheduler, User* user, std::shared_ptr<Land
 UserHooks makeDefaultHooks() {
   UserHooks h;
   h.deviceId = [] { return PlatformSupport::getUniId(); };
+  h.lostDeviceIdFile = [] { return PlatformSupport::getLostDeviceIdFile(); };
   h.ladderRungs = [] {
     std::vector<int> rungs;
     for (const auto& kv : Lock_Reader::getInstance()->cannonInfos) rungs.push_back(kv.first);
@@ -327,19 +328,24 @@ std::string User::saveFilePath() {
 }
 
 const char* const User::kRefusedMessage = "存档不合法!";
+const char* const User::kLostDeviceIdMessage =
+    "本机的设备标识文件 %s 丢失或损坏,旧存档无法确认是本机的,游戏从头开始。旧存档没有删除,已另存为 %s,在文件夹 %s 中;"
+    "把原来的 device_id 文件放回该文件夹,再把这个存档改回 cundang.plist,即可找回进度。";
 const char* const User::kRestoredMessage = "存档已损坏,已恢复最近一次的备份。";
 const char* const User::kDamagedMessage = "存档已损坏,原文件已另存为 %s。";
 const char* const User::kWriteFailedMessage = "无法保存进度到 %s (%s)。游戏继续,稍后会再试。";
 
 namespace {
 
-std::string formatted(const char* pattern, const std::string& a, const std::string& b = "") {
+std::string formatted(const char* pattern, const std::string& a, const std::string& b = "",
+                      const std::string& c = "") {
   std::string out;
   const char* p = pattern;
   int arg = 0;
   for (; *p; ++p) {
     if (p[0] == '%' && p[1] == 's') {
-      out += arg++ == 0 ? a : b;
+      const int at = arg++;
+      out += at == 0 ? a : at == 1 ? b : c;
       ++p;
     } else {
       out += *p;
@@ -537,7 +543,8 @@ bool User::loadFileFromDisk() {
     hooks().messageBox(kRestoredMessage, "");
     return true;
   }
-  if (backup.status != SaveRead::Missing) store.moveAside(store.backupPath());
+  std::string backupKeptAs;
+  if (backup.status != SaveRead::Missing) backupKeptAs = store.moveAside(store.backupPath());
 
   bool taken = false;
   if (first.status == SaveRead::Readable) {
@@ -547,7 +554,12 @@ bool User::loadFileFromDisk() {
     take(backup.dict);
     taken = true;
   }  // else nothing was taken: the record keeps its start values
-  if (first.status == SaveRead::Refused && !taken)
+  const std::string lostId = hooks().lostDeviceIdFile ? hooks().lostDeviceIdFile() : std::string();
+  const std::string oldSave = first.status == SaveRead::Refused ? keptAs : backupKeptAs;
+  const bool refused = first.status == SaveRead::Refused || (first.status == SaveRead::Missing && backup.status == SaveRead::Refused);
+  if (refused && !taken && !lostId.empty() && !oldSave.empty())
+    hooks().messageBox(formatted(kLostDeviceIdMessage, lostId, fileName(oldSave), store.folder()), "");
+  else if (first.status == SaveRead::Refused && !taken)
     hooks().messageBox(kRefusedMessage, "");
   else if (first.status != SaveRead::Missing)
     hooks().messageBox(formatted(kDamagedMessage, keptAs.empty() ? fileName(primary) : fileName(keptAs)), "");
