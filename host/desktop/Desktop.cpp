@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "DataFolderLock.h"
 #include "FrameStats.h"
 #include "ScriptDriver.h"
 #include "Soak.h"
@@ -198,6 +199,27 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     fu->createDirectory(opt.dataDir);
     fu->setWritablePath(opt.dataDir);
   }
+  // A second game on the same folder would overwrite the first one's saves: it does not start.
+  DataFolderLock folderLock;
+  if (start && !opt.example) {
+    const std::string folder = fu->getWritablePath();
+    std::string why;
+    switch (folderLock.acquire(folder, &why)) {
+      case DataFolderLock::Result::Held: break;
+      case DataFolderLock::Result::Busy: {
+        const std::string msg = "Another Seabrisk is already playing on the data folder " + folder +
+                                "; two games there would overwrite each other's progress. Close the other one, "
+                                "or give this one its own --data-dir.";
+        std::fprintf(stderr, "seabrisk: %s\n", msg.c_str());
+        // Started from a launcher, a window player sees no terminal.
+        if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Seabrisk", msg.c_str(), nullptr);
+        return 2;
+      }
+      case DataFolderLock::Result::Failed:
+        std::fprintf(stderr, "seabrisk: cannot lock the data folder (%s); playing on\n", why.c_str());
+        break;
+    }
+  }
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   std::unique_ptr<engine::SdlRenderer> sdl;
@@ -345,6 +367,8 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::string& g
     }
     session.settle();
     if (headless) {
+      // SDL turns SIGINT and SIGTERM into a quit event; a headless run reads no other events.
+      if (ran % 30 == 0 && SDL_QuitRequested()) break;
       if (soak) {
         if (soak->done(simulated)) break;
         soak->beforeFrame(director);

@@ -3,7 +3,12 @@
 // errors; and a session recorded in a real window (under Xvfb) replayed twice to the same pixels.
 // Every run's screenshots are kept in build/screenshots/road_<run>_*.png.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -434,6 +439,53 @@ TEST_F(Road, AWindowRecordingKeepsTheDaysMissionsAndTheirProgress) {
   const SaveReading after = readSave(data);
   EXPECT_EQ(after.date, today);
   EXPECT_EQ(after.missions, first.missions) << "the ordinary launch after the recording lost the missions";
+}
+
+// Two games on one data folder would overwrite each other's saves: while one plays there, a
+// second one says so and exits 2; once the first is gone the folder is free again.
+TEST_F(Road, ASecondGameOnTheSameDataFolderDoesNotStart) {
+  const fs::path cwd = runDir("two"), data = cwd / "data";
+  fs::create_directories(data);
+  const std::string dataArg = "--data-dir=" + data.string();
+  std::vector<std::string> args = {kProgram, "--headless=none", "--frames", "100000000", "--server-url",
+                                   "http://127.0.0.1:9/", dataArg};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t first = -1;
+  ASSERT_EQ(posix_spawn(&first, kProgram.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+  // The first game holds the lock once it has started: wait for that, not for a time.
+  const std::string lockFile = (data / "seabrisk.lock").string();
+  bool held = false;
+  for (int i = 0; i < 60000 && !held; ++i) {
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+      held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+      if (!held) ::flock(fd, LOCK_UN);
+      ::close(fd);
+    }
+    if (!held) {
+      int st;
+      if (::waitpid(first, &st, WNOHANG) == first) break;  // it ended before it locked
+      ::usleep(1000);
+    }
+  }
+  ASSERT_TRUE(held) << "the first game never locked its data folder";
+  ProgramRun second = runProgram(cwd, "--headless=none --frames 30 --server-url http://127.0.0.1:9/ " + dataArg);
+  // Asked to end, a headless game quits through its record as a closed window does.
+  ::kill(first, SIGTERM);
+  int st = -1;
+  ::waitpid(first, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << st;
+  EXPECT_EQ(second.status, 2) << second.out;
+  EXPECT_NE(second.out.find("already playing on the data folder " + data.string()), std::string::npos) << second.out;
+  EXPECT_FALSE(fs::exists(data / "cundang.plist.tmp")) << "the second game wrote nothing";
+
+  ProgramRun third = runProgram(cwd, "--headless=none --frames 30 --server-url http://127.0.0.1:9/ " + dataArg);
+  EXPECT_EQ(third.status, 0) << "the folder is free once the first game is gone\n" << third.out;
+  // Another folder was never locked.
+  ProgramRun other = runProgram(cwd, "--headless=none --frames 30 --server-url http://127.0.0.1:9/ --data-dir other");
+  EXPECT_EQ(other.status, 0) << other.out;
 }
 
 }  // namespace
