@@ -52,7 +52,7 @@ class User : public engine::Ref {
   ~User() override;
 
   virtual float getPersonalGoldWarehouseGlobal() const { return personalGoldWarehouseGlobal_; }
-  virtual void setPersonalGoldWarehouseGlobal(float v) { personalGoldWarehouseGlobal_ = v; }
+  virtual void setPersonalGoldWarehouseGlobal(float v);  // held within +-kMaxPool
   virtual int getFreeBaozouCount() const { return freeBaozouCount_; }
   virtual void setFreeBaozouCount(int count);  // also writes the save file at once
   virtual float getPersonalPearlWarehouseGlobal() const { return personalPearlWarehouseGlobal_; }
