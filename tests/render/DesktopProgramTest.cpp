@@ -149,7 +149,10 @@ TEST_F(DesktopProgram, HeadlessNonePlaysWithoutDrawingAndReportsFrameTimes) {
     EXPECT_LE(p50, p99) << row;
     EXPECT_LE(p99, worst) << row;
     EXPECT_LE(mean, worst) << row;
-    EXPECT_GT(worst, 0) << row;  // the first loading takes time
+    // The first loading takes time; a frame that draws nothing may well print as 0.000 ms.
+    if (std::string(row) == "logic") {
+      EXPECT_GT(worst, 0) << row;
+    }
   }
   EXPECT_NE(r.out.find("frames a second"), std::string::npos) << r.out;
 }

@@ -31,6 +31,9 @@
 #include "shell/LoadingLayer.h"
 #include "shell/SceneManager.h"
 #include "shell/Singleton.h"
+#include "fish/Fish.h"
+#include "fish/Fish_Layer.h"
+#include "shooting/Bullet.h"
 #include "shooting/ButtonLayer.h"
 #include "shooting/SkillButton.h"
 
@@ -119,6 +122,24 @@ int playForged(Play& p) {
     p.frames(12);
     if (int bad = outOfBounds(u)) return 20 + bad;
   }
+  // The catch rule asked about live fish as each kind of task fish, as nets of every sort
+  // would: every pool and warehouse the forged file held is used on the way.
+  for (int i = 0; i < 1500 && s->fishLayer && s->fishLayer->liveFish.empty(); ++i) p.frames(1);
+  if (!s->fishLayer || s->fishLayer->liveFish.empty()) return 3;
+  Bullet bullet;
+  bullet.multiplier = 1;
+  int asked = 0;
+  for (const auto& kv : s->fishLayer->liveFish) {
+    Fish* f = kv.second;
+    if (!f || asked++ >= 5) continue;
+    const auto type = f->getFishTaskType();
+    for (int t = -1; t <= 22; ++t) {
+      f->setFishTaskType(t);
+      s->winLostManager.fishDied(f, 1, &bullet);
+    }
+    f->setFishTaskType(type);
+  }
+  if (int bad = outOfBounds(u)) return 50 + bad;
   if (s->buttonLayer && s->buttonLayer->baozouButton) s->buttonLayer->baozouButton->skillClickCallBack();
   p.frames(100);
   if (s->buttonLayer && s->buttonLayer->lockScreenButton) s->buttonLayer->lockScreenButton->skillClickCallBack();
@@ -155,7 +176,8 @@ TEST(ExtremeSaveScenario, AForgedExtremeSavePlaysWithinBounds) {
     const std::string dir = std::string(tmpl) + "/";
     forge(dir, f);
     EXPECT_EQ(testcommon::runInFreshProcess("test_scenario", "ExtremeSaveChild.Run", dir, "forged"), 0)
-        << "2: no play; 4, 5: no save; 11-13 read, 21-23 in play, 31-33 after the skills, 41-43 read back: "
+        << "2: no play; 3: no fish; 4, 5: no save; 11-13 read, 21-23 in play, 51-53 after the catch rule, "
+           "31-33 after the skills, 41-43 read back: "
            "a balance (1), a warehouse (2) or a pool (3) out of bounds; 100 + n: signal n";
     fs::remove_all(dir);
   }
