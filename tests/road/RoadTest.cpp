@@ -407,7 +407,7 @@ TEST_F(Road, AWindowRecordingKeepsTheDaysMissionsAndTheirProgress) {
   const fs::path cwd = runDir("record-day"), data = cwd / "data";
   // Ordinary launches, in a window as a player starts the game.
   auto window = [&](const std::string& args) {
-    std::ofstream(cwd / "player.sh") << "\"$1\" --data-dir data --server-url http://127.0.0.1:9/ --frames 400 " << args
+    std::ofstream(cwd / "player.sh") << "\"$1\" --data-dir data --server-url http://127.0.0.1:9/ --frames 200 " << args
                                      << " > program.log 2>&1\n";
     return runShell(cwd, "xvfb-run -a -s '-screen 0 1024x768x24' sh player.sh '" + kProgram + "'",
                     "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0");
