@@ -346,7 +346,7 @@ std::string User::saveFilePath() {
 const char* const User::kRefusedMessage = "存档不合法!";
 const char* const User::kLostDeviceIdMessage =
     "本机的设备标识文件 %s 丢失或损坏,旧存档无法确认是本机的,游戏从头开始。旧存档没有删除,已另存为 %s,在文件夹 %s 中;"
-    "把原来的 device_id 文件放回该文件夹,再把这个存档改回 cundang.plist,即可找回进度。";
+    "退出游戏后把原来的 device_id 文件放回该文件夹,再把这个存档改回 cundang.plist,即可找回进度。";
 const char* const User::kRestoredMessage = "存档已损坏,已恢复最近一次的备份。";
 const char* const User::kDamagedMessage = "存档已损坏,原文件已另存为 %s。";
 const char* const User::kWriteFailedMessage = "无法保存进度到 %s (%s)。游戏继续,稍后会再试。";
