@@ -1,4 +1,5 @@
 #include "Desktop.h"
+#include "DataFolderLock.h"
 #include "FrameStats.h"
 #include "GlesWindow.h"
 #include "Input.h"
@@ -329,12 +330,37 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
     fu->createDirectory(opt.dataDir);
     fu->setWritablePath(opt.dataDir);
   }
+  // A second game on the same folder would overwrite the first one's saves: it does not start.
+  DataFolderLock folderLock;
+  if (start && !opt.example) {
+    const std::string folder = fu->getWritablePath();
+    std::string why;
+    switch (folderLock.acquire(folder, &why)) {
+      case DataFolderLock::Result::Held: break;
+      case DataFolderLock::Result::Busy: {
+        const std::string msg = "Another Seabrisk is already playing on the data folder " + folder +
+                                "; two games there would overwrite each other's progress. Close the other one, "
+                                "or give this one its own --data-dir.";
+        std::fprintf(stderr, "seabrisk: %s\n", msg.c_str());
+        // Started from a launcher, a window player sees no terminal.
+        if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Seabrisk", msg.c_str(), nullptr);
+        return 2;
+      }
+      case DataFolderLock::Result::Failed:
+        std::fprintf(stderr, "seabrisk: cannot lock the data folder (%s); playing on\n", why.c_str());
+        break;
+    }
+  }
 
   // A run without a window is a test, a benchmark or a screenshot: it opens no sound device
   // (whose driver may print its own complaints) unless asked to.
   if (headless && !opt.sound)
     engine::AudioEngine::getInstance()->setBackend(
         std::make_unique<engine::NullAudioBackend>(engine::NullAudioBackend::Memory::KeepNothing));
+
+  // SDL's events are what turn SIGINT and SIGTERM into a quit request; a headless run with no
+  // sound device would otherwise never start them, and a signal would end it without its save.
+  if (headless) SDL_InitSubSystem(SDL_INIT_EVENTS);
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   std::unique_ptr<engine::SdlRenderer> sdl;
@@ -385,7 +411,9 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
   if (opt.seeded) engine::Random::seed(opt.seed);
   engine::MessageBox::setInteractive(!headless);
 
+  // Stepped time starts at the real time of day (or a replay's): a save never sees a false date.
   engine::ManualClock manual;
+  manual.setUnixSeconds(session.startUnix());
   engine::Director* director = engine::Director::getInstance();
   // Undrawn play gives the director no renderer at all: the frame walks the scene without
   // transforms or quads, and textures are read for their size only, never decoded.
@@ -510,6 +538,8 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
     }
     session.settle();
     if (headless) {
+      // SDL turns SIGINT and SIGTERM into a quit event; a headless run reads no other events.
+      if (ran % 30 == 0 && SDL_QuitRequested()) break;
       if (soak) {
         if (soak->done(simulated)) break;
         soak->beforeFrame(director);

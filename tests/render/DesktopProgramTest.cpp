@@ -248,7 +248,7 @@ TEST_F(DesktopProgram, HeadlessNonePlaysWithoutDrawingAndReportsFrameTimes) {
     EXPECT_LE(p50, p99) << row;
     EXPECT_LE(p99, worst) << row;
     EXPECT_LE(mean, worst) << row;
-    // The first loading takes time; an undrawn visit may take less than the report's microsecond.
+    // The first loading takes time; a frame that draws nothing may well print as 0.000 ms.
     if (std::string(row) == "logic") {
       EXPECT_GT(worst, 0) << row;
     }
