@@ -31,9 +31,9 @@ web_library(SDL2_ttf::SDL2_ttf libSDL2_ttf.a libfreetype.a)
 web_library(SDL2_mixer::SDL2_mixer libSDL2_mixer.a)
 web_library(PkgConfig::PUGIXML libpugixml.a)
 web_library(PkgConfig::JSONCPP libjsoncpp.a)
-# What the browser replaces: fetch for libcurl, a font file for fontconfig, no threads.
+# What the browser replaces: fetch for libcurl, no threads. No fontconfig target: the engine then
+# reads the resources' font (fonts/wqy-microhei.ttc, from tools/gamefont).
 web_library(CURL::libcurl)
-web_library(Fontconfig::Fontconfig)
 web_library(Threads::Threads)
 
 # C++ exceptions are caught in a few places (a completion that throws, number parsing).

@@ -1,5 +1,7 @@
 #include "Desktop.h"
+#include "DataFolderLock.h"
 #include "FrameStats.h"
+#include "GlesWindow.h"
 #include "Input.h"
 #include "ScriptDriver.h"
 #include "Soak.h"
@@ -158,6 +160,14 @@ const std::vector<Flag>& hostFlags() {
          return true;
        }},
       toggle("--sound", "open the sound device in a headless run too", &Options::sound),
+      {"--renderer", "NAME",
+       "sdl (SDL's renderer, the default) or gles2 (the engine's own\n"
+       "OpenGL ES 2 backend on an SDL GLES 2 context, as on the phone)",
+       [](Options& o, const std::string& v, std::string* e) {
+         if (v != "gles2" && v != "sdl") return refuse(e, "--renderer takes sdl or gles2");
+         o.gles2 = v == "gles2";
+         return true;
+       }},
       count("--frames", "N", "run N frames, then quit (headless default 60)", 0, 100000000,
             "--frames needs a count of frames", [](Options& o, long long n) { o.frames = int(n); }),
       path("--screenshot", "FILE", "write the last frame as a PNG", "--screenshot needs a file name",
@@ -265,6 +275,15 @@ bool parseOptions(int argc, char** argv, Options& o, std::string* error, const s
   return true;
 }
 
+namespace {
+
+void noteFrame(FrameStats& stats, engine::Director* director, engine::Renderer* renderer) {
+  stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
+  stats.addDrawCalls(renderer->stats().drawCalls);
+}
+
+}  // namespace
+
 int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Flag>& gameFlags,
                const CheckFn& checkGameFlags) {
   Options opt;
@@ -311,6 +330,27 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
     fu->createDirectory(opt.dataDir);
     fu->setWritablePath(opt.dataDir);
   }
+  // A second game on the same folder would overwrite the first one's saves: it does not start.
+  DataFolderLock folderLock;
+  if (start && !opt.example) {
+    const std::string folder = fu->getWritablePath();
+    std::string why;
+    switch (folderLock.acquire(folder, &why)) {
+      case DataFolderLock::Result::Held: break;
+      case DataFolderLock::Result::Busy: {
+        const std::string msg = "Another Seabrisk is already playing on the data folder " + folder +
+                                "; two games there would overwrite each other's progress. Close the other one, "
+                                "or give this one its own --data-dir.";
+        std::fprintf(stderr, "seabrisk: %s\n", msg.c_str());
+        // Started from a launcher, a window player sees no terminal.
+        if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Seabrisk", msg.c_str(), nullptr);
+        return 2;
+      }
+      case DataFolderLock::Result::Failed:
+        std::fprintf(stderr, "seabrisk: cannot lock the data folder (%s); playing on\n", why.c_str());
+        break;
+    }
+  }
 
   // A run without a window is a test, a benchmark or a screenshot: it opens no sound device
   // (whose driver may print its own complaints) unless asked to.
@@ -318,14 +358,33 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
     engine::AudioEngine::getInstance()->setBackend(
         std::make_unique<engine::NullAudioBackend>(engine::NullAudioBackend::Memory::KeepNothing));
 
+  // SDL's events are what turn SIGINT and SIGTERM into a quit request; a headless run with no
+  // sound device would otherwise never start them, and a signal would end it without its save.
+  if (headless) SDL_InitSubSystem(SDL_INIT_EVENTS);
+
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   std::unique_ptr<engine::SdlRenderer> sdl;
+  std::unique_ptr<GlesWindow> gles;
   engine::NullRenderer nothing;
-  if (opt.headless == Headless::GL) {
+  if (opt.gles2 && opt.headless != Headless::None) {
+    if (!headless && !windowDriverAvailable(&err)) {
+      std::fprintf(stderr, "seabrisk: %s\n", err.c_str());
+      SDL_Quit();
+      return 1;
+    }
+    // Headless, SDL's offscreen video driver gives the GLES context (no display needed).
+    gles = openGlesWindow(headless, kDesignW, kDesignH, &err);
+    if (!gles) {
+      std::fprintf(stderr, "seabrisk: cannot open a GLES 2 renderer: %s\n", err.c_str());
+      SDL_Quit();
+      return 1;
+    }
+    if (!opt.screenshot.empty() || !opt.script.empty()) gles->renderer->setKeepFrames(true);
+  } else if (opt.headless == Headless::GL) {
     sdl = engine::SdlRenderer::createOffscreenGL(kDesignW, kDesignH, &err);
     if (!sdl) std::fprintf(stderr, "seabrisk: offscreen GL unavailable (%s); using software\n", err.c_str());
   }
-  if (opt.headless != Headless::None) {
+  if (!gles && opt.headless != Headless::None) {
     if (!sdl && headless) sdl = engine::SdlRenderer::createSoftware(kDesignW, kDesignH, &err);
     if (!sdl && !headless) {
       if (!windowDriverAvailable(&err)) {
@@ -344,21 +403,25 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
     if ((!opt.screenshot.empty() || !opt.script.empty()) && sdl->kind() != engine::SdlRenderer::Kind::Software)
       sdl->setKeepFrames(true);
   }
-  engine::Renderer* renderer = sdl ? static_cast<engine::Renderer*>(sdl.get()) : &nothing;
+  engine::Renderer* renderer = gles ? static_cast<engine::Renderer*>(gles->renderer.get())
+                               : sdl ? static_cast<engine::Renderer*>(sdl.get()) : &nothing;
+  SDL_Window* window = gles ? gles->window : sdl ? sdl->window() : nullptr;
   renderer->setDesignSize(engine::Size(kDesignW, kDesignH));
 
   if (opt.seeded) engine::Random::seed(opt.seed);
   engine::MessageBox::setInteractive(!headless);
 
+  // Stepped time starts at the real time of day (or a replay's): a save never sees a false date.
   engine::ManualClock manual;
+  manual.setUnixSeconds(session.startUnix());
   engine::Director* director = engine::Director::getInstance();
   // Undrawn play gives the director no renderer at all: the frame walks the scene without
   // transforms or quads, and textures are read for their size only, never decoded.
   director->setRenderer(opt.headless == Headless::None ? nullptr : renderer);
   director->setDesignResolutionSize(kDesignW, kDesignH);
-  if (sdl && sdl->window()) {
+  if (window) {
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(sdl->window(), &ww, &wh);
+    SDL_GetWindowSize(window, &ww, &wh);
     director->setFrameSize(engine::Size(float(ww), float(wh)));
   } else {
     director->setFrameSize(renderer->getOutputSize());
@@ -366,7 +429,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
   if (headless || session.deterministic()) director->setClock(&manual);
   engine::installDrawingHooks();
 
-  WindowControls controls(sdl ? sdl->window() : nullptr);
+  WindowControls controls(window);
   controls.restoreGeometry();
 
   AppHooks hooks;
@@ -383,6 +446,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
     director->reset();
     engine::TextureCache::getInstance()->removeAllTextures();
     sdl.reset();
+    gles.reset();
     SDL_Quit();
     return 1;
   }
@@ -451,6 +515,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
           case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
               director->setFrameSize(engine::Size(float(e.window.data1), float(e.window.data2)));
+              if (gles) gles->noteResize();
               controls.noteWindowChange();
               controls.invalidate();
             } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
@@ -473,6 +538,8 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
     }
     session.settle();
     if (headless) {
+      // SDL turns SIGINT and SIGTERM into a quit event; a headless run reads no other events.
+      if (ran % 30 == 0 && SDL_QuitRequested()) break;
       if (soak) {
         if (soak->done(simulated)) break;
         soak->beforeFrame(director);
@@ -482,14 +549,14 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
       session.frameDrawn();
       simulated += director->getAnimationInterval();
       if (soak) soak->afterFrame(simulated);
-      if (opt.stats) stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
+      if (opt.stats) noteFrame(stats, director, renderer);
     } else {
       if (controls.isPaused()) controls.drawPausedFrame(renderer);
       if (director->isAnimationRunning()) {
         if (session.deterministic()) manual.advance(director->getAnimationInterval());
         director->mainLoop();
         session.frameDrawn();
-        if (opt.stats) stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
+        if (opt.stats) noteFrame(stats, director, renderer);
       }
       // Keep the frame interval the game asked for.
       nextTick += uint64_t(director->getAnimationInterval() * freq);
@@ -527,6 +594,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
   engine::AudioEngine::end();
   engine::TextureCache::getInstance()->removeAllTextures();
   sdl.reset();
+  gles.reset();
   SDL_Quit();
   return status;
 }

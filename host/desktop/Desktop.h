@@ -21,6 +21,7 @@ enum class Headless { Off, Software, GL, None };
 
 struct Options {
   Headless headless = Headless::Off;
+  bool gles2 = false;  // --renderer gles2: the engine's own GLES 2 backend on an SDL GLES context
   int frames = -1;  // -1: until the window closes (headless runs default to 60)
   std::string screenshot;
   bool seeded = false;

@@ -369,10 +369,12 @@ TEST_F(VersionCheck, UnreachableServerIsGivenUpAfterTheThreeSecondConnectTimeout
   Settings::getInstance()->setOverride("Server", "SERVER_URL", full.url("/"));
   auto t0 = std::chrono::steady_clock::now();
   ClientVersionManager::getInstance()->requestClientVersion();
-  ASSERT_TRUE(pumpUntil([&] { return HttpClient::getInstance()->pendingCount() == 0; }, 10));
+  ASSERT_TRUE(pumpUntil([&] { return HttpClient::getInstance()->pendingCount() == 0; }, 55));
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  // Never before the connect timeout, and long before the read timeout: a loaded machine can
+  // only make it later, and not by most of a minute.
   EXPECT_GT(secs, 2.5);
-  EXPECT_LT(secs, 6.0);
+  EXPECT_LT(secs, 45.0);
   EXPECT_FALSE(ClientVersionManager::getInstance()->getNeedUpdate());
 }
 

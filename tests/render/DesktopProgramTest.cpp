@@ -65,6 +65,8 @@ TEST_F(DesktopProgram, FlagsAreCheckedBeforeAnythingOpens) {
       {"--frames 12x", 2, "--frames needs"},
       {"--seed banana", 2, "--seed needs"},
       {"--headless=vulkan", 2, "soft or gl"},
+      {"--renderer vulkan", 2, "--renderer takes sdl or gles2"},
+      {"--renderer", 2, "--renderer needs a value (--renderer NAME)"},
       {"--screenshot", 2, "--screenshot needs"},
       {"--data-dir", 2, "--data-dir needs"},
       // the game's flags: a scene must be a row of the scene table
@@ -176,6 +178,49 @@ TEST_F(DesktopProgram, OffscreenGlGivesTheSamePictureWithinTolerance) {
   EXPECT_LT(far, a.rgba.size() / 4 / 25) << far;
 }
 
+TEST_F(DesktopProgram, OurGles2BackendDrawsThePictureSdlsGlDraws) {
+  const std::string gl = dir + "/gl.png", gles = dir + "/gles.png";
+  ASSERT_EQ(run("--example --headless=gl --seed 7 --frames 10 --data-dir '" + dir + "' --screenshot '" + gl + "'",
+                "ASAN_OPTIONS=detect_leaks=0")
+                .status,
+            0);
+  auto r = run("--example --headless=gl --renderer gles2 --seed 7 --frames 10 --stats --data-dir '" + dir + "' --screenshot '" +
+                   gles + "'",
+               "ASAN_OPTIONS=detect_leaks=0");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("draw calls a frame:"), std::string::npos) << r.out;
+  engine::pvrccz::Image a, b;
+  ASSERT_TRUE(engine::decodeImageFile(gl, a));
+  ASSERT_TRUE(engine::decodeImageFile(gles, b));
+  ASSERT_EQ(a.rgba.size(), b.rgba.size());
+  // Both rasterise on the same GL driver: only rounding tells them apart.
+  size_t far = 0;
+  for (size_t i = 0; i < a.rgba.size(); i += 4)
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > 16) {
+        ++far;
+        break;
+      }
+  EXPECT_LT(far, a.rgba.size() / 4 / 1000) << far;
+}
+
+TEST_F(DesktopProgram, OurGles2BackendDrawsInARealWindow) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs xvfb-run and xauth (Debian packages xvfb, xauth)";
+  // The window's own GLES 2 context, and nothing else made current beside it.
+  const std::string shot = dir + "/window.png";
+  auto r = run("--example --renderer gles2 --frames 30 --data-dir '" + dir + "' --screenshot '" + shot + "'",
+               "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1024x768x24'");
+  if (r.status != 0 && r.out.find("Xvfb failed to start") != std::string::npos) GTEST_SKIP() << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
+  engine::pvrccz::Image img;
+  ASSERT_TRUE(engine::decodeImageFile(shot, img));
+  // The example's sea: mostly blue, not the black of a frame drawn into the wrong context.
+  size_t blue = 0, n = 0;
+  for (size_t i = 0; i < img.rgba.size(); i += 4 * 101, ++n) blue += img.rgba[i + 2] > img.rgba[i] + 30;
+  EXPECT_GT(blue, n / 2) << blue << " of " << n;
+}
+
 TEST_F(DesktopProgram, AWindowRunUnderTheDummyDriverStillQuitsAfterItsFrames) {
   std::string shot = dir + "/w.png";
   // Window runs keep a few bytes of the video and desktop libraries to the end; the leak
@@ -203,7 +248,7 @@ TEST_F(DesktopProgram, HeadlessNonePlaysWithoutDrawingAndReportsFrameTimes) {
     EXPECT_LE(p50, p99) << row;
     EXPECT_LE(p99, worst) << row;
     EXPECT_LE(mean, worst) << row;
-    // The first loading takes time; an undrawn visit may take less than the report's microsecond.
+    // The first loading takes time; a frame that draws nothing may well print as 0.000 ms.
     if (std::string(row) == "logic") {
       EXPECT_GT(worst, 0) << row;
     }

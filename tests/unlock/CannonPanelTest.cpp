@@ -169,6 +169,20 @@ TEST_F(CannonPanelTest, APurchaseIsPaidSavedAtOnceAndLeavesTheRowAfterItsAnimati
   EXPECT_EQ(user->getMaxCannonLevel(), 3);
 }
 
+// Pearls exactly at the price buy the rung, down to none left.
+TEST_F(CannonPanelTest, ExactlyThePriceBuysTheRung) {
+  user->setLevel(9);
+  setPearls(5);  // multiplier 2 costs 5
+  CannonUnlockLayer* p = open();
+  const int rung = p->lockRungs.front();
+  tapAndStep(cardCentre(0));
+  EXPECT_EQ(takeDialog(), "");
+  EXPECT_EQ(p->getChildByTag(CannonUnlockLayer::kTagPearlNotice), nullptr);
+  EXPECT_EQ(user->getPearl(), 0);
+  EXPECT_EQ(user->cannonMap[rung], 1);
+  EXPECT_EQ(user->getMaxCannonLevel(), 2);
+}
+
 TEST_F(CannonPanelTest, TheLockedCannonInPlayOpensThePanelAndTakesTheBoughtRung) {
   user->setLevel(9);
   setPearls(100);
