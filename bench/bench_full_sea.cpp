@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <time.h>
 
 #include "data/BaoZouReader.h"
@@ -41,6 +43,8 @@
 #include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
 #include "shooting/Bullet_Layer.h"
+#include "shooting/Coin_Layer.h"
+#include "shooting/Net_Layer.h"
 #include "shooting/Role_Layer.h"
 
 // --- every heap allocation of the process, counted while g_counting is on ---
@@ -48,8 +52,24 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<uint64_t> g_allocations{0};
 
+// SEABRISK_ALLOC_TRACE=1: the call stacks of the first counted allocations, printed at the end
+// as addresses in the program (addr2line -f -C -e bench_full_sea turns them into lines).
+bool g_tracing = false;
+constexpr int kTraces = 48, kDepth = 14;
+void* g_trace[kTraces][kDepth];
+int g_traceDepth[kTraces];
+std::atomic<int> g_traced{0};
+
+void traceAllocation() {
+  int i = g_traced.fetch_add(1);
+  if (i < kTraces) g_traceDepth[i] = backtrace(g_trace[i], kDepth);
+}
+
 void* counted(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (g_counting.load(std::memory_order_relaxed)) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_tracing) traceAllocation();
+  }
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -201,6 +221,10 @@ struct FullSea {
   }
 };
 
+// The timed frame, apart from the settling and the top-ups, so that an instruction count can
+// take it alone: valgrind --tool=callgrind --toggle-collect='*measuredFrame*'.
+__attribute__((noinline)) void measuredFrame(FullSea& s) { s.frame(); }
+
 FullSea& sea() {
   static FullSea s;
   return s;
@@ -231,7 +255,7 @@ void BM_FullSeaFrame(benchmark::State& state) {
     Counting inFrame;
     double c0 = threadSeconds();
     auto t0 = std::chrono::steady_clock::now();
-    s.frame();
+    measuredFrame(s);
     auto t1 = std::chrono::steady_clock::now();
     double c1 = threadSeconds();
     g_totals.frameAllocs += inFrame.stop();
@@ -274,7 +298,7 @@ int growthRow(size_t fish, size_t bullets, int frames) {
     live += s.scene->fishLayer->liveFish.size();
     Counting inFrame;
     double c0 = threadSeconds();
-    s.frame();
+    measuredFrame(s);
     double c1 = threadSeconds();
     allocs += inFrame.stop();
     cpu.push_back((c1 - c0) * 1e3);
@@ -285,6 +309,10 @@ int growthRow(size_t fish, size_t bullets, int frames) {
   double perFish = live ? med * 1e3 / (live / n) : 0;
   std::printf("%7.0f fish %5zu bullets %6.1f nets/frame: median %.3f ms CPU, %.2f us a fish, %.3f allocs/frame\n",
               live / n, bullets, nets / n, med, perFish, allocs / n);
+  if (std::getenv("SEABRISK_SEA_COUNTS"))
+    std::printf("  children: fish layer %zu, net particles %zu, coin particles %zu, coins %zu\n",
+                s.scene->fishLayer->getChildrenCount(), s.scene->netLayer->particles->getChildrenCount(),
+                s.scene->coinLayer->particles->getChildrenCount(), s.scene->coinLayer->getChildrenCount());
   std::fflush(stdout);
   return 0;
 }
@@ -306,7 +334,26 @@ int growthTable(const char* self, int frames) {
 
 }  // namespace
 
+void printTraces() {
+  Dl_info self{};
+  dladdr(reinterpret_cast<void*>(&printTraces), &self);
+  const auto base = reinterpret_cast<uintptr_t>(self.dli_fbase);
+  int n = std::min(g_traced.load(), kTraces);
+  for (int i = 0; i < n; ++i) {
+    std::printf("allocation %d:", i);
+    for (int k = 1; k < g_traceDepth[i]; ++k)
+      std::printf(" %#lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(g_trace[i][k]) - base));
+    std::printf("\n");
+  }
+}
+
 int main(int argc, char** argv) {
+  if (std::getenv("SEABRISK_ALLOC_TRACE")) {
+    void* warm[4];
+    backtrace(warm, 4);  // its first call loads what it needs
+    g_tracing = true;
+    std::atexit(printTraces);
+  }
   // --growth [frames]: the growth table; --row fish bullets frames: one of its rows.
   if (argc >= 2 && std::string(argv[1]) == "--growth")
     return growthTable(std::filesystem::read_symlink("/proc/self/exe").c_str(), argc >= 3 ? std::max(10, std::atoi(argv[2])) : 400);

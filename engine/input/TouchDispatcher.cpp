@@ -32,6 +32,7 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
   if (h->ref) h->ref->retain();
   h->priority = priority;
   h->swallows = swallows;
+  live_.set(delegate, h.get());
   if (locked_)
     pendingAdds_.push_back(h);
   else
@@ -42,15 +43,28 @@ void TouchDispatcher::kill(const std::shared_ptr<Handler>& h) {
   if (h->dead) return;
   h->dead = true;
   h->claimed.clear();
+  Handler* const* mine = live_.find(h->delegate);
+  if (mine && *mine == h.get()) live_.erase(h->delegate);
 }
 
 void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
   if (!delegate) return;
-  for (auto& h : pendingAdds_)
-    if (h->delegate == delegate) kill(h);
-  for (auto& h : handlers_)
-    if (h->delegate == delegate) kill(h);
-  if (!locked_) applyPending();
+  Handler* const* found = live_.find(delegate);
+  if (!found) return;  // nothing live; dead ones are already let go, or will be after the dispatch
+  Handler* h = *found;
+  live_.erase(delegate);
+  h->dead = true;
+  h->claimed.clear();
+  if (locked_) return;  // the dispatch's end sweeps and lets go
+  // Outside a dispatch the delegate is let go now, as a sweep would; the entry stays as a
+  // tombstone (every walk skips the dead) until enough of them pile up.
+  if (Ref* r = h->ref) {
+    h->ref = nullptr;
+    if (++tombs_ * 2 > handlers_.size()) applyPending();
+    r->release();  // last: it may destroy the delegate, whose destructor may call back in here
+    return;
+  }
+  if (++tombs_ * 2 > handlers_.size()) applyPending();
 }
 
 void TouchDispatcher::removeAllDelegates() {
@@ -71,6 +85,7 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
       // re-placed once the dispatch is over
       auto moved = std::make_shared<Handler>(*h);
       kill(h);
+      live_.set(delegate, moved.get());
       if (moved->ref) moved->ref->retain();
       pendingAdds_.push_back(moved);
     } else {
@@ -81,13 +96,7 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
   }
 }
 
-bool TouchDispatcher::hasDelegate(TouchDelegate* delegate) const {
-  for (auto& h : handlers_)
-    if (h->delegate == delegate && !h->dead) return true;
-  for (auto& h : pendingAdds_)
-    if (h->delegate == delegate && !h->dead) return true;
-  return false;
-}
+bool TouchDispatcher::hasDelegate(TouchDelegate* delegate) const { return delegate && live_.find(delegate); }
 
 int TouchDispatcher::getPriority(TouchDelegate* delegate) const {
   for (auto& h : handlers_)
@@ -114,6 +123,7 @@ void TouchDispatcher::applyPending() {
   };
   sweep(handlers_);
   sweep(pendingAdds_);
+  tombs_ = 0;
   std::vector<std::shared_ptr<Handler>> adds = std::move(spareAdds_);
   adds.clear();
   adds.swap(pendingAdds_);
