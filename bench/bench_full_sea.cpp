@@ -52,17 +52,19 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<uint64_t> g_allocations{0};
 
-// SEABRISK_ALLOC_TRACE=1: the call stacks of the first counted allocations, printed at the end
-// as addresses in the program (addr2line -f -C -e bench_full_sea turns them into lines).
+// SEABRISK_ALLOC_TRACE=N: the call stacks of the counted allocations from the Nth on (the
+// first is 1), printed at the end as addresses in the program (addr2line -f -C -e
+// bench_full_sea turns them into lines).
 bool g_tracing = false;
+int g_traceSkip = 0;
 constexpr int kTraces = 48, kDepth = 14;
 void* g_trace[kTraces][kDepth];
 int g_traceDepth[kTraces];
 std::atomic<int> g_traced{0};
 
 void traceAllocation() {
-  int i = g_traced.fetch_add(1);
-  if (i < kTraces) g_traceDepth[i] = backtrace(g_trace[i], kDepth);
+  int i = g_traced.fetch_add(1) - g_traceSkip;
+  if (i >= 0 && i < kTraces) g_traceDepth[i] = backtrace(g_trace[i], kDepth);
 }
 
 void* counted(std::size_t n) {
@@ -338,7 +340,7 @@ void printTraces() {
   Dl_info self{};
   dladdr(reinterpret_cast<void*>(&printTraces), &self);
   const auto base = reinterpret_cast<uintptr_t>(self.dli_fbase);
-  int n = std::min(g_traced.load(), kTraces);
+  int n = std::max(0, std::min(g_traced.load() - g_traceSkip, kTraces));
   for (int i = 0; i < n; ++i) {
     std::printf("allocation %d:", i);
     for (int k = 1; k < g_traceDepth[i]; ++k)
@@ -348,7 +350,8 @@ void printTraces() {
 }
 
 int main(int argc, char** argv) {
-  if (std::getenv("SEABRISK_ALLOC_TRACE")) {
+  if (const char* from = std::getenv("SEABRISK_ALLOC_TRACE")) {
+    g_traceSkip = std::max(0, std::atoi(from) - 1);
     void* warm[4];
     backtrace(warm, 4);  // its first call loads what it needs
     g_tracing = true;
