@@ -18,8 +18,10 @@ TouchDispatcher::~TouchDispatcher() {
 }
 
 void TouchDispatcher::insertHandler(const std::shared_ptr<Handler>& h) {
-  auto pos = std::find_if(handlers_.begin(), handlers_.end(),
-                          [&](const std::shared_ptr<Handler>& x) { return x->priority >= h->priority; });
+  // The list is in priority order (dead entries keep their places): the first at or above
+  // this priority by halving, as a full sea adds a fish's handler at a time.
+  auto pos = std::lower_bound(handlers_.begin(), handlers_.end(), h->priority,
+                              [](const std::shared_ptr<Handler>& x, int p) { return x->priority < p; });
   handlers_.insert(pos, h);
 }
 
@@ -80,15 +82,17 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
     auto h = handlers_[i];
     if (h->delegate != delegate || h->dead) continue;
     if (h->priority == priority) return;
-    h->priority = priority;
     if (locked_) {
-      // re-placed once the dispatch is over
+      // re-placed once the dispatch is over; the dead one keeps its place and priority, so the
+      // list stays in order
       auto moved = std::make_shared<Handler>(*h);
+      moved->priority = priority;
       kill(h);
       live_.set(delegate, moved.get());
       if (moved->ref) moved->ref->retain();
       pendingAdds_.push_back(moved);
     } else {
+      h->priority = priority;
       handlers_.erase(handlers_.begin() + static_cast<long>(i));
       insertHandler(h);
     }
