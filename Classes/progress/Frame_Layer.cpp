@@ -77,9 +77,9 @@ constexpr int kMaxReliefLevel = 100000;
 int clampReliefLevel(long long v) { return static_cast<int>(v < 0 ? 0 : v > kMaxReliefLevel ? kMaxReliefLevel : v); }
 
 // The server's relief answer; a request that failed or did not parse reads as no answer.
-bool readAnswer(HttpResponse* response, Json::Value& root) {
+bool readAnswer(HttpResponse* response, engine::Value& root) {
   if (!response || !response->isSucceed()) return false;
-  return json::parse(response->getResponseDataString(), root) && root.isObject();
+  return json::parse(response->getResponseDataString(), root) && json::isObject(root);
 }
 
 }  // namespace
@@ -460,7 +460,7 @@ void Frame_Layer::lowgoldgetling() {
 }
 
 void Frame_Layer::lowgoldgetFinish(HttpClient*, HttpResponse* response) {
-  Json::Value root;
+  engine::Value root;
   if (!readAnswer(response, root)) {
     // A game that names no server is offline by choice: the notice over the sea shows at the
     // first play of a run, not at every one; the lasting line stays in each.
@@ -513,7 +513,7 @@ void Frame_Layer::lowGoldTimeCheck() {
 }
 
 void Frame_Layer::lowgoldgetlingFinish(HttpClient*, HttpResponse* response) {
-  Json::Value root;
+  engine::Value root;
   if (!readAnswer(response, root)) {
     stopCountdown();
     showClaimFailed();
