@@ -424,7 +424,11 @@ void Frame_Layer::hideRelief() {
 
 void Frame_Layer::stopCountdown() { unschedule(kCountdownKey); }
 
+// Shows the waiting button with its countdown and starts the ticks.
 void Frame_Layer::startCountdown(int32_t seconds) {
+  if (lowGoldTime) lowGoldTime->setVisible(true);
+  if (lowgold) lowgold->setVisible(true);
+  setLowGoldStatus(false);
   stopCountdown();
   // A wait of 0 or less still ticks once, and that tick makes the button claimable.
   if (seconds < 0) seconds = 0;
@@ -490,9 +494,6 @@ void Frame_Layer::lowgoldgetFinish(HttpClient*, HttpResponse* response) {
       setLowGoldStatus(true);
     }
   } else if (status == "2") {
-    if (lowGoldTime) lowGoldTime->setVisible(true);
-    if (lowgold) lowgold->setVisible(true);
-    setLowGoldStatus(false);
     startCountdown(clampSeconds(wait));
   } else {
     hideRelief();
@@ -541,9 +542,6 @@ void Frame_Layer::lowgoldgetlingFinish(HttpClient*, HttpResponse* response) {
         refreshSkillFreeCount();
       }
       if (reliefLevel < kMaxReliefLevel) ++reliefLevel;
-      if (lowGoldTime) lowGoldTime->setVisible(true);
-      if (lowgold) lowgold->setVisible(true);
-      setLowGoldStatus(false);
       startCountdown(clampSeconds(wait));
     } else {
       hideRelief();
