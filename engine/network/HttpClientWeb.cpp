@@ -167,8 +167,11 @@ void HttpClient::send(HttpRequest* request) {
   const bool post = request->getRequestType() == HttpRequest::Type::POST;
   std::strcpy(attr.requestMethod, post ? "POST" : "GET");
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-  // The browser has no separate connect limit: the whole request gets both.
-  attr.timeoutMSecs = static_cast<unsigned long>(connectTimeout_ + readTimeout_) * 1000ul;
+  // The browser has no separate connect limit: the whole request gets both (the request's own,
+  // else the client's).
+  const int connect = request->getTimeoutForConnect() > 0 ? request->getTimeoutForConnect() : connectTimeout_;
+  const int read = request->getTimeoutForRead() > 0 ? request->getTimeoutForRead() : readTimeout_;
+  attr.timeoutMSecs = static_cast<unsigned long>(connect + read) * 1000ul;
   attr.requestHeaders = f->headerPtrs.size() > 1 ? f->headerPtrs.data() : nullptr;
   if (post) {
     attr.requestData = f->body.data();
