@@ -1,8 +1,11 @@
 #include "Config.h"
 
+#include "conf/ConfLines.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -10,13 +13,6 @@
 namespace seaserver {
 
 namespace {
-
-std::string trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return std::string();
-  size_t b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
 
 bool toInt(const std::string& text, long long lo, long long hi, long long& out) {
   if (text.empty() || text.size() > 18) return false;
@@ -177,12 +173,13 @@ std::string Config::effectiveImgDir() const {
 }
 
 bool Config::readFile(const std::string& path, std::string* error) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = "cannot read " + path;
     return false;
   }
-  std::string section, line;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string section;
   int lineNo = 0;
   auto fail = [&](const std::string& why) {
     if (error) *error = path + ":" + std::to_string(lineNo) + ": " + why;
@@ -200,23 +197,22 @@ bool Config::readFile(const std::string& path, std::string* error) {
     }
     return false;
   };
-  while (std::getline(in, line)) {
-    ++lineNo;
-    std::string t = trim(line);
-    if (t.empty() || t[0] == '#' || t[0] == ';') continue;
-    if (t.front() == '[') {
+  for (const conf::Line& l : conf::lines(bytes, "#;")) {
+    lineNo = l.number;
+    const std::string& t = l.text;
+    if (l.kind == conf::Line::Blank || l.kind == conf::Line::Comment) continue;
+    if (l.kind == conf::Line::Section) {
       if (t.back() != ']') return fail("unclosed section");
-      section = trim(t.substr(1, t.size() - 2));
+      section = conf::trim(t.substr(1, t.size() - 2));
       if (section == "Relief") {
         if (reliefHeading) return fail("a second [Relief] section");
         reliefHeading = lineNo;
       }
       continue;
     }
-    size_t eq = t.find('=');
-    if (eq == std::string::npos) return fail("expected key = value");
-    const std::string key = trim(t.substr(0, eq));
-    const std::string value = trim(t.substr(eq + 1));
+    if (l.kind != conf::Line::Pair) return fail("expected key = value");
+    const std::string& key = l.key;
+    const std::string& value = l.value;
     const Option* row = nullptr;
     bool knownSection = section == "Relief";
     for (const Option& o : options()) {
