@@ -18,6 +18,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/TextureLoader.h"
+#include "common/TargetProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -47,7 +48,9 @@ ProgramRun runShell(const fs::path& cwd, const std::string& command, const std::
   return r;
 }
 
-ProgramRun runProgram(const fs::path& cwd, const std::string& args) { return runShell(cwd, "'" + kProgram + "' " + args); }
+ProgramRun runProgram(const fs::path& cwd, const std::string& args) {
+  return runShell(cwd, testcommon::shellProgram(kProgram) + " " + args);
+}
 
 std::string slurp(const fs::path& path) {
   std::ifstream f(path, std::ios::binary);
@@ -282,7 +285,7 @@ TEST_F(Road, F11WithoutAWindowManagerCoversTheScreenAndComesBack) {
     GTEST_SKIP() << "needs xvfb-run, xauth and xdotool (Debian packages xvfb, xauth, xdotool)";
   const fs::path cwd = runDir("fullscreen");
   std::ofstream(cwd / "player.sh") << R"(
-"$1" --data-dir f11-data --frames 250 > program.log 2>&1 & pid=$!
+$SEABRISK_EMULATOR "$1" --data-dir f11-data --frames 250 > program.log 2>&1 & pid=$!
 w=""; for i in $(seq 100); do w=$(xdotool search --pid "$pid" --onlyvisible 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.1; done
 [ -n "$w" ] || { echo "no window"; kill "$pid"; exit 1; }
 sleep 2
@@ -296,7 +299,7 @@ xdotool getwindowgeometry "$w" | grep Geometry > back.txt
 wait "$pid"
 )";
   ProgramRun run = runShell(cwd, "xvfb-run -a -s '-screen 0 1024x768x24' sh player.sh '" + kProgram + "'",
-                            "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0");
+                            "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 SEABRISK_EMULATOR='" SEABRISK_TARGET_EMULATOR "'");
   if (run.status != 0 && run.out.find("Xvfb failed to start") != std::string::npos)
     GTEST_SKIP() << "no virtual display could start here:\n" << run.out;
   ASSERT_EQ(run.status, 0) << run.out << slurp(cwd / "program.log");
@@ -318,7 +321,7 @@ TEST_F(Road, ARecordedWindowSessionReplaysToTheSameFrames) {
   const fs::path cwd = runDir("record");
   // Window pixels of an 800 x 480 window: y counts from the top. The title comes at about 4.5 s.
   std::ofstream(cwd / "player.sh") << R"(
-"$1" --seed 5 --data-dir rec-data --record session.txt --frames 200 > program.log 2>&1 & pid=$!
+$SEABRISK_EMULATOR "$1" --seed 5 --data-dir rec-data --record session.txt --frames 200 > program.log 2>&1 & pid=$!
 w=""; for i in $(seq 100); do w=$(xdotool search --pid "$pid" --onlyvisible 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.1; done
 [ -n "$w" ] || { echo "no window"; kill "$pid"; exit 1; }
 sleep 5
@@ -329,7 +332,7 @@ wait "$pid"
 )";
   // Window runs keep a few bytes of the video libraries to the end: no leak checks there.
   ProgramRun rec = runShell(cwd, "xvfb-run -a -s '-screen 0 1024x768x24' sh player.sh '" + kProgram + "'",
-                     "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0");
+                     "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 SEABRISK_EMULATOR='" SEABRISK_TARGET_EMULATOR "'");
   if (rec.status != 0 && rec.out.find("Xvfb failed to start") != std::string::npos)
     GTEST_SKIP() << "no virtual display could start here:\n" << rec.out;
   ASSERT_EQ(rec.status, 0) << rec.out << slurp(cwd / "program.log");
