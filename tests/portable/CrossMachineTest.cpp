@@ -2,7 +2,8 @@
 // emulator, the native suite as they are):
 // - the content the game reads is byte for byte what the build machine made;
 // - a session recorded with --record on x86-64 (fixtures/recorded-x86-64) replays to the screen,
-//   gold, pearls, experience and level written beside it when it was recorded.
+//   gold, pearls, experience and level written beside it when it was recorded;
+// - ten minutes of seeded random play (--soak) end with the figures it had on x86-64.
 // The committed save fixture loading with every value is tests/progress/SaveFixtureTest.cpp.
 //
 // To record the session again (only when the game deliberately plays differently), under Xvfb:
@@ -129,6 +130,22 @@ TEST(CrossMachine, ARecordedSessionReplaysToTheFiguresItWasRecordedWith) {
   fs::remove_all(dir);
 }
 
+TEST(CrossMachine, ASeededSoakEndsWithTheFiguresPinnedOnX86) {
+  const auto want = readFigures(fs::path(SEABRISK_SOURCE_DIR) / "tests/portable/fixtures/soak-seed7.txt");
+  ASSERT_EQ(want.size(), 6u) << "seconds, seed, gold, pearls, exp, level";
+  char tmpl[] = "/tmp/seabrisk-crosssoak-XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const fs::path dir = tmpl, data = dir / "data";
+  const std::string out = run(testcommon::shellProgram((kBuild / "host/desktop/seabrisk").string()) + " --soak " +
+                              want.at("seconds") + " --scene 1 --seed " + want.at("seed") + " --data-dir '" +
+                              data.string() + "'");
+  ASSERT_EQ(out.find("(exit status"), std::string::npos) << out;
+  const auto got = savedFigures(data);
+  ASSERT_FALSE(got.empty()) << "the soak left no save that loads\n" << out;
+  for (const char* k : {"gold", "pearls", "exp", "level"}) EXPECT_EQ(got.at(k), want.at(k)) << k;
+  fs::remove_all(dir);
+}
+
 // Writes figures.txt from the save the recording session itself left (record.sh calls it).
 TEST(CrossMachine, DISABLED_WriteFigures) {
   const char* data = std::getenv("SEABRISK_RECORDED_DATA");
@@ -136,7 +153,8 @@ TEST(CrossMachine, DISABLED_WriteFigures) {
   if (!data || !seed) GTEST_SKIP() << "set SEABRISK_RECORDED_DATA and SEABRISK_RECORDED_SEED";
   const auto got = savedFigures(data);
   ASSERT_FALSE(got.empty()) << "no save that loads in " << data;
-  std::ofstream out(kFixture / "figures.txt");
+  const char* to = std::getenv("SEABRISK_FIGURES_OUT");
+  std::ofstream out(to ? fs::path(to) : kFixture / "figures.txt");
   out << "# The session's own figures, from the save it left when it was recorded (record.sh)\n"
       << "seed " << seed << "\nscreen " << lastScreen(kFixture / "session.txt") << "\n";
   for (const auto& [k, v] : got) out << k << " " << v << "\n";
