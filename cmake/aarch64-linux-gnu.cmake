@@ -44,3 +44,6 @@ if(EXISTS ${SEABRISK_ARM64_JAVA_HOME}/lib/server/libjvm.so)
   set(JAVA_AWT_LIBRARY ${SEABRISK_ARM64_JAVA_HOME}/lib/libawt.so CACHE FILEPATH "")
   set(SEABRISK_TARGET_JAVA ${SEABRISK_ARM64_JAVA_HOME}/bin/java)
 endif()
+
+# The .deb of this build is for arm64, whatever dpkg says of the build machine.
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
