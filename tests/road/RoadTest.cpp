@@ -288,14 +288,15 @@ TEST_F(Road, F11WithoutAWindowManagerCoversTheScreenAndComesBack) {
 $SEABRISK_EMULATOR "$1" --data-dir f11-data --frames 250 > program.log 2>&1 & pid=$!
 w=""; for i in $(seq 100); do w=$(xdotool search --pid "$pid" --onlyvisible 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.1; done
 [ -n "$w" ] || { echo "no window"; kill "$pid"; exit 1; }
+# Each F11 is waited for by its effect (while the program runs: an emulated or loaded one is slow
+# to get to the key), not by a fixed time.
+settle() { for i in $(seq 300); do xdotool getwindowgeometry "$w" | grep Geometry > "$1"; cmp -s "$1" "$2" || return 0; sleep 0.2; done; }
 sleep 2
 xdotool getwindowgeometry "$w" | grep Geometry > before.txt
 xdotool key --window "$w" F11
-sleep 1
-xdotool getwindowgeometry "$w" | grep Geometry > full.txt
+settle full.txt before.txt
 xdotool key --window "$w" F11
-sleep 1
-xdotool getwindowgeometry "$w" | grep Geometry > back.txt
+settle back.txt full.txt
 wait "$pid"
 )";
   ProgramRun run = runShell(cwd, "xvfb-run -a -s '-screen 0 1024x768x24' sh player.sh '" + kProgram + "'",
