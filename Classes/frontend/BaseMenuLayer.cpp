@@ -41,6 +41,9 @@ bool BaseMenuLayer::init() {
 
   engine::Sprite* shadow = pictureNamed("BaseMenuShadow.png");
   shadow->setPosition(centre);
+  // A veil over the whole window: the screen under a panel reads as behind it.
+  const engine::Size ss = shadow->getContentSize();
+  if (ss.width > 0 && ss.height > 0) shadow->setScale(win.width / ss.width, win.height / ss.height);
   addChild(shadow);
 
   engine::MenuItem* catcher = engine::MenuItem::create([this](engine::Ref* s) { menuCallBack(s); });

@@ -106,6 +106,7 @@ void CommonDialog::menuCallBack(engine::Ref* sender) {
   auto* node = dynamic_cast<engine::Node*>(sender);
   const int tag = node ? node->getTag() : 0;
   engine::RefPtr<CommonDialog> keep(this);  // removal drops the parent's hold before the callback runs
+  engine::RefPtr<engine::Ref> keepTarget = target;  // leaving the stage lets the dialog's hold go
   const bool canCall = target || parentNode;
   Callback cb = tag == kTagSure ? sureCallback : tag == kTagCancel ? cancelCallback : Callback();
   removeFromParentAndCleanup(true);
@@ -115,8 +116,19 @@ void CommonDialog::menuCallBack(engine::Ref* sender) {
 
 bool CommonDialog::onTouchBegan(engine::Touch*) { return true; }
 
+void CommonDialog::keyBackClicked() {
+  if (menu_cancle && menu_cancle->isVisible()) {
+    menuCallBack(menu_cancle);
+  } else if (menu_sure && menu_sure->isVisible() && backPressesLoneButton) {
+    menuCallBack(menu_sure);
+  }
+}
+
 void CommonDialog::onExit() {
   isShow = false;
+  // The target is often the parent that holds this dialog: a dialog left up when its screen goes
+  // must not keep the two alive by each other.
+  target = nullptr;
   Layer::onExit();
 }
 
@@ -140,5 +152,6 @@ void CommonDialog::onNodeLoaded(engine::Node*, engine::NodeLoader*) {
   setTouchPriority(touch_ladder::kCommonDialog);
   setSwallowsTouches(true);
   setTouchEnabled(true);
+  setKeypadEnabled(true);
   if (menu) menu->setTouchPriority(touch_ladder::kCommonDialog);
 }

@@ -49,6 +49,9 @@ class CommonDialog : public engine::Layer,
 
   void menuCallBack(engine::Ref* sender);
   bool onTouchBegan(engine::Touch* touch) override;
+  // Back is the dialog's cancel; with no cancel, its one button when that is an answer
+  // (backPressesLoneButton); otherwise Back leaves the dialog up.
+  void keyBackClicked() override;
   void onExit() override;
 
   bool onAssignLayoutMember(engine::Ref* target, const std::string& memberName, engine::Node* node) override;
@@ -65,6 +68,8 @@ class CommonDialog : public engine::Layer,
   Callback sureCallback, cancelCallback;
   engine::Node* parentNode = nullptr;  // the dialog is its child, so it outlives the dialog
   engine::RefPtr<engine::Ref> target;
+  // False for a lone button that does something of its own (open a page), not just answer.
+  bool backPressesLoneButton = true;
 
  protected:
   CommonDialog() = default;

@@ -6,6 +6,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "frontend/BaseMenuLayer.h"
+#include "frontend/CommonDialog.h"
 #include "frontend/NoEnoughNoticeLayer.h"
 #include "frontend/PanelArt.h"
 #include "shell/Game_Scene.h"
@@ -42,7 +43,8 @@ bool GameGuideLayer::isCoveredByPanel() const {
   const engine::Node* scene = getParent();
   if (!scene) return false;
   auto isPanel = [](const engine::Node* n) {
-    return dynamic_cast<const BaseMenuLayer*>(n) || dynamic_cast<const NoEnoughNoticeLayer*>(n);
+    return dynamic_cast<const BaseMenuLayer*>(n) || dynamic_cast<const NoEnoughNoticeLayer*>(n) ||
+           dynamic_cast<const CommonDialog*>(n);
   };
   for (const engine::Node* layer : scene->getChildren()) {
     if (layer == this) continue;
@@ -80,9 +82,9 @@ void GameGuideLayer::showGuide1() {
       engine::Sequence::create({engine::FadeTo::create(0.5f, 100), engine::FadeTo::create(0.5f, 255)}));
   blink->setTag(kBlinkTag);
   frame->runAction(blink);
-  figure = place("guide_figure.png", 680, 405);
-  caption1 = place("guide_1.png", 640, 340);
-  caption2 = place("guide_2.png", 433, 340);
+  figure = place("guide_figure.png", kFigure.x, kFigure.y);
+  caption1 = place("guide_1.png", kSkillCaption.x, kSkillCaption.y);
+  caption2 = place("guide_2.png", kCannonCaption.x, kCannonCaption.y);
   engine::UserDefault* ud = engine::UserDefault::getInstance();
   ud->setBoolForKey(Game_Scene::kFirstLoginKey, false);
   ud->flush();

@@ -15,6 +15,12 @@ class GameGuideLayer : public engine::Layer {
   static constexpr float kPauseSeconds = 3;
   static constexpr float kSecondPageSeconds = 15;
   static constexpr int kBlinkTag = 0x6D1;
+  // The second page: the hand points up at the skill row from under the fast-fire button (clear
+  // of the rampage badge), the skill caption sits under the row's frame left of the back button,
+  // and the +/- caption right above the cannon's "-" button, left of the barrel.
+  static constexpr engine::Vec2 kFigure{400, 360};
+  static constexpr engine::Vec2 kSkillCaption{540, 370};
+  static constexpr engine::Vec2 kCannonCaption{258, 64};
 
   // 0 not started, 1 first page shown, 2 second page shown; never reset within a process.
   static int guideState;
@@ -32,8 +38,8 @@ class GameGuideLayer : public engine::Layer {
   void showGuide1();
   void func_end1();
 
-  // A pop-up panel or notice opened over the play covers the guide's pages: they hide while
-  // one is up (checked each frame while a page shows).
+  // A pop-up panel, notice or dialog opened over the play covers the guide's pages: they hide
+  // while one is up (checked each frame while a page shows).
   bool isCoveredByPanel() const;
   void update(float dt) override;
 

@@ -20,6 +20,7 @@
 #include "frontend/BubbleLayer.h"
 #include "frontend/CommonDialog.h"
 #include "frontend/FrontPanels.h"
+#include "frontend/PanelCover.h"
 #include "frontend/ScreenArt.h"
 #include "online/ClientVersionManager.h"
 #include "progress/User.h"
@@ -64,6 +65,8 @@ bool LoginLayer::onAssignLayoutMember(Ref*, const std::string& name, Node* node)
   if (name == "aboutButton") return bind(aboutButton);
   if (name == "settingButton") return bind(settingButton);
   if (name == "kefuButton") return bind(kefuButton);
+  if (name == "goldPlate") return bind(goldPlate);
+  if (name == "pearlPlate") return bind(pearlPlate);
   return false;
 }
 
@@ -124,6 +127,8 @@ void LoginLayer::onNodeLoaded(Node* node, NodeLoader*) {
     addChild(logo);
   }
   schedule([this](float) { playShineAnimate(); }, kShineKey, kShineInterval, kRepeatForever, 0.01f);
+  // A side panel's close button lands on the counters: they hide while one is open.
+  panel_cover::hideWhileCovered(this, {goldPlate, pearlPlate, goldLabel, pearlLabel, shine[0], shine[1]});
 }
 
 void LoginLayer::onEnter() {
@@ -146,8 +151,9 @@ void LoginLayer::onEnterTransitionDidFinish() {
   ClientVersionManager* version = ClientVersionManager::getInstance();
   if (!version->getNeedUpdate()) return;
   const bool forced = version->getNeedForcedUpdating();
-  CommonDialog::show("", version->getNoticeString(), kUpdateText, forced ? "" : kUpdateCancelText, this,
-                     [this](Node* d) { downloadNewClient(d); }, nullptr, this, 0);
+  CommonDialog* d = CommonDialog::show("", version->getNoticeString(), kUpdateText, forced ? "" : kUpdateCancelText,
+                                       this, [this](Node* d) { downloadNewClient(d); }, nullptr, this, 0);
+  if (d) d->backPressesLoneButton = false;  // Back must not open the browser
 }
 
 void LoginLayer::buyGoldFinish() {
@@ -162,7 +168,10 @@ void LoginLayer::playShineAnimate() {
     Animation* anim = screen_art::frames("shine_%d.png", 1, 8, 0.1f);
     if (!anim) return;
     anim->setRestoreOriginalFrame(true);
-    FiniteTimeAction* once = Sequence::create({Show::create(), Animate::create(anim), Hide::create()});
+    Sprite* sprite = shine[i];
+    // No shine over counters a panel has hidden.
+    auto show = CallFunc::create([this, sprite] { sprite->setVisible(!panel_cover::isPanelOver(this)); });
+    FiniteTimeAction* once = Sequence::create({show, Animate::create(anim), Hide::create()});
     if (i == 0)
       shine[i]->runAction(once);
     else

@@ -65,6 +65,8 @@ class LoginLayer : public engine::Layer,
   engine::MenuItemImage* settingButton = nullptr;
   engine::MenuItemImage* kefuButton = nullptr;
 
+  engine::Sprite* goldPlate = nullptr;   // the counters' plates, bound when the layout names them
+  engine::Sprite* pearlPlate = nullptr;
   engine::LabelAtlas* goldLabel = nullptr;
   engine::LabelAtlas* pearlLabel = nullptr;
   engine::LabelTTF* versionLabel = nullptr;

@@ -32,8 +32,10 @@ void NoEnoughNoticeLayer::setTexts(const char* heading, const char* reason, cons
   if (shop_title2) shop_title2->setString(line2);
 }
 
-void NoEnoughNoticeLayer::showGoldNotice() {
-  setTexts("shop_free_gold_title.png", kGoldShort, "游戏中捕获鱼会掉落金币。", "每次提升等级，经获得系统免费赠送的大量金币。");
+void NoEnoughNoticeLayer::showGoldNotice() { showGoldNotice(kGoldShort); }
+
+void NoEnoughNoticeLayer::showGoldNotice(const char* reason) {
+  setTexts("shop_free_gold_title.png", reason, "游戏中捕获鱼会掉落金币。", "每次提升等级，经获得系统免费赠送的大量金币。");
 }
 
 void NoEnoughNoticeLayer::showPearlNotice() {

@@ -22,12 +22,15 @@ class NoEnoughNoticeLayer : public engine::Layer,
   static constexpr const char* kLayoutFile = "NoEnoughNoticeLayer.ccbi";
   static constexpr const char* kGoldShort = "金币不足";
   static constexpr const char* kPearlShort = "珍珠不足";
+  static constexpr const char* kWanpaoGoldShort = "万炮每发消耗10000金币，金币不足";
 
   static NoEnoughNoticeLayer* create();
   // Reads the layout with the loader registered under its name; null when it does not load.
   static NoEnoughNoticeLayer* createFromLayout();
 
   void showGoldNotice();
+  // The gold notice with its own reason line (what the gold was short for).
+  void showGoldNotice(const char* reason);
   void showPearlNotice();
   void shop_closedmx(engine::Ref* sender);
   bool onTouchBegan(engine::Touch* touch) override;

@@ -18,7 +18,9 @@
 #include "frontend/BubbleLayer.h"
 #include "frontend/CommonDialog.h"
 #include "frontend/FrontPanels.h"
+#include "frontend/PanelCover.h"
 #include "frontend/SceneSelectCell.h"
+#include "frontend/ScreenArt.h"
 #include "online/WebRequestHelper.h"
 #include "progress/User.h"
 #include "shell/SceneManager.h"
@@ -66,6 +68,7 @@ bool SceneSelectLayer::init() {
   if (engine::Sprite* title = engine::Sprite::createWithSpriteFrameName("SceneSelect_title.png")) {
     title->setPosition(Vec2(W / 2, H - 40));
     addChild(title);
+    titleRibbon_ = title;
   }
   missionButton_ = MenuItemImage::create("SceneTask.png", "SceneTask_sel.png", [this](Ref* s) { taskPress(s); });
   if (missionButton_) {
@@ -108,6 +111,8 @@ bool SceneSelectLayer::init() {
     }
   }
   updateMissionCount();
+  // Every panel's own title sits just under this ribbon, which would peek out above it.
+  panel_cover::hideWhileCovered(this, {titleRibbon_});
   return true;
 }
 
@@ -251,7 +256,11 @@ void SceneSelectLayer::sendLoginRequest() {
 void SceneSelectLayer::requestDailyRewardFinish(HttpClient*, HttpResponse* response) {
   // A fast answer may land before the screen has entered the stage; only one that comes after
   // the screen has gone is too late.
-  if (leftStage_ || !response || !response->isSucceed()) return;
+  if (leftStage_) return;
+  if (!response || !response->isSucceed()) {
+    showOfflineNote();
+    return;
+  }
   Json::Value root;
   if (!json::parse(response->getResponseDataString(), root) || !root.isObject()) return;
   const std::string days = json::getString(root, "login_day_count", "");
@@ -260,4 +269,14 @@ void SceneSelectLayer::requestDailyRewardFinish(HttpClient*, HttpResponse* respo
   long long count = std::strtoll(days.c_str(), nullptr, 10);
   count = std::max(0LL, std::min<long long>(count, kMaxLoginDays));
   openPanel(front_panels::dailyReward(static_cast<int>(count)), kDailyRewardZ);
+}
+
+void SceneSelectLayer::showOfflineNote() {
+  if (getChildByTag(kTagOfflineNote)) return;
+  Node* note = screen_art::offlineNote(kDailyRewardOfflineText);
+  if (!note) return;
+  // Right of the unlock buttons, on the bottom row: the panel would open over the list.
+  const Size win = Director::getInstance()->getWinSize();
+  note->setPosition(Vec2(win.width - 10 - note->getContentSize().width / 2, 43));
+  addChild(note, 10, kTagOfflineNote);
 }

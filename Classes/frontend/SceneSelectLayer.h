@@ -29,6 +29,8 @@ class SceneSelectLayer : public engine::Layer, public ListAreaOwner {
   static constexpr int kPanelZ = 100;
   static constexpr int kDailyRewardZ = 50;
   static constexpr int kMissionPanelTag = 302;
+  static constexpr int kTagOfflineNote = 9301;
+  static constexpr const char* kDailyRewardOfflineText = "离线中，无法领取每日登录奖励";
   static constexpr const char* kRefreshTable = "NOTIFICATION_SCENESELECT_REFRESHTABLE";
   static constexpr const char* kDownloadError = "NOTIFICATION_SCENESELECT_DOWNLOADERROR";
   static constexpr const char* kNetError = "NOTIFICATION_SCENESELECT_NETERROR";
@@ -65,12 +67,15 @@ class SceneSelectLayer : public engine::Layer, public ListAreaOwner {
   bool hasDownloadError() const { return downloadError_; }
   bool hasNetError() const { return netError_; }
   engine::Sprite* getMissionBadge() const { return missionBadge_; }
+  engine::Sprite* getTitleRibbon() const { return titleRibbon_; }
   engine::LabelTTF* getMissionCountLabel() const { return missionCountLabel_; }
   engine::MenuItemImage* getMissionButton() const { return missionButton_; }
 
  private:
   void sendLoginRequest();
   void openPanel(engine::Node* panel, int z = kPanelZ, int tag = -1);
+  // The login request found no server: a lasting line says why no daily reward comes.
+  void showOfflineNote();
 
   engine::LabelTTF* missionCountLabel_ = nullptr;
   std::vector<Entry> entries_;
@@ -79,5 +84,6 @@ class SceneSelectLayer : public engine::Layer, public ListAreaOwner {
   bool leftStage_ = false;
   engine::ScrollView* scrollView_ = nullptr;
   engine::Sprite* missionBadge_ = nullptr;
+  engine::Sprite* titleRibbon_ = nullptr;  // hidden while a panel is open
   engine::MenuItemImage* missionButton_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "engine/sprite/Animation.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/sprite/Texture2D.h"
+#include "frontend/StrokeLabelTTF.h"
 
 namespace screen_art {
 
@@ -42,6 +43,13 @@ void loopShadowEffects(engine::Node* sprite) {
   if (!sprite) return;
   if (engine::Animation* anim = shadowEffects())
     sprite->runAction(engine::RepeatForever::create(engine::Animate::create(anim)));
+}
+
+engine::Node* offlineNote(const std::string& text) {
+  StrokeLabelTTF* note = StrokeLabelTTF::create(text, "Helvetica-Bold", 15, 2.0f, engine::Color3B(10, 30, 50),
+                                                engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+  if (note) note->setColor(engine::Color3B(220, 235, 245));
+  return note;
 }
 
 }  // namespace screen_art

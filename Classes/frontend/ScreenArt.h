@@ -16,4 +16,7 @@ engine::Animation* shadowEffects();
 engine::Animation* frames(const char* pattern, int first, int last, float delay);
 // Loops shadowEffects() on the sprite (nothing when the pictures are missing).
 void loopShadowEffects(engine::Node* sprite);
+// A small lasting line, light on a dark outline, that says why an online extra is missing
+// (placed by the caller where that extra would be); null when no text can be made.
+engine::Node* offlineNote(const std::string& text);
 }  // namespace screen_art

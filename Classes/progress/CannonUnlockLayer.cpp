@@ -7,6 +7,9 @@
 #include "engine/base/NotificationCenter.h"
 #include "frontend/ActivityIndicator.h"
 #include "frontend/CommonDialog.h"
+#include "frontend/StrokeLabelTTF.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
 #include "progress/CannonUnlockCell.h"
 #include "progress/UnlockNotices.h"
 #include "progress/User.h"
@@ -89,7 +92,9 @@ void CannonUnlockLayer::cannonTouched(int rung) {
   const LockCannonInfo* row = Lock_Reader::getInstance()->getCannonInfo(rung);
   if (!row) return;
   if (user->getLevel() < row->needLevel) {
-    CommonDialog::show("提示", "等级不够");
+    char text[64];
+    std::snprintf(text, sizeof text, "等级不够，需要%d级", row->needLevel);
+    CommonDialog::show("提示", text);
     return;
   }
   if (minLockCannon < static_cast<unsigned>(std::max(row->beishu, 0))) {
@@ -114,4 +119,23 @@ void CannonUnlockLayer::cannonTouched(int rung) {
   user->setMaxCannonLevel(row->beishu);
   user->saveFileToDisk();
   calculateMinLockCannon();
+  showBoughtNotice(row->beishu);
+}
+
+void CannonUnlockLayer::showBoughtNotice(int multiplier) {
+  removeChildByTag(kTagBoughtNotice);
+  char text[64];
+  std::snprintf(text, sizeof text, kBoughtText, multiplier);
+  StrokeLabelTTF* label = StrokeLabelTTF::create(text, "Helvetica-Bold", 26, 2.0f, engine::Color3B(90, 45, 10),
+                                                 engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+  if (!label) return;
+  label->setColor(engine::Color3B(255, 226, 90));
+  // Between the page dots and the panel's lower edge, clear of the cards.
+  label->setPosition(Vec2(winWidth / 2.0f, tableView->getPositionY() - 45));
+  label->setScale(0.6f);
+  label->setCascadeOpacityEnabled(true);
+  addChild(label, 20, kTagBoughtNotice);
+  label->runAction(engine::Sequence::create(
+      {engine::EaseOut::create(engine::ScaleTo::create(0.25f, 1.0f), 2.0f), engine::DelayTime::create(kBoughtSeconds - 0.75f),
+       engine::FadeOut::create(0.5f), engine::RemoveSelf::create()}));
 }

@@ -12,6 +12,9 @@ class CannonUnlockLayer : public UnlockPanel {
  public:
   CannonUnlockLayer() = default;
   static constexpr unsigned kNoneLocked = std::numeric_limits<unsigned>::max();
+  static constexpr int kTagBoughtNotice = 109;
+  static constexpr const char* kBoughtText = "成功解锁%d倍炮";
+  static constexpr float kBoughtSeconds = 2.0f;  // on screen, fades included
 
   static CannonUnlockLayer* create();
   bool init() override;
@@ -30,6 +33,8 @@ class CannonUnlockLayer : public UnlockPanel {
 
   // What a touch on the card of ladder rung `rung` does (the rules of buying a rung).
   void cannonTouched(int rung);
+  // The short notice of a bought rung, under the row while its card opens and leaves.
+  void showBoughtNotice(int multiplier);
 
   std::vector<int> lockRungs;
   unsigned minLockCannon = kNoneLocked;

@@ -53,8 +53,8 @@ bool DailyRewardLayer::init() {
   titleHeight = static_cast<float>(winHeight - 94);
   setLabelTitle();
   setTouchEnabled(true);
-  if (closeItem) closeItem->setVisible(false);
-  if (closeMenu) closeMenu->setEnabled(false);
+  // The close button and Back leave the day unclaimed: the record's dailyRewardChecked stays
+  // false, so the next scene selection asks the server again and the panel comes back.
 
   std::vector<MenuItem*> items;
   char name[32];

@@ -1,7 +1,8 @@
 // The daily reward panel: a seven-day login calendar. The scene selection opens it with the
 // server's consecutive login day; the day's button sends the signed claim, and the answer pays
-// the day's gold from the "LoginReward" table once, with a rain of gold. Its close button is
-// hidden: a confirmed answer dialog removes the panel. Each day shows its gold, the day to claim
+// the day's gold from the "LoginReward" table once, with a rain of gold. A confirmed answer
+// dialog removes the panel; its close button and Back put it away unclaimed, to come back with
+// the next scene selection (the reward is not lost). Each day shows its gold, the day to claim
 // pulses, and a paid claim leaves its amount in view below the answer dialog.
 #pragma once
 #include <string>

@@ -1,5 +1,6 @@
 #include "progress/Frame_Layer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/MenuItem.h"
 #include "frontend/CommonDialog.h"
+#include "frontend/ScreenArt.h"
 #include "online/WebRequestHelper.h"
 #include "progress/GoldRain.h"
 #include "progress/LevelUpReward.h"
@@ -158,7 +160,7 @@ void Frame_Layer::onEnter() {
   Layer::onEnter();
   setTouchPriority(kTouchPriority);
   setTouchEnabled(true);
-  setKeypadEnabled(true);
+  setKeypadEnabled(true);  // Back itself is answered by the skill-button layer drawn above it
   refreshLevel(true);
   lowgoldget();
 }
@@ -431,6 +433,8 @@ void Frame_Layer::startCountdown(int32_t seconds) {
 }
 
 void Frame_Layer::setLowGoldStatus(bool claimable) {
+  // A claimable button has nothing to count down to: "00:00:00" beside it reads as a wait.
+  if (lowGoldTime) lowGoldTime->setVisible(!claimable);
   if (!lowgold) return;
   const char* look = claimable ? "lowgold_get.png" : "lowgold_time.png";
   lowgold->setNormalSpriteFrameName(look);
@@ -461,6 +465,7 @@ void Frame_Layer::lowgoldgetFinish(HttpClient*, HttpResponse* response) {
     showOfflineNotice();
     return;
   }
+  removeChildByTag(kTagOfflineNote);
   const std::string status = json::getString(root, "status", "0");
   reliefLevel = clampReliefLevel(json::getInt(root, "can_subistence_lev", 0));
   const long long wait = json::getInt(root, "daojishi", 0);
@@ -566,6 +571,18 @@ Node* Frame_Layer::makeNotice(const std::string& text, int tag) {
 
 void Frame_Layer::showOfflineNotice() {
   makeNotice("您现在处于离线状态，无法领取在线奖励！\n\n联网后重新启动游戏，可获得最佳游戏体验。", kTagOfflineNotice);
+  // The notice goes after 3 s; this line stays where the relief button would be, so a broke
+  // player still sees why there is none.
+  if (getChildByTag(kTagOfflineNote)) return;
+  if (Node* note = screen_art::offlineNote(kReliefOfflineText)) {
+    Vec2 at(70, 355);
+    if (lowgold) {
+      at = lowgold->getPosition();
+      if (Node* menu = lowgold->getParent()) at = at + menu->getPosition();
+    }
+    note->setPosition(Vec2(std::max(at.x, note->getContentSize().width / 2 + 6), at.y));
+    addChild(note, 5, kTagOfflineNote);
+  }
 }
 
 void Frame_Layer::showClaimFailed() { CommonDialog::show("", "请联网后领取"); }

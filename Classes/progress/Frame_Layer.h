@@ -35,7 +35,9 @@ class Frame_Layer : public engine::Layer, public engine::LayoutMemberAssigner,
     kTagMissionFinished,
     kTagMissionGold,
     kTagLevelUp,
+    kTagOfflineNote,  // lasting, where the relief button would be
   };
+  static constexpr const char* kReliefOfflineText = "离线中，无法领取救济金";
 
   static Frame_Layer* create();
   // Reads "Frame_Layer.ccbi" with a fresh node-loader library; null when the file does not read.

@@ -36,6 +36,7 @@
 #include "shooting/NetResolver.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/ShootArt.h"
+#include "shooting/SkillButton.h"
 #include "sound/SoundManager.h"
 
 using engine::Vec2;
@@ -160,6 +161,14 @@ void Bullet_Layer::fire(const Vec2& p) {
       for (const auto& v : volley) local_fire(pivot, angle, m, v[0], v[1]);
     } else {
       local_fire(pivot, angle, m, 0, 0);
+    }
+  } else if (st->getIsWanpao()) {
+    // The 10000 cannon can no longer pay a shot: it ends now (back to the cannon the player had)
+    // rather than leave every tap on a shortage notice for the rest of its time.
+    Game_Scene* s = ShootArt::scene();
+    if (s && s->buttonLayer) {
+      if (s->buttonLayer->wanpaoButton) s->buttonLayer->wanpaoButton->finish();
+      s->buttonLayer->showWanpaoGoldNotice();
     }
   } else if (notice.shouldShow(engine::Clock::current().unixSeconds())) {
     Game_Scene* s = ShootArt::scene();

@@ -10,6 +10,8 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "fish/FishSprite.h"
+#include "frontend/ActivityIndicator.h"
+#include "frontend/CommonDialog.h"
 #include "frontend/NoEnoughNoticeLayer.h"
 #include "fish/Fish_Layer.h"
 #include "progress/User.h"
@@ -121,11 +123,13 @@ bool ButtonLayer::init() {
 
 void ButtonLayer::onEnter() {
   engine::Layer::onEnter();
+  setKeypadEnabled(true);
   schedule([this](float) { playButtonFlashLightAnimate(); }, "flash", 3.0f, engine::kRepeatForever, 2.0f);
 }
 
 void ButtonLayer::onExit() {
   unschedule("flash");
+  setKeypadEnabled(false);
   engine::Layer::onExit();
 }
 
@@ -313,8 +317,21 @@ void ButtonLayer::baozouCallback() {
   }
 }
 
+void ButtonLayer::showWanpaoGoldNotice() {
+  if (getChildByTag(kTagWanpaoGoldNotice)) return;
+  NoEnoughNoticeLayer* notice = NoEnoughNoticeLayer::createFromLayout();
+  if (!notice) return;
+  addChild(notice, 500, kTagWanpaoGoldNotice);
+  notice->showGoldNotice(NoEnoughNoticeLayer::kWanpaoGoldShort);
+}
+
 void ButtonLayer::wanpaoButtonPressed() {
   SoundManager::sharedManager()->playButtonPressed();
+  if (SkillRules::wanpaoShotUnaffordable()) {
+    wanpaoButton->goAhead = false;
+    showWanpaoGoldNotice();
+    return;
+  }
   if (!pay(wanpaoButton, BaoZouReader::kWanpao)) return;
   GameStatus::getInstance()->setIsWanpao(true);
   Role_Layer* role = roleLayer();
@@ -372,4 +389,10 @@ void ButtonLayer::settingButtonPressed() {
 void ButtonLayer::backButtonPressed() {
   SoundManager::sharedManager()->playButtonPressed();
   SceneManager::getInstance()->setCurrentSceneType(static_cast<SceneType>(10));
+}
+
+void ButtonLayer::keyBackClicked() {
+  if (CommonDialog::isShow || Singleton<ActivityIndicator>::instance()->isShowing()) return;
+  CommonDialog::show("", kLeaveQuestion, CommonDialog::kConfirmText, CommonDialog::kCancelText, this,
+                     [this](engine::Node*) { backButtonPressed(); }, nullptr);
 }

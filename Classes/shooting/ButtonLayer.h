@@ -14,7 +14,9 @@ class SkillButton;
 class ButtonLayer : public engine::Layer {
  public:
   static constexpr int kTagPearlNotice = 108;
+  static constexpr int kTagWanpaoGoldNotice = 109;
   static constexpr int kTagSettingPanel = 307;
+  static constexpr const char* kLeaveQuestion = "确定离开本局，返回选择场景？";
   static ButtonLayer* create();
   bool init() override;
   void onEnter() override;
@@ -35,11 +37,15 @@ class ButtonLayer : public engine::Layer {
 
   void updateFreeCount();
   void showdig();
+  // The gold notice saying that the 10000 cannon needs 10000 gold a shot.
+  void showWanpaoGoldNotice();
   void playLockScreenAnimate();
   void stopLockScreenAnimate();
   void playButtonFlashLightAnimate();
   void settingButtonPressed();
   void backButtonPressed();
+  // Back in play (nothing over it): asks kLeaveQuestion, whose confirm is the back button.
+  void keyBackClicked() override;
 
   // Opens the settings panel as a child of this layer (tag kTagSettingPanel), once at a time.
   static std::function<void(ButtonLayer*)>& settingsPanelHook();

@@ -269,7 +269,7 @@ void Role_Layer::set_paoType(int k) {
   set_PreCannon(currentMultiplier);
   paoType = k;
   if (k == kWanpao) {
-    set_cannon(10000);
+    set_cannon(kWanpaoMultiplier);
   } else if (k == kOrdinary) {
     set_cannon(currentMultiplier);
   } else if (k == kBaozou) {

@@ -22,6 +22,7 @@ class PushGoldSprite;
 class Role_Layer : public engine::Layer {
  public:
   enum PaoType { kOrdinary = 0, kWanpao = 1, kBaozou = 2 };
+  static constexpr int kWanpaoMultiplier = 10000;
   static constexpr int kTagEnergyWrap = 2001;
   static constexpr int kTagUnlockPanel = 2002;  // the cannon unlock panel on its host
   static constexpr int kTouchPriority = -1;

@@ -3,6 +3,8 @@
 #include "data/BaoZouReader.h"
 #include "progress/User.h"
 #include "shell/GameStatus.h"
+#include "shooting/Role_Layer.h"
+#include "shooting/ShotRules.h"
 
 SkillRules::Pay SkillRules::payFor(int skillNumber) {
   const Skill* s = BaoZouReader::getInstance()->getSkill(skillNumber);
@@ -16,6 +18,10 @@ SkillRules::Pay SkillRules::payFor(int skillNumber) {
 bool SkillRules::refusedInBaozou(int skillNumber) {
   return GameStatus::getInstance()->getIsBaozou() &&
          (skillNumber == BaoZouReader::kAutoFire || skillNumber == BaoZouReader::kFastFire);
+}
+
+bool SkillRules::wanpaoShotUnaffordable() {
+  return User::sharedUser()->getGold() < ShotRules::costOf(Role_Layer::kWanpaoMultiplier, false);
 }
 
 SkillRules::Pay SkillRules::payForBaozou(bool& usedFree) {

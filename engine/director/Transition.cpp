@@ -5,6 +5,8 @@
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
 
+#include <vector>
+
 namespace engine {
 
 static constexpr int kOverlayTag = 0x7F7E;
@@ -71,6 +73,18 @@ void TransitionScene::hideOutShowIn() {
   out_->setVisible(false);
 }
 
+void TransitionScene::handTouchesToIncoming() {
+  TouchDispatcher* td = Director::getInstance()->getTouchDispatcher();
+  std::vector<Node*> walk{out_};
+  while (!walk.empty()) {
+    Node* n = walk.back();
+    walk.pop_back();
+    if (auto* d = dynamic_cast<TouchDelegate*>(n)) td->removeDelegate(d);
+    for (Node* c : n->getChildren()) walk.push_back(c);
+  }
+  td->setDispatchEvents(true);
+}
+
 void TransitionScene::finish() {
   if (finished_) return;
   finished_ = true;
@@ -115,7 +129,12 @@ void TransitionFade::onEnter() {
   addChild(overlay, 2, kOverlayTag);
   in_->setVisible(false);
   float half = duration_ / 2;
-  overlay->runAction(Sequence::create({FadeIn::create(half), CallFunc::create([this] { hideOutShowIn(); }),
+  overlay->runAction(Sequence::create({FadeIn::create(half), CallFunc::create([this] {
+                                         hideOutShowIn();
+                                         // The player sees the incoming scene from here: a tap
+                                         // must work, not wait for the fade to end.
+                                         handTouchesToIncoming();
+                                       }),
                                        FadeOut::create(half), CallFunc::create([this] { finish(); })}));
 }
 

@@ -1,5 +1,6 @@
 // Transition scenes: they hold the outgoing and the incoming scene, run both while they play
-// and then hand over to the incoming one. Touches are off while a transition plays.
+// and then hand over to the incoming one. Touches are off while a transition plays, until the
+// incoming scene shows (a fade's second half): from then on it hears them.
 #pragma once
 #include <functional>
 
@@ -21,6 +22,8 @@ class TransitionScene : public Scene {
 
   void finish();          // the incoming scene takes over on this frame
   void hideOutShowIn();
+  // Touches on again, for the incoming scene only: the outgoing one is hidden for good.
+  void handTouchesToIncoming();
   Scene* getInScene() const { return in_; }
   Scene* getOutScene() const { return out_; }
   float getDuration() const { return duration_; }

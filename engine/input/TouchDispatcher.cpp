@@ -1,8 +1,11 @@
 #include "engine/input/TouchDispatcher.h"
 
 #include "engine/base/Recycling.h"
+#include "engine/node/Node.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -261,23 +264,58 @@ bool KeypadDispatcher::hasDelegate(KeypadDelegate* d) const {
   return false;
 }
 
+namespace {
+// Where a node comes in the drawing walk: (z, arrival) of each step down from the root, then
+// (0, 0) for the node itself, which is drawn after its children of negative z and before the
+// rest (arrivals start at 1).
+std::vector<std::pair<int, uint64_t>> drawPlace(const Node* n, const Node** root) {
+  std::vector<std::pair<int, uint64_t>> path{{0, 0}};
+  for (; n->getParent(); n = n->getParent()) path.emplace_back(n->getZOrder(), n->getOrderOfArrival());
+  *root = n;
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+// True when a is drawn over b. Listeners that are not nodes of one tree keep the rule of the
+// newest registration.
+bool drawnOver(Ref* a, Ref* b) {
+  auto* na = dynamic_cast<const Node*>(a);
+  auto* nb = dynamic_cast<const Node*>(b);
+  if (!na || !nb) return false;
+  const Node *ra = nullptr, *rb = nullptr;
+  auto pa = drawPlace(na, &ra), pb = drawPlace(nb, &rb);
+  return ra == rb && pa > pb;
+}
+}  // namespace
+
 bool KeypadDispatcher::dispatch(bool back) {
   ++locked_;
   bool heard = false;
-  // Menu goes to every listener; Back is one press for the topmost (the newest), as a phone's
-  // Back closes only the top window.
   const size_t n = entries_.size();
-  for (size_t k = 0; k < n; ++k) {
-    std::shared_ptr<Entry> e = entries_[back ? n - 1 - k : k];
-    if (e->dead) continue;
-    RefPtr<Ref> keep(e->ref);
-    heard = true;
-    if (!back) {
+  if (!back) {
+    // Menu goes to every listener.
+    for (size_t k = 0; k < n; ++k) {
+      std::shared_ptr<Entry> e = entries_[k];
+      if (e->dead) continue;
+      RefPtr<Ref> keep(e->ref);
+      heard = true;
       e->d->keyMenuClicked();
-      continue;
     }
-    e->d->keyBackClicked();
-    break;
+  } else {
+    // Back is one press for the topmost listener, as a phone's Back closes only the top window.
+    // The topmost is the one drawn last, whatever the order the listeners joined in: a panel
+    // that joined before its screen (added before the screen entered the stage) is still over it.
+    std::shared_ptr<Entry> top;
+    for (size_t k = n; k-- > 0;) {
+      const std::shared_ptr<Entry>& e = entries_[k];
+      if (e->dead) continue;
+      if (!top || drawnOver(e->ref, top->ref)) top = e;
+    }
+    if (top) {
+      RefPtr<Ref> keep(top->ref);
+      heard = true;
+      top->d->keyBackClicked();
+    }
   }
   if (--locked_ == 0) sweep();
   return heard;

@@ -75,9 +75,9 @@ class KeypadDispatcher {
   void removeDelegate(KeypadDelegate* d);
   void removeAll();
   bool hasDelegate(KeypadDelegate* d) const;
-  // Each returns whether any delegate heard it. Back goes to the newest registration only:
-  // a layer registers before its children and a panel or notice after the screen that
-  // opens it, so the newest is the topmost thing listening. Menu goes to every delegate.
+  // Each returns whether any delegate heard it. Back goes to the topmost listener only: of
+  // nodes in one tree the one drawn last (a panel over its screen, whenever each joined),
+  // else the newest registration. Menu goes to every delegate.
   bool dispatchBack();
   bool dispatchMenu();
 

@@ -99,6 +99,8 @@ class Node : public Ref {
   // --- hierarchy ---
   virtual void setZOrder(int z);
   int getZOrder() const { return z_; }
+  // Among siblings of one z, the later arrival is drawn later (reordering counts as arriving).
+  uint64_t getOrderOfArrival() const { return arrival_; }
   void setTag(int tag) { tag_ = tag; }
   int getTag() const { return tag_; }
   void setName(const std::string& n) { name_ = n; }

@@ -47,8 +47,9 @@ const char* kHelp =
     "                    Give a password through ~/.pgpass or PGPASSWORD, not the URL.\n"
     "  --config FILE     settings file (default DATA_DIR/seabrisk-server.conf when it exists)\n"
     "  --img-dir DIR     folder served under img/ (default DATA_DIR/img)\n"
-    "  --threads N       request threads and database connections (default 8)\n"
+    "  --threads N       workers for the actions and database connections (default 8)\n"
     "  --port-file FILE  write the port listened on to FILE once listening\n"
+    "  --metrics-port N  serve /metrics (Prometheus text) on 127.0.0.1:N (0 picks a free one)\n"
     "  --quiet           no line per request\n"
     "  --version         print the version and exit\n"
     "  --help            print this and exit\n";
@@ -74,6 +75,16 @@ bool Config::readFile(const std::string& path, std::string* error) {
   };
   std::vector<std::pair<long long, long long>> relief;  // (n, wait)
   bool sawRelief = false;
+  // A [Relief] heading with no rows is a mistake, not "no relief": the table it replaces
+  // would otherwise stay in force without a word.
+  int reliefHeading = 0;
+  auto reliefEmpty = [&] {
+    if (reliefHeading && !sawRelief) {
+      lineNo = reliefHeading;
+      return true;
+    }
+    return false;
+  };
   while (std::getline(in, line)) {
     ++lineNo;
     std::string t = trim(line);
@@ -81,6 +92,10 @@ bool Config::readFile(const std::string& path, std::string* error) {
     if (t.front() == '[') {
       if (t.back() != ']') return fail("unclosed section");
       section = trim(t.substr(1, t.size() - 2));
+      if (section == "Relief") {
+        if (reliefHeading) return fail("a second [Relief] section");
+        reliefHeading = lineNo;
+      }
       continue;
     }
     size_t eq = t.find('=');
@@ -95,6 +110,8 @@ bool Config::readFile(const std::string& path, std::string* error) {
       else if (key == "DATABASE") databaseUrl = value;
       else if (key == "IMG_DIR") imgDir = value;
       else if (key == "THREADS") { if (!toInt(value, 1, 256, n)) return fail("THREADS must be 1 to 256"); threads = int(n); }
+      else if (key == "METRICS_LISTEN") metricsListen = value;
+      else if (key == "METRICS_PORT") { if (!toInt(value, -1, 65535, n)) return fail("METRICS_PORT must be -1 (off) to 65535"); metricsPort = int(n); }
       else if (key == "DAY_UTC_OFFSET_MINUTES") {
         if (value.empty()) { dayOffsetSet = false; continue; }
         if (!toInt(value, -14 * 60, 14 * 60, n)) return fail("DAY_UTC_OFFSET_MINUTES must be -840 to 840");
@@ -119,11 +136,16 @@ bool Config::readFile(const std::string& path, std::string* error) {
       else if (key == "MAX_QUERY_BYTES") { if (!toInt(value, 64, 8192, n)) return fail("MAX_QUERY_BYTES must be 64 to 8192"); maxTargetBytes = size_t(n); }
       else if (key == "RATE_PER_MINUTE") { if (!toInt(value, 0, 1000000, n)) return fail("RATE_PER_MINUTE must be 0 to 1000000"); ratePerSecond = double(n) / 60.0; }
       else if (key == "RATE_BURST") { if (!toInt(value, 0, 1000000, n)) return fail("RATE_BURST must be 0 to 1000000"); rateBurst = int(n); }
+      else if (key == "REQUEST_TIMEOUT_SECONDS") { if (!toInt(value, 1, 300, n)) return fail("REQUEST_TIMEOUT_SECONDS must be 1 to 300"); requestTimeoutSeconds = int(n); }
+      else if (key == "KEEP_ALIVE_SECONDS") { if (!toInt(value, 1, 3600, n)) return fail("KEEP_ALIVE_SECONDS must be 1 to 3600"); keepAliveSeconds = int(n); }
+      else if (key == "MAX_CONNECTIONS") { if (!toInt(value, 1, 1000000, n)) return fail("MAX_CONNECTIONS must be 1 to 1000000"); maxConnections = int(n); }
+      else if (key == "MAX_CONNECTIONS_PER_ADDRESS") { if (!toInt(value, 0, 1000000, n)) return fail("MAX_CONNECTIONS_PER_ADDRESS must be 0 to 1000000"); maxConnectionsPerAddress = int(n); }
       else return fail("unknown key " + key);
     } else {
       return fail("unknown section [" + section + "]");
     }
   }
+  if (reliefEmpty()) return fail("[Relief] has no rows (a day's reliefs are its rows: 1 = 0 for one a day)");
   if (sawRelief) {
     std::map<long long, long long> rows(relief.begin(), relief.end());
     if (rows.size() != relief.size()) { lineNo = 0; return fail("a relief row appears twice"); }
@@ -146,6 +168,9 @@ bool Config::validate(std::string* error) const {
   if (listen.empty()) return fail("the listen address is empty");
   if (threads < 1 || threads > 256) return fail("threads must be 1 to 256");
   if (databaseUrl.empty() && dataDir.empty()) return fail("no data folder for the SQLite database");
+  if (metricsPort >= 0 && metricsListen != "127.0.0.1" && metricsListen != "::1" && metricsListen != "localhost")
+    return fail("the metrics are served on loopback only (METRICS_LISTEN 127.0.0.1 or ::1)");
+  if (metricsPort > 0 && metricsPort == port) return fail("the metrics need a port of their own");
   // A wait of 0 between two reliefs would read as "no more today" to the game.
   for (size_t i = 1; i < reliefWaits.size(); ++i)
     if (reliefWaits[i] < 1) return fail("relief row " + std::to_string(i + 1) + " needs a wait of at least 1 second");
@@ -178,7 +203,7 @@ int parseCommandLine(int argc, const char* const* argv, Config& config, std::str
   // First pass: the options that decide which settings file to read.
   std::vector<std::pair<std::string, std::string>> opts;
   static const char* const withValue[] = {"--port", "--listen", "--data-dir", "--database", "--config",
-                                          "--img-dir", "--threads", "--port-file"};
+                                          "--img-dir", "--threads", "--port-file", "--metrics-port"};
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
@@ -244,6 +269,9 @@ int parseCommandLine(int argc, const char* const* argv, Config& config, std::str
     } else if (o.first == "--threads") {
       if (!toInt(o.second, 1, 256, n)) return error = "--threads needs 1 to 256", 2;
       config.threads = int(n);
+    } else if (o.first == "--metrics-port") {
+      if (!toInt(o.second, -1, 65535, n)) return error = "--metrics-port needs -1 to 65535", 2;
+      config.metricsPort = int(n);
     } else if (o.first == "--port-file") {
       config.portFile = o.second;
     } else if (o.first == "--quiet") {

@@ -18,6 +18,9 @@ struct Config {
   int threads = 8;
   bool quiet = false;
   std::string portFile;  // written with the port once listening
+  // /metrics on a port of its own, on loopback only; -1: not served, 0: a free port.
+  std::string metricsListen = "127.0.0.1";
+  int metricsPort = -1;
 
   // The version answer.
   std::string newestVersion = SEABRISK_VERSION_NAME_SERVER;
@@ -39,6 +42,14 @@ struct Config {
   size_t maxTargetBytes = 1024;  // path and query
   double ratePerSecond = 1.0;    // per device, after the burst
   int rateBurst = 30;
+  // A whole request (head and body) must arrive within this many seconds of its first byte.
+  int requestTimeoutSeconds = 10;
+  // A kept-alive connection may wait this long for its next request; it holds no thread.
+  int keepAliveSeconds = 10;
+  // Connections open at once, and from one client address (0: no cap per address; behind a
+  // balancer every client has the balancer's address). Over either: 503 with Retry-After.
+  int maxConnections = 4096;
+  int maxConnectionsPerAddress = 64;
 
   std::string effectiveImgDir() const;
   // Reads a .conf file over the current values; false with a reason when it cannot.

@@ -1,7 +1,7 @@
 // The server's storage: one small interface over SQLite (one file, the default) and
 // PostgreSQL (many server processes over one database). Statements are written once with "?"
 // placeholders and every value travels as a bound parameter; each backend keeps a pool of
-// connections so request threads run statements side by side.
+// connections so the threads that run actions run statements side by side.
 #pragma once
 #include <cstdint>
 #include <memory>

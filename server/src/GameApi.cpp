@@ -27,12 +27,14 @@ Clock systemClock() {
 }
 
 GameApi::GameApi(const Config& config, Database& db, Clock clock)
-    : config_(config), db_(db), clock_(std::move(clock)) {}
+    : config_(std::make_shared<const Config>(config)), db_(db), clock_(std::move(clock)) {}
 
-int64_t GameApi::dayOf(int64_t now) const {
+int64_t GameApi::dayOf(int64_t now) const { return dayOf(*config(), now); }
+
+int64_t GameApi::dayOf(const Config& config, int64_t now) const {
   int64_t offset;
-  if (config_.dayOffsetSet) {
-    offset = int64_t(config_.dayOffsetMinutes) * 60;
+  if (config.dayOffsetSet) {
+    offset = int64_t(config.dayOffsetMinutes) * 60;
   } else {
     std::time_t t = static_cast<std::time_t>(now);
     std::tm local{};
@@ -96,15 +98,16 @@ Answer GameApi::error(int httpStatus, const std::string& status, const std::stri
 }
 
 Answer GameApi::checkVersion(const std::string& clientVersion) {
+  const std::shared_ptr<const Config> config = this->config();
   Answer a;
-  if (compareVersions(clientVersion, config_.newestVersion) >= 0) {
+  if (compareVersions(clientVersion, config->newestVersion) >= 0) {
     a.body["status"] = 2;  // the game compares this one as a number
     return a;
   }
   a.body["status"] = 1;
-  a.body["NeedForcedUpdating"] = config_.forcedUpdate ? "1" : "0";
-  a.body["NoticeString"] = config_.notice;
-  a.body["DownloadUrl"] = config_.downloadUrl;
+  a.body["NeedForcedUpdating"] = config->forcedUpdate ? "1" : "0";
+  a.body["NoticeString"] = config->notice;
+  a.body["DownloadUrl"] = config->downloadUrl;
   return a;
 }
 
@@ -157,17 +160,18 @@ Answer GameApi::today(const std::string& deviceId, const std::string& signature)
   return a;
 }
 
-GameApi::ReliefState GameApi::reliefState(const std::string& deviceId, int64_t day, int64_t now) {
+GameApi::ReliefState GameApi::reliefState(const Config& config, const std::string& deviceId, int64_t day,
+                                          int64_t now) {
   auto rows = db_.query(
       "SELECT COUNT(*), COALESCE(MAX(claimed_at), 0) FROM relief_claims WHERE device_id = ? AND day = ?",
       {deviceId, day});
-  const int64_t levels = static_cast<int64_t>(config_.reliefWaits.size());
+  const int64_t levels = static_cast<int64_t>(config.reliefWaits.size());
   ReliefState s;
   s.claims = rows.empty() ? 0 : boundedInt(rows[0][0], 0, levels);
   const int64_t last = rows.empty() ? 0 : boundedInt(rows[0][1], 0, kTimeCap);
   s.left = s.claims < levels;
   if (s.left && s.claims > 0) {
-    int64_t due = last + config_.reliefWaits[static_cast<size_t>(s.claims)];
+    int64_t due = last + config.reliefWaits[static_cast<size_t>(s.claims)];
     s.wait = due > now ? due - now : 0;
   }
   return s;
@@ -182,8 +186,9 @@ Answer GameApi::reliefAnswer(const std::string& status, int64_t level, int64_t w
 }
 
 Answer GameApi::reliefCheck(const std::string& deviceId) {
+  const std::shared_ptr<const Config> config = this->config();
   const int64_t now = clock_();
-  ReliefState s = reliefState(deviceId, dayOf(now), now);
+  ReliefState s = reliefState(*config, deviceId, dayOf(*config, now), now);
   if (!s.left) return reliefAnswer("0", s.claims, 0);
   if (s.wait > 0) return reliefAnswer("2", s.claims, s.wait);
   return reliefAnswer("1", s.claims, 0);
@@ -192,9 +197,10 @@ Answer GameApi::reliefCheck(const std::string& deviceId) {
 Answer GameApi::reliefClaim(const std::string& deviceId, const std::string& signature) {
   if (!apisign::verifyRequest(deviceId, "get_subsistence_allowances", signature))
     return error(200, "0", "bad signature");
+  const std::shared_ptr<const Config> config = this->config();
   const int64_t now = clock_();
-  const int64_t day = dayOf(now);
-  ReliefState s = reliefState(deviceId, day, now);
+  const int64_t day = dayOf(*config, now);
+  ReliefState s = reliefState(*config, deviceId, day, now);
   if (!s.left) return reliefAnswer("0", s.claims, 0);
   if (s.wait > 0) return reliefAnswer("2", s.claims, s.wait);
   // Claim number n of the day is one row; of two claims at once only one adds it.
@@ -202,13 +208,13 @@ Answer GameApi::reliefClaim(const std::string& deviceId, const std::string& sign
       "INSERT INTO relief_claims (device_id, day, n, claimed_at) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING",
       {deviceId, day, s.claims + 1, now});
   if (added != 1) {
-    s = reliefState(deviceId, day, now);
+    s = reliefState(*config, deviceId, day, now);
     return reliefAnswer(s.left ? "2" : "0", s.claims, s.wait);
   }
   const int64_t claims = s.claims + 1;
-  const int64_t levels = static_cast<int64_t>(config_.reliefWaits.size());
+  const int64_t levels = static_cast<int64_t>(config->reliefWaits.size());
   // A wait of 0 tells the game that this was the day's last relief.
-  const int64_t wait = claims < levels ? config_.reliefWaits[static_cast<size_t>(claims)] : 0;
+  const int64_t wait = claims < levels ? config->reliefWaits[static_cast<size_t>(claims)] : 0;
   return reliefAnswer("1", claims, wait);
 }
 

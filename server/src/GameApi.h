@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <json/json.h>
@@ -26,6 +27,11 @@ struct Answer {
 class GameApi {
  public:
   GameApi(const Config& config, Database& db, Clock clock);
+
+  // New settings for the requests that start from now on (a reload); a request under way
+  // keeps the ones it started with.
+  void setConfig(std::shared_ptr<const Config> config) { std::atomic_store(&config_, std::move(config)); }
+  std::shared_ptr<const Config> config() const { return std::atomic_load(&config_); }
 
   // The actions the game sends as "a".
   Answer login(const std::string& deviceId);
@@ -53,10 +59,11 @@ class GameApi {
     int64_t wait = 0;    // seconds until the next may be claimed
     bool left = false;   // a relief is left today
   };
-  ReliefState reliefState(const std::string& deviceId, int64_t day, int64_t now);
+  ReliefState reliefState(const Config& config, const std::string& deviceId, int64_t day, int64_t now);
+  int64_t dayOf(const Config& config, int64_t now) const;
   Answer reliefAnswer(const std::string& status, int64_t level, int64_t wait);
 
-  const Config& config_;
+  std::shared_ptr<const Config> config_;
   Database& db_;
   Clock clock_;
 };

@@ -43,11 +43,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Signals are taken by one thread that stops the server; the request threads never see them.
+  // Signals are taken by one thread that stops the server or rereads its settings; the request
+  // threads never see them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
@@ -84,14 +86,37 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "seabrisk-server: listening on http://%s:%d/ (img/ from %s)\n", config.listen.c_str(),
                server.port(), config.effectiveImgDir().c_str());
+  if (server.metricsPort() > 0)
+    std::fprintf(stderr, "seabrisk-server: metrics on http://%s:%d/metrics\n", config.metricsListen.c_str(),
+                 server.metricsPort());
 
   std::atomic<bool> stopping{false};
   std::thread stopper([&] {
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
-    stopping = true;
-    std::fprintf(stderr, "seabrisk-server: stopping (signal %d)\n", sig);
-    server.stop();
+    for (;;) {
+      int sig = 0;
+      sigwait(&stopSignals, &sig);
+      if (sig == SIGHUP && !stopping) {
+        // The same command line over the file as it is now; a file that no longer reads
+        // leaves the running settings as they were.
+        Config next;
+        std::string out2, why;
+        if (parseCommandLine(argc, argv, next, out2, why) != 0) {
+          server.metrics().reloaded(false);
+          std::fprintf(stderr, "seabrisk-server: settings not reloaded: %s\n", why.c_str());
+          continue;
+        }
+        std::string kept;
+        server.reload(next, &kept);
+        server.metrics().reloaded(true);
+        std::fprintf(stderr, "seabrisk-server: settings reloaded (%zu relief rows)%s%s\n", next.reliefWaits.size(),
+                     kept.empty() ? "" : "; needs a restart to change: ", kept.c_str());
+        continue;
+      }
+      stopping = true;
+      std::fprintf(stderr, "seabrisk-server: stopping (signal %d)\n", sig);
+      server.stop();
+      return;
+    }
   });
   bool ok = server.serve();
   // serve() also ends when listening fails; wake the stopper so it can be joined.

@@ -10,6 +10,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/director/Transition.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/node/Layer.h"
 
 using namespace engine;
 
@@ -150,9 +151,11 @@ TEST_F(DirectorTest, FadeTransitionKeepsItsTimingWithoutPixels) {
   frames(18);  // 0.72 s: still fading out
   EXPECT_TRUE(out->isVisible());
   EXPECT_GT(fade->getOverlay()->getOpacity(), 240);
+  EXPECT_FALSE(director->getTouchDispatcher()->isDispatchEvents());
   frames(1);  // 0.76 s: the halves swap
   EXPECT_FALSE(out->isVisible());
   EXPECT_TRUE(in->isVisible());
+  EXPECT_TRUE(director->getTouchDispatcher()->isDispatchEvents()) << "what shows can be tapped";
   frames(18);  // 1.48 s
   EXPECT_EQ(director->getRunningScene(), fade);
   frames(1);  // 1.52 s: the fade is over and the incoming scene takes over
@@ -164,6 +167,46 @@ TEST_F(DirectorTest, FadeTransitionKeepsItsTimingWithoutPixels) {
   EXPECT_EQ(outTicks, 39);  // every frame of the fade, the hand-over frame included
   EXPECT_TRUE(in->isRunning());
   EXPECT_FALSE(out->isRunning());
+}
+
+TEST_F(DirectorTest, AFadeHandsTouchesToTheIncomingSceneOnceItShows) {
+  struct Tapped : Layer {
+    int taps = 0;
+    bool onTouchBegan(Touch*) override {
+      ++taps;
+      return true;
+    }
+  };
+  auto layerIn = [](Scene* s) {
+    auto* l = createAndInit<Tapped>();
+    l->setSwallowsTouches(false);  // both would hear a tap, were both asked
+    l->setTouchEnabled(true);
+    s->addChild(l);
+    return l;
+  };
+  Scene* out = Scene::create();
+  Tapped* outLayer = layerIn(out);
+  director->replaceScene(out);
+  frames(1);
+  Scene* in = Scene::create();
+  Tapped* inLayer = layerIn(in);
+  director->replaceScene(TransitionFade::create(2.5f, in));
+  auto tap = [this] {
+    director->getTouchDispatcher()->touchBegan(1, Vec2(400, 240));
+    director->getTouchDispatcher()->touchEnded(1, Vec2(400, 240));
+  };
+  frames(2);
+  tap();  // the outgoing scene fading out: nobody hears it
+  EXPECT_EQ(outLayer->taps + inLayer->taps, 0);
+  frames(33);  // past 1.25 s: the incoming scene shows
+  ASSERT_TRUE(in->isVisible());
+  tap();
+  EXPECT_EQ(inLayer->taps, 1) << "a tap on what shows works at once";
+  EXPECT_EQ(outLayer->taps, 0) << "the hidden scene hears nothing";
+  frames(40);
+  EXPECT_EQ(director->getRunningScene(), in);
+  tap();
+  EXPECT_EQ(inLayer->taps, 2);
 }
 
 TEST_F(DirectorTest, AFadeReplacedBeforeItEndsLeavesTheNewSceneRunning) {

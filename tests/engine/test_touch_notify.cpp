@@ -189,6 +189,43 @@ TEST_F(TouchTest, LayersRegisterWhileOnStageAndBackGoesToEnabledLayers) {
   EXPECT_FALSE(director->getKeypadDispatcher()->dispatchBack());
 }
 
+TEST_F(TouchTest, BackGoesToTheLayerDrawnOnTopWhicheverJoinedFirst) {
+  auto make = [this](const char* name) {
+    TouchLayer* l = createAndInit<TouchLayer>();
+    l->log = &log;
+    l->name = name;
+    return l;
+  };
+  // A screen that turns Back on after its children have entered (as it enters the stage),
+  // with a panel that joined it before that: the panel is drawn over the screen, so it hears Back.
+  TouchLayer* screen = make("screen");
+  TouchLayer* panel = make("panel");
+  panel->setKeypadEnabled(true);
+  screen->addChild(panel, 50);
+  scene->addChild(screen);
+  screen->setKeypadEnabled(true);
+  // A lower layer of the scene added later and one under the screen's own drawing.
+  TouchLayer* below = make("below");
+  below->setKeypadEnabled(true);
+  scene->addChild(below, -1);
+  TouchLayer* backdrop = make("backdrop");
+  backdrop->setKeypadEnabled(true);
+  screen->addChild(backdrop, -1);
+  struct Step { std::function<void()> change; const char* heard; } steps[] = {
+      {[] {}, "panel.back"},
+      {[&] { panel->removeFromParent(); }, "screen.back"},
+      {[&] { screen->addChild(panel, 50); }, "panel.back"},
+      {[&] { screen->reorderChild(panel, -2); }, "screen.back"},  // now drawn under the screen
+      {[&] { screen->removeFromParent(); }, "below.back"},
+  };
+  for (const Step& st : steps) {
+    st.change();
+    log.clear();
+    EXPECT_TRUE(director->getKeypadDispatcher()->dispatchBack());
+    EXPECT_EQ(log, std::vector<std::string>{st.heard});
+  }
+}
+
 TEST(KeypadTest, RemovalDuringDispatchIsSafe) {
   struct K : KeypadDelegate {
     KeypadDispatcher* kd;

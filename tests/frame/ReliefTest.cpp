@@ -1,5 +1,6 @@
 // Relief gold against a real server on 127.0.0.1: the check's answers set the button, the
 // countdown runs to claimable, a claim pays its row, and failures never change gold.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/MenuItem.h"
 #include "frontend/CommonDialog.h"
+#include "frontend/StrokeLabelTTF.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ TEST_P(ReliefCheck, AnswerSetsTheButton) {
   }
   EXPECT_EQ(shown(f->lowGoldTime), c.countdown);
   EXPECT_EQ(f->getChildByTag(Frame_Layer::kTagOfflineNotice), nullptr);
+  EXPECT_EQ(f->getChildByTag(Frame_Layer::kTagOfflineNote), nullptr) << "an answer is not offline";
   if (c.countdown) {
     frames(25);
     EXPECT_EQ(f->lowgold->isEnabled(), f->reliefSeconds == 0);
@@ -91,13 +94,16 @@ TEST_F(FrameTest, CountdownOf65RunsToClaimable) {
   frames(25 * 63);
   EXPECT_EQ(f->lowGoldTime->getString(), "00:00:01");
   EXPECT_FALSE(f->lowgold->isEnabled());
+  EXPECT_TRUE(shown(f->lowGoldTime));
   frames(25);
   EXPECT_EQ(f->lowGoldTime->getString(), "00:00:00");
   EXPECT_TRUE(f->lowgold->isEnabled());
+  EXPECT_FALSE(shown(f->lowGoldTime)) << "a claimable button shows no countdown";
   frames(75);  // the tick has stopped
-  EXPECT_EQ(f->lowGoldTime->getString(), "00:00:00");
   EXPECT_EQ(f->reliefSeconds, 0);
   EXPECT_TRUE(f->lowgold->isEnabled());
+  EXPECT_FALSE(shown(f->lowGoldTime));
+  shot("frame_relief_claimable.png");
 }
 
 TEST_F(FrameTest, ClaimsPayTheirRowsAndTheFirstAddsARampage) {
@@ -240,6 +246,20 @@ TEST_F(FrameTest, OfflineCheckShowsTheNoticeAndChangesNothing) {
   shot("frame_offline_notice.png");
   frames(76);
   EXPECT_EQ(f->getChildByTag(Frame_Layer::kTagOfflineNotice), nullptr);
+  // What stays says why there is no relief, where its button would be.
+  auto* note = dynamic_cast<StrokeLabelTTF*>(f->getChildByTag(Frame_Layer::kTagOfflineNote));
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->getString(), Frame_Layer::kReliefOfflineText);
+  // Drawn around its position by its own anchor (the node's box starts at the position).
+  const engine::Size ns = note->getContentSize();
+  const engine::Vec2 na = note->getStrokeAnchor();
+  const engine::Rect box(note->getPositionX() - ns.width * na.x, note->getPositionY() - ns.height * na.y, ns.width,
+                         ns.height);
+  EXPECT_TRUE(box.containsPoint(engine::Vec2(70, 355)) || std::abs(box.getMidY() - 355) < 1) << "where the button would be";
+  EXPECT_GE(box.getMinX(), 0.0f);
+  frames(250);
+  EXPECT_NE(f->getChildByTag(Frame_Layer::kTagOfflineNote), nullptr) << "it lasts";
+  shot("frame_offline_note.png");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FrontendFixture.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/platform/UserDefault.h"
@@ -13,6 +14,7 @@
 #include "shell/Game_Scene.h"
 #include "shooting/ButtonLayer.h"
 #include "frontend/BaseMenuLayer.h"
+#include "frontend/CommonDialog.h"
 
 using namespace engine;
 
@@ -91,9 +93,11 @@ TEST_F(Guide, TwoPagesThenNothingAndTheKeyClearedWithTheSecond) {
     EXPECT_EQ(keyOnDisk(), s.keyAfter);
     if (s.state == 2 && s.sprites == 4) {
       EXPECT_EQ(guide->frame->getPosition(), Vec2(533, 437));
-      EXPECT_EQ(guide->figure->getPosition(), Vec2(680, 405));
-      EXPECT_EQ(guide->caption1->getPosition(), Vec2(640, 340));
-      EXPECT_EQ(guide->caption2->getPosition(), Vec2(433, 340));
+      // Where the rest goes is checked against the buttons it must leave clear
+      // (PlayLayers.TheGuidesSecondPageLeavesTheBackButtonAndTheRampageBadgeClear).
+      EXPECT_EQ(guide->figure->getPosition(), GameGuideLayer::kFigure);
+      EXPECT_EQ(guide->caption1->getPosition(), GameGuideLayer::kSkillCaption);
+      EXPECT_EQ(guide->caption2->getPosition(), GameGuideLayer::kCannonCaption);
     }
   }
 }
@@ -145,6 +149,15 @@ TEST_F(Guide, APanelOverThePlayCoversThePages) {
   ASSERT_TRUE(panel);
   tap(worldOf(panel->closeItem));
   frames(1);
+  EXPECT_TRUE(s->guideLayer->isVisible());
+  // Back's question to leave the play covers them too.
+  director->getKeypadDispatcher()->dispatchBack();
+  frames(1);
+  ASSERT_TRUE(CommonDialog::isShow);
+  EXPECT_FALSE(s->guideLayer->isVisible()) << "the question is over the play";
+  director->getKeypadDispatcher()->dispatchBack();
+  frames(1);
+  EXPECT_FALSE(CommonDialog::isShow);
   EXPECT_TRUE(s->guideLayer->isVisible());
 }
 

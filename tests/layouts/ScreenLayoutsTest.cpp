@@ -97,7 +97,9 @@ const ScreenLayout kLogin{"LoginLayer.ccbi",
                          {"shadowEffects", Kind::Sprite},
                          {"aboutButton", Kind::ImageButton},
                          {"settingButton", Kind::ImageButton},
-                         {"kefuButton", Kind::ImageButton}},
+                         {"kefuButton", Kind::ImageButton},
+                         {"goldPlate", Kind::Sprite},
+                         {"pearlPlate", Kind::Sprite}},
                         {"startGamePressed", "aboutButtonPressed", "settingButtonPressed", "kefuButtonPressed"}};
 
 const ScreenLayout kMap{"MapLayer.ccbi",

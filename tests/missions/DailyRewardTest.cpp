@@ -76,7 +76,7 @@ TEST_F(DailyRewardTest, CalendarMarksEarlierDaysAndGreysLaterOnes) {
       if (d == c.enabled) EXPECT_GT(scale, 1.03f) << d;
       else EXPECT_FLOAT_EQ(scale, 1.0f) << d;
     }
-    EXPECT_FALSE(p->closeItem->isVisible());
+    EXPECT_TRUE(p->closeItem->isVisible()) << "a way out that leaves the day to claim";
   }
   scene->removeAllChildren();
   open(3, false);

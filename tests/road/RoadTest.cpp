@@ -262,7 +262,9 @@ TEST_F(Road, TheGuideShowsOnAFirstPlayAndNeverAgain) {
   };
   const Page pages[] = {
       {"1_first_page.png", {460, 0, 770, 145}},    // the caption at (624, 120), the hand at (520, 55)
-      {"2_second_page.png", {260, 320, 800, 480}},  // the frame at (533, 437), hand and captions below
+      // the frame at (533, 437) with the hand and the skill caption below it, the +/- caption
+      // above the "-" button at (258, 64)
+      {"2_second_page.png", {150, 40, 800, 480}},
   };
   for (const Page& p : pages) {
     SCOPED_TRACE(p.shot);

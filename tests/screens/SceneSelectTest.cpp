@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ScreensFixture.h"
+#include "frontend/StrokeLabelTTF.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/ProgressTimer.h"
@@ -266,9 +267,9 @@ TEST_F(SceneSelect, BackGoesToTheTitleUnlessSomethingIsOverTheList) {
   EXPECT_EQ(type(), kSceneSelect);
   panel->removeFromParent();
   CommonDialog::show("", "x", s, nullptr);
-  keys->dispatchBack();
+  keys->dispatchBack();  // the dialog's one answer, not the screen's Back
   EXPECT_EQ(type(), kSceneSelect);
-  tap(worldOf(dialog()->menu_sure));
+  EXPECT_EQ(dialog(), nullptr);
   keys->dispatchBack();
   EXPECT_EQ(type(), kTitleBack);
 }
@@ -319,6 +320,7 @@ TEST_F(SceneSelect, TheLoginRequestIsAnsweredByTheServer) {
         panel = dynamic_cast<DailyRewardLayer*>(child);
       }
     EXPECT_EQ(panels, c.panel ? 1 : 0);
+    EXPECT_EQ(s->getChildByTag(SceneSelectLayer::kTagOfflineNote), nullptr) << "the server answered";
     if (c.panel) {
       ASSERT_NE(panel, nullptr);
       EXPECT_EQ(panel->currentDay(), 3);
@@ -349,6 +351,31 @@ TEST_F(SceneSelect, TheLoginRequestIsAnsweredByTheServer) {
   EXPECT_EQ(engine::HttpClient::getInstance()->pendingCount(), 0);
   std::lock_guard<std::mutex> lock(mutex);
   EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(SceneSelect, NoServerLeavesALineSayingWhyNoDailyRewardComes) {
+  Settings::getInstance()->setOverride("Server", "SERVER_URL",
+                                       "http://127.0.0.1:" + std::to_string(testsupport::refusedPort()) + "/");
+  user->dailyRewardChecked = false;
+  SceneSelectLayer* s = select();
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(testsupport::pumpUntil([] { return engine::HttpClient::getInstance()->pendingCount() == 0; }, 5));
+  frames(2);
+  auto* note = dynamic_cast<StrokeLabelTTF*>(s->getChildByTag(SceneSelectLayer::kTagOfflineNote));
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->getString(), SceneSelectLayer::kDailyRewardOfflineText);
+  // On the bottom row, on screen and clear of the two unlock buttons.
+  // Drawn around its position by its own anchor (the node's box starts at the position).
+  const engine::Size ns = note->getContentSize();
+  const engine::Vec2 na = note->getStrokeAnchor();
+  const engine::Rect box(note->getPositionX() - ns.width * na.x, note->getPositionY() - ns.height * na.y, ns.width,
+                         ns.height);
+  EXPECT_GE(box.getMinX(), 0.0f);
+  EXPECT_LE(box.getMaxX(), 800.0f);
+  EXPECT_LT(box.getMaxY(), 78.0f) << "under the list";
+  EXPECT_GT(box.getMinX(), 490.0f + 60) << "right of the scene unlock button";
+  EXPECT_FALSE(user->dailyRewardChecked) << "asked again next time";
+  shot("screens_scene_select_offline.png");
 }
 
 }  // namespace

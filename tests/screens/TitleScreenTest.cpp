@@ -153,13 +153,17 @@ TEST_F(TitleScreen, BackAsksToQuitOnceAndCancelKeepsTheTitle) {
   EXPECT_EQ(d->sureText, "确 定");
   EXPECT_EQ(d->cancelText, "取 消");
   shot("screens_title_quit.png");
-  keys->dispatchBack();  // with a dialog up Back does nothing
-  frames(1);
-  EXPECT_EQ(dialog(), d);
   tap(worldOf(d->menu_cancle));
   frames(1);
   EXPECT_EQ(dialog(), nullptr);
   EXPECT_EQ(SceneManager::getInstance()->getCurrentScene(), t);
+  EXPECT_FALSE(director->isEnding());
+  keys->dispatchBack();
+  frames(1);
+  ASSERT_NE(dialog(), nullptr);
+  keys->dispatchBack();  // a second Back is the question's cancel
+  frames(1);
+  EXPECT_EQ(dialog(), nullptr);
   EXPECT_FALSE(director->isEnding());
 
   keys->dispatchBack();
@@ -217,6 +221,29 @@ TEST_F(TitleScreen, BackClosesWhatHidesTheStartAndWaitsOnTag901) {
   frames(1);
   EXPECT_EQ(dialog(), nullptr);
   EXPECT_NE(t->getChildByTag(LoginLayer::kTagKeepBack), nullptr);
+}
+
+TEST_F(TitleScreen, TheFadingInTitleTakesATapAsSoonAsItShows) {
+  show(kFirstLoading, 1);  // something to fade from
+  SceneManager::getInstance()->setCurrentSceneType(kTitleFade);  // the 2.5 s fade after the loading
+  auto* t = dynamic_cast<LoginLayer*>(SceneManager::getInstance()->getCurrentScene());
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->getParent(), nullptr);
+  const engine::Vec2 start = worldOf(t->startGame);
+  frames(5);
+  tap(start);  // still the loading, fading out
+  frames(2);
+  EXPECT_EQ(type(), kTitleFade);
+  int waited = 7;
+  while (!t->getParent()->isVisible() && waited < 80) {
+    frames(1);
+    ++waited;
+  }
+  ASSERT_TRUE(t->getParent()->isVisible());
+  EXPECT_LT(waited * 0.04f, 1.4f) << "the title shows halfway through the fade";
+  tap(start);
+  frames(2);
+  EXPECT_EQ(type(), kSceneSelect) << "the first tap on the title that shows starts the game";
 }
 
 TEST_F(TitleScreen, PartnerLogoSwitchesToTheFirstLoadingAfterOneSecond) {

@@ -73,6 +73,9 @@ class Program {
     return exit_;
   }
   std::string log() const { return readFile(logFile_); }
+  void hangUp() {
+    if (pid_ > 0) kill(pid_, SIGHUP);
+  }
 
  private:
   std::string dir_, portFile_, logFile_;
@@ -151,6 +154,11 @@ TEST(ServerProgram, SettingsFile) {
       {"[Nowhere]\nX = 1\n", "unknown section"},
       {"[Version]\nNEWEST = 1\n", "unknown key"},
       {"just words\n", "expected key = value"},
+      // An empty table is a mistake to report, never the built-in rows kept without a word.
+      {"[Relief]\n", "[Relief] has no rows"},
+      {"[Relief]\n# 1 = 0\n[Limits]\nRATE_BURST = 3\n", "[Relief] has no rows"},
+      {"[Relief]\n1 = 0\n[Relief]\n1 = 5\n", "a second [Relief]"},
+      {"[Server]\nMETRICS_PORT = 99999\n", "METRICS_PORT must be"},
   };
   for (const Case& b : bad) {
     std::ofstream(conf) << b.text;
@@ -158,6 +166,13 @@ TEST(ServerProgram, SettingsFile) {
     EXPECT_FALSE(d.readFile(conf, &err)) << b.text;
     EXPECT_NE(err.find(b.says), std::string::npos) << err;
   }
+  seaserver::Config shipped;
+  EXPECT_TRUE(shipped.readFile(SEABRISK_SOURCE_DIR "/server/seabrisk-server.conf", &err)) << err;
+  seaserver::Config publicMetrics;
+  publicMetrics.dataDir = "/tmp";
+  publicMetrics.metricsPort = 9100;
+  publicMetrics.metricsListen = "0.0.0.0";
+  EXPECT_FALSE(publicMetrics.validate(&err)) << "the metrics stay on loopback";
   seaserver::Config zeroWait;
   zeroWait.dataDir = "/tmp";
   zeroWait.reliefWaits = {0, 0};
@@ -268,6 +283,53 @@ TEST(ServerProgram, EightProcessesOverOnePostgresLetOneClaimOfThirtyTwoIn) {
   EXPECT_EQ(db->query("SELECT COUNT(*) FROM daily_claims")[0][0], "1");
   EXPECT_EQ(db->query("SELECT COUNT(*) FROM relief_claims")[0][0], "1");
   for (auto& s : servers) EXPECT_EQ(s->stop(), 0) << s->log();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServerProgram, SighupRereadsTheSettingsAndKeepsItsConnections) {
+  TestStore store("sqlite");
+  const std::string conf = store.dir() + "/reload.conf";
+  std::ofstream(conf) << "[Version]\nNEWEST_VERSION = 1.0\n[Relief]\n1 = 0\n2 = 600\n";
+  Program p(store.dir(), {"--port", "0", "--data-dir", store.dir(), "--config", conf});
+  const int port = p.waitForPort();
+  ASSERT_GT(port, 0) << p.log();
+  httplib::Client cli("127.0.0.1", port);
+  cli.set_keep_alive(true);
+  const char* version = "/api.php?m=main&a=checkversion&ClientVersion=1.0&ChannelID=100";
+  auto r = cli.Get(version);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body, R"({"status":2})");
+  auto reloads = [&] {
+    size_t n = 0;
+    for (size_t at = p.log().find("settings reloaded"); at != std::string::npos;
+         at = p.log().find("settings reloaded", at + 1))
+      ++n;
+    return n;
+  };
+  // A file that no longer reads keeps the running settings.
+  std::ofstream(conf) << "[Version]\nNEWEST_VERSION = 9.0\n[Relief]\n";
+  p.hangUp();
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (p.log().find("settings not reloaded") == std::string::npos && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NE(p.log().find("[Relief] has no rows"), std::string::npos) << p.log();
+  r = cli.Get(version);
+  ASSERT_TRUE(r) << "the connection outlived the reload";
+  EXPECT_EQ(r->body, R"({"status":2})");
+  std::ofstream(conf) << "[Version]\nNEWEST_VERSION = 2.0\n[Relief]\n1 = 0\n2 = 60\n";
+  p.hangUp();
+  until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (reloads() < 1 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  r = cli.Get(version);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->get_header_value("Content-Type"), "application/json; charset=utf-8");
+  EXPECT_NE(r->body.find(R"("status":1)"), std::string::npos) << r->body;
+  EXPECT_NE(p.log().find("settings reloaded (2 relief rows)"), std::string::npos) << p.log();
+  EXPECT_EQ(p.stop(), 0);
 }
 
 }  // namespace

@@ -116,6 +116,15 @@ class RunningServer {
     return "http://127.0.0.1:" + std::to_string(server_->port()) + path;
   }
   int port() const { return server_->port(); }
+  int metricsPort() const { return server_->metricsPort(); }
+  // New settings as a SIGHUP would give them; the test's own storage and threads stay.
+  void reload(seaserver::Config next, std::string* kept) {
+    next.dataDir = config_.dataDir;
+    next.databaseUrl = config_.databaseUrl;
+    next.threads = config_.threads;
+    next.quiet = true;
+    server_->reload(next, kept);
+  }
   seaserver::Database& db() { return *db_; }
   const seaserver::Config& config() const { return config_; }
 

@@ -15,11 +15,14 @@
 #include "engine/sprite/Animation.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelAtlas.h"
+#include "engine/text/LabelTTF.h"
 #include "frontend/ColorBackgroundLabel.h"
 #include "shooting/PushGoldSprite.h"
 #include "engine/ui/MenuItem.h"
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
+#include "frontend/GameGuideLayer.h"
+#include "engine/ui/Menu.h"
 #include "progress/Frame_Layer.h"
 #include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
@@ -225,6 +228,7 @@ TEST_F(PlayLayers, SkillsPayRefuseAndEndAsTheyShould) {
   EXPECT_EQ(Game_Config::getGameConfig()->getMinCannonInterval(), 333);
 
   // The 10000 cannon returns the cannon to the multiplier it had.
+  setGold(10000);
   role->set_cannon(20);
   buttons->wanpaoButton->skillClickCallBack();
   EXPECT_EQ(role->getCurrentMultiplier(), 10000);
@@ -247,6 +251,86 @@ TEST_F(PlayLayers, SkillsPayRefuseAndEndAsTheyShould) {
   buttons->lockFishButton->skillClickCallBack();
   EXPECT_FALSE(GameStatus::getInstance()->getIsLockFish());
   EXPECT_NE(dynamic_cast<NoEnoughNoticeLayer*>(buttons->getChildByTag(ButtonLayer::kTagPearlNotice)), nullptr);
+}
+
+TEST_F(PlayLayers, TheTenThousandCannonIsRefusedWhileTheGoldCannotPayOneShot) {
+  const Skill* wanpao = BaoZouReader::getInstance()->getSkill(BaoZouReader::kWanpao);
+  ASSERT_NE(wanpao, nullptr);
+  struct Case {
+    long long gold;
+    bool starts;
+  };
+  for (Case c : {Case{3492, false}, Case{9999, false}, Case{0, false}, Case{10000, true}, Case{25000, true}}) {
+    SCOPED_TRACE(c.gold);
+    setGold(c.gold);
+    setPearl(wanpao->price);
+    role->set_cannon(20);
+    buttons->wanpaoButton->skillClickCallBack();
+    auto* notice = dynamic_cast<NoEnoughNoticeLayer*>(buttons->getChildByTag(ButtonLayer::kTagWanpaoGoldNotice));
+    EXPECT_EQ(GameStatus::getInstance()->getIsWanpao(), c.starts);
+    EXPECT_EQ(buttons->wanpaoButton->isRunning(), c.starts);
+    EXPECT_EQ(user()->getPearl(), c.starts ? 0 : wanpao->price) << "a refusal charges nothing";
+    EXPECT_EQ(user()->getGold(), c.gold);
+    if (c.starts) {
+      EXPECT_EQ(notice, nullptr);
+      EXPECT_EQ(role->getCurrentMultiplier(), 10000);
+      // Shots at 10000 until the gold cannot pay one: then the skill ends at once and says why.
+      const long long shots = c.gold / 10000;
+      for (long long k = 0; k < shots; ++k) bullets->fire(Vec2(400, 300));
+      EXPECT_EQ(user()->getGold(), c.gold - shots * 10000);
+      EXPECT_TRUE(GameStatus::getInstance()->getIsWanpao());
+      bullets->fire(Vec2(400, 300));
+      EXPECT_EQ(user()->getGold(), c.gold - shots * 10000) << "nothing paid for the shot it could not fire";
+      EXPECT_FALSE(GameStatus::getInstance()->getIsWanpao()) << "a cannon that cannot fire ends";
+      EXPECT_FALSE(buttons->wanpaoButton->isRunning());
+      EXPECT_EQ(role->getCurrentMultiplier(), 20);
+      auto* ended = dynamic_cast<NoEnoughNoticeLayer*>(buttons->getChildByTag(ButtonLayer::kTagWanpaoGoldNotice));
+      ASSERT_NE(ended, nullptr);
+      ended->shop_closedmx(nullptr);
+    } else {
+      ASSERT_NE(notice, nullptr);
+      ASSERT_NE(notice->shop_reason, nullptr);
+      EXPECT_EQ(notice->shop_reason->getString(), NoEnoughNoticeLayer::kWanpaoGoldShort) << "says why";
+      EXPECT_NE(notice->shop_reason->getString().find("10000"), std::string::npos);
+      EXPECT_EQ(role->getCurrentMultiplier(), 20);
+      notice->shop_closedmx(nullptr);
+    }
+  }
+}
+
+TEST_F(PlayLayers, TheGuidesSecondPageLeavesTheBackButtonAndTheRampageBadgeClear) {
+  GameGuideLayer* guide = GameGuideLayer::create();
+  ASSERT_TRUE(guide);
+  scene->addChild(guide, 100);
+  guide->showGuide1();
+  // Boxes in the window; `room` widens one by that much all round (a caption touching a button
+  // reads as running into it).
+  auto world = [](engine::Node* n, float room = 0) {
+    engine::Rect r = n->getBoundingBox();
+    engine::Vec2 o = n->getParent()->convertToWorldSpace(r.origin);
+    return engine::Rect(o.x - room, o.y - room, r.size.width + 2 * room, r.size.height + 2 * room);
+  };
+  engine::Node* backItem = nullptr;
+  for (engine::Node* c : buttons->getChildren())
+    if (auto* m = dynamic_cast<engine::Menu*>(c))
+      for (engine::Node* item : m->getChildren())
+        if (item->getPosition() == Vec2(750, 350)) backItem = item;
+  ASSERT_NE(backItem, nullptr);
+  ASSERT_NE(buttons->baozouTip, nullptr);
+  ASSERT_TRUE(guide->caption1 && guide->caption2 && guide->figure && guide->frame);
+  const engine::Rect back = world(backItem, 6), badge = world(buttons->baozouTip, 6);
+  ASSERT_GT(back.size.width, 10.0f);
+  for (engine::Sprite* s : {guide->caption1, guide->caption2, guide->figure}) {
+    const engine::Rect r = world(s);
+    EXPECT_FALSE(r.intersectsRect(back)) << "runs into the back button at " << r.origin.x << "," << r.origin.y;
+    EXPECT_FALSE(r.intersectsRect(badge)) << "covers the rampage badge at " << r.origin.x << "," << r.origin.y;
+  }
+  // The skill caption stays clear of its frame; the +/- caption sits by the +/- buttons.
+  EXPECT_FALSE(world(guide->caption1).intersectsRect(world(guide->frame)));
+  const engine::Rect plusMinus = world(guide->caption2), minus = world(role->levelDownButton);
+  EXPECT_LT(plusMinus.getMinY() - minus.getMaxY(), 40.0f) << "far above the buttons it names";
+  EXPECT_GT(plusMinus.getMinY(), minus.getMaxY() - 1) << "and not on them";
+  guide->func_end1();
 }
 
 TEST_F(PlayLayers, SkillTimersSweepOverTheirOwnButtons) {

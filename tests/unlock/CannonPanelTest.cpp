@@ -2,6 +2,7 @@
 // price on), the purchases it refuses, the one it makes (saved at once, the list rebuilt
 // after the animation), and the panel opened from a locked cannon in play.
 #include "UnlockFixture.h"
+#include "frontend/StrokeLabelTTF.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/ui/MenuItem.h"
@@ -91,7 +92,7 @@ TEST_F(CannonPanelTest, RefusesALowLevelAnEarlierRungOrTooFewPearls) {
     const char* dialog;  // null: the pearl notice
   };
   const Case cases[] = {
-      {"level 1 for a rung of level 2", 1, 100, 0, "等级不够"},
+      {"level 1 for a rung of level 2", 1, 100, 0, "等级不够，需要2级"},
       {"multiplier 3 before 2", 9, 100, 1, "请先解锁2倍炮"},
       {"4 pearls for a price of 5", 9, 4, 0, nullptr},
   };
@@ -114,6 +115,7 @@ TEST_F(CannonPanelTest, RefusesALowLevelAnEarlierRungOrTooFewPearls) {
     EXPECT_EQ(user->getPearl(), c.pearls);
     EXPECT_EQ(user->cannonMap, cannonsBefore);
     EXPECT_EQ(user->getMaxCannonLevel(), 1);
+    EXPECT_EQ(p->getChildByTag(CannonUnlockLayer::kTagBoughtNotice), nullptr);
     EXPECT_FALSE(saveExists());
     EXPECT_TRUE(card(p, 0)->highlight->isVisible());  // the rung to buy first stays marked
     p->removeFromParent();
@@ -134,6 +136,11 @@ TEST_F(CannonPanelTest, APurchaseIsPaidSavedAtOnceAndLeavesTheRowAfterItsAnimati
   EXPECT_EQ(p->getMinLockCannon(), 3u);
   EXPECT_FALSE(c->lock->isVisible());
   EXPECT_FALSE(c->highlight->isVisible());
+  // The purchase says so while its card opens and goes.
+  auto* bought = dynamic_cast<StrokeLabelTTF*>(p->getChildByTag(CannonUnlockLayer::kTagBoughtNotice));
+  ASSERT_NE(bought, nullptr) << "a bought rung gets a notice";
+  EXPECT_EQ(bought->getString(), "成功解锁2倍炮");
+  EXPECT_TRUE(bought->getBoundingBox().getMaxY() < p->tableView->getPositionY()) << "under the cards";
   User fresh;
   ASSERT_TRUE(reread(fresh));
   EXPECT_EQ(fresh.getPearl(), 7);
@@ -144,6 +151,8 @@ TEST_F(CannonPanelTest, APurchaseIsPaidSavedAtOnceAndLeavesTheRowAfterItsAnimati
   frames(23);
   EXPECT_EQ(notices.count(unlock_notice::kCannonRefreshTable), 0);
   EXPECT_FALSE(c->isVisible());
+  EXPECT_NE(p->getChildByTag(CannonUnlockLayer::kTagBoughtNotice), nullptr) << "still saying so as the card goes";
+  shot("unlock_cannon_bought.png");
   frames(9);
   EXPECT_EQ(notices.count(unlock_notice::kCannonRefreshTable), 1);
   ASSERT_EQ(p->lockRungs.front(), rung + 1);
@@ -153,6 +162,8 @@ TEST_F(CannonPanelTest, APurchaseIsPaidSavedAtOnceAndLeavesTheRowAfterItsAnimati
   EXPECT_EQ(next->beishuLabel->getString(), "3");
   EXPECT_TRUE(next->highlight->isVisible());
 
+  frames(20);
+  EXPECT_EQ(p->getChildByTag(CannonUnlockLayer::kTagBoughtNotice), nullptr) << "gone after its two seconds";
   tapAndStep(cardCentre(0));  // 5 more pearls: multiplier 3
   EXPECT_EQ(user->getPearl(), 2);
   EXPECT_EQ(user->getMaxCannonLevel(), 3);
