@@ -2,8 +2,9 @@
 // emulator, the native suite as they are):
 // - the content the game reads is byte for byte what the build machine made;
 // - a session recorded with --record on x86-64 (fixtures/recorded-x86-64) replays to the screen,
-//   gold, pearls, experience and level written beside it when it was recorded;
-// - ten minutes of seeded random play (--soak) end with the figures it had on x86-64.
+//   gold, pearls, experience and level written beside it when it was recorded.
+// In a cross build, ten minutes of seeded random play (--soak) end with the same figures here
+// and on the build machine (soak-across.sh), and so does a save (save-across.sh).
 // The committed save fixture loading with every value is tests/progress/SaveFixtureTest.cpp.
 //
 // To record the session again (only when the game deliberately plays differently), under Xvfb:
@@ -126,22 +127,6 @@ TEST(CrossMachine, ARecordedSessionReplaysToTheFiguresItWasRecordedWith) {
   EXPECT_EQ(lastScreen(kFixture / "session.txt"), want.at("screen"));
   const auto got = savedFigures(data);
   ASSERT_FALSE(got.empty()) << "the replay left no save that loads";
-  for (const char* k : {"gold", "pearls", "exp", "level"}) EXPECT_EQ(got.at(k), want.at(k)) << k;
-  fs::remove_all(dir);
-}
-
-TEST(CrossMachine, ASeededSoakEndsWithTheFiguresPinnedOnX86) {
-  const auto want = readFigures(fs::path(SEABRISK_SOURCE_DIR) / "tests/portable/fixtures/soak-seed7.txt");
-  ASSERT_EQ(want.size(), 6u) << "seconds, seed, gold, pearls, exp, level";
-  char tmpl[] = "/tmp/seabrisk-crosssoak-XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const fs::path dir = tmpl, data = dir / "data";
-  const std::string out = run(testcommon::shellProgram((kBuild / "host/desktop/seabrisk").string()) + " --soak " +
-                              want.at("seconds") + " --scene 1 --seed " + want.at("seed") + " --data-dir '" +
-                              data.string() + "'");
-  ASSERT_EQ(out.find("(exit status"), std::string::npos) << out;
-  const auto got = savedFigures(data);
-  ASSERT_FALSE(got.empty()) << "the soak left no save that loads\n" << out;
   for (const char* k : {"gold", "pearls", "exp", "level"}) EXPECT_EQ(got.at(k), want.at(k)) << k;
   fs::remove_all(dir);
 }
