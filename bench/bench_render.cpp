@@ -26,6 +26,10 @@
 #include "engine/director/Director.h"
 #include "engine/node/Scene.h"
 #include "engine/render/SdlRenderer.h"
+#ifdef HAVE_EGL_CONTEXT
+#include "EglContext.h"
+#include "engine/render/Gles2Renderer.h"
+#endif
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/sprite/Texture2D.h"
@@ -311,6 +315,174 @@ bool compare(int which, int rounds, int framesPerBlock) {
   return true;
 }
 
+#ifdef HAVE_EGL_CONTEXT
+// Our GLES 2 backend on an EGL context with no display against SDL's own GLES 2 renderer (on
+// SDL's offscreen driver, EGL too) drawing the same quads in one SDL_RenderGeometry call.
+// Ours draws them twice over: the engine's Sprite nodes through the director, and the quads
+// handed to the backend in one drawQuads call. Each block ends with a wait for the GPU.
+void compareGles(int rounds, int framesPerBlock) {
+  std::string err;
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+  auto peer = SdlRenderer::createOffscreenGL(800, 480, &err);
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  SDL_RendererInfo info{};
+  if (!peer || SDL_GetRendererInfo(peer->sdl(), &info) != 0 || std::strcmp(info.name, "opengles2") != 0) {
+    std::printf("  %-13s skipped: no SDL GLES 2 renderer (%s)\n", "gles2", peer ? info.name : err.c_str());
+    return;
+  }
+  SDL_Renderer* sdl = peer->sdl();
+  const eglctx::Context::Saved sdlContext = eglctx::Context::saveCurrent();
+  auto ctx = eglctx::Context::create(800, 480, &err);
+  std::unique_ptr<Gles2Renderer> ours = ctx ? Gles2Renderer::create(eglctx::Context::proc, &err) : nullptr;
+  if (!ours) {
+    std::printf("  %-13s skipped: %s\n", "gles2", err.c_str());
+    eglctx::Context::restore(sdlContext);
+    return;
+  }
+  ours->setOutputSize(800, 480);
+  ours->setDesignSize(Size(800, 480));
+  auto finishOurs = reinterpret_cast<void (*)()>(eglctx::Context::proc("glFinish"));
+
+  std::vector<uint8_t> px = fishPixels();
+  RefPtr<Texture2D> tex = Texture2D::create("bench-fish", kSize, kSize);
+  ours->uploadTexture(tex.get(), px.data(), kSize, kSize, false);
+  std::vector<SpriteState> sprites = makeSprites();
+  Director* director = Director::getInstance();
+  ManualClock clock;
+  director->reset();
+  director->setRenderer(ours.get());
+  director->setClock(&clock);
+  director->setClearColor(Color4B(10, 40, 90, 255));
+  Scene* scene = Scene::create();
+  std::vector<Sprite*> nodes;
+  for (auto& s : sprites) {
+    Sprite* n = Sprite::createWithTexture(tex.get());
+    n->setPosition(s.x, s.y);
+    n->setColor(Color3B(s.tint.r, s.tint.g, s.tint.b));
+    n->setOpacity(s.tint.a);
+    scene->addChild(n);
+    nodes.push_back(n);
+  }
+  director->runWithScene(scene);
+  director->startAnimation();
+  director->mainLoop();
+  eglctx::Context::restore(sdlContext);
+  SDL_Texture* rawTex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kSize, kSize);
+  SDL_UpdateTexture(rawTex, nullptr, px.data(), kSize * 4);
+  SDL_SetTextureBlendMode(rawTex, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(rawTex, SDL_ScaleModeLinear);
+  std::vector<SDL_Vertex> verts(kSprites * 4);
+  std::vector<int> idx;
+  for (int i = 0; i < kSprites; ++i) {
+    int b = i * 4;
+    idx.insert(idx.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+  }
+  std::vector<Quad> quads(kSprites);
+  auto fill = [&] {
+    for (int i = 0; i < kSprites; ++i) {
+      Vec2 c[4];
+      corners(sprites[i], c);
+      const float uv[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+      V2F_C4B_T2F* q[4] = {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr};
+      for (int k = 0; k < 4; ++k) {
+        SDL_Vertex& v = verts[i * 4 + k];
+        v.position = {c[k].x, 480 - c[k].y};
+        v.color = {sprites[i].tint.r, sprites[i].tint.g, sprites[i].tint.b, sprites[i].tint.a};
+        v.tex_coord = {uv[k][0], uv[k][1]};
+        q[k]->pos = c[k];
+        q[k]->color = sprites[i].tint;
+        q[k]->u = uv[k][0];
+        q[k]->v = uv[k][1];
+      }
+    }
+  };
+  auto step = [&] {
+    for (auto& s : sprites) s.rot += 1.5f;
+    fill();
+  };
+  auto engineFrame = [&] {
+    step();
+    for (size_t i = 0; i < nodes.size(); ++i) nodes[i]->setRotation(sprites[i].rot);
+    clock.advance(1.0 / 60);
+    director->mainLoop();
+  };
+  auto rawFrame = [&] {
+    step();
+    ours->resetStats();
+    ours->beginFrame(Color4B(10, 40, 90, 255));
+    ours->drawQuads(tex.get(), quads.data(), kSprites, BlendMode::Normal);
+    ours->endFrame();
+  };
+  auto peerFrame = [&] {
+    step();
+    SDL_SetRenderDrawColor(sdl, 10, 40, 90, 255);
+    SDL_RenderClear(sdl);
+    SDL_RenderGeometry(sdl, rawTex, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+    SDL_RenderPresent(sdl);
+  };
+  using Frame = std::function<void()>;
+  constexpr int kPaths = 3;
+  const Frame paths[kPaths] = {engineFrame, rawFrame, peerFrame};
+  const bool isOurs[kPaths] = {true, true, false};
+  auto block = [&](int p, int n) {
+    if (isOurs[p]) ctx->makeCurrent();
+    for (int f = 0; f < n; ++f) paths[p]();
+    if (isOurs[p]) {
+      finishOurs();
+      eglctx::Context::restore(sdlContext);
+    } else {
+      sync(sdl);
+    }
+  };
+  for (int p = 0; p < kPaths; ++p) block(p, 3);
+  std::vector<double> engineVsPeer, rawVsPeer;
+  double fps[kPaths] = {0, 0, 0};
+  for (int round = 0; round < rounds; ++round) {
+    double secs[kPaths];
+    for (int k = 0; k < kPaths; ++k) {
+      int p = (round + k) % kPaths;
+      auto t0 = std::chrono::steady_clock::now();
+      block(p, framesPerBlock);
+      secs[p] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    engineVsPeer.push_back(secs[2] / secs[0]);
+    rawVsPeer.push_back(secs[2] / secs[1]);
+    for (int p = 0; p < kPaths; ++p) fps[p] += framesPerBlock / secs[p] / rounds;
+  }
+  Spread e = spreadOf(engineVsPeer), w = spreadOf(rawVsPeer);
+  std::printf("  %-13s (ours on EGL %s) frames a second: engine %.0f, backend one call %.0f, SDL's GLES 2 one call %.0f\n",
+              "gles2", ctx->platform(), fps[0], fps[1], fps[2]);
+  std::printf("  %-13s engine / SDL's GLES 2  median %.3f  (10-90 %%: %.3f..%.3f)  goal >= 1.0\n", "", e.median, e.lo, e.hi);
+  std::printf("  %-13s backend / SDL's GLES 2 median %.3f  (10-90 %%: %.3f..%.3f)  goal >= 1.0\n", "", w.median, w.lo,
+              w.hi);
+  // One more frame of each, compared pixel by pixel.
+  ctx->makeCurrent();
+  ours->setKeepFrames(true);
+  engineFrame();
+  std::vector<uint8_t> oursPx;
+  int pw = 0, ph = 0;
+  ours->readPixels(oursPx, pw, ph);
+  const RenderStats st = ours->stats();
+  eglctx::Context::restore(sdlContext);
+  SDL_SetRenderDrawColor(sdl, 10, 40, 90, 255);
+  SDL_RenderClear(sdl);
+  SDL_RenderGeometry(sdl, rawTex, verts.data(), int(verts.size()), idx.data(), int(idx.size()));
+  std::vector<uint8_t> peerPx = readFrame(sdl);
+  SDL_RenderPresent(sdl);
+  auto [d, most] = differences(oursPx, peerPx);
+  std::printf("  %-13s the engine's frame: %d draw call(s), %d trimmed quads; pixels off SDL's by more than 2: %ld "
+              "(most %d)\n", "", st.drawCalls, st.trimmed, d, most);
+  ctx->makeCurrent();
+  director->reset();
+  tex.reset();
+  AutoreleasePool::current().drain();
+  ours.reset();
+  ctx.reset();
+  eglctx::Context::restore(sdlContext);
+  SDL_DestroyTexture(rawTex);
+}
+#endif
+
 // A frame of 100 labels of which one changes its text: only that one is rasterised again.
 void BM_Labels100_OneChanges(benchmark::State& state) {
   int which = int(state.range(0));
@@ -360,7 +532,7 @@ BENCHMARK(BM_Labels100_OneChanges)->DenseRange(0, 1)->Unit(benchmark::kMilliseco
 int main(int argc, char** argv) {
   // --rounds=N sets the rounds of the comparison (default 30 of 10 frames a path; a brief
   // run, --benchmark_min_time under 1 s, takes 3 of 2); --only=NAME compares on that backend
-  // alone (software, offscreen-gl or window).
+  // alone (software, offscreen-gl, window or gles2).
   int rounds = 30, frames = 10;
   const char* only = nullptr;
   std::vector<char*> rest;
@@ -379,6 +551,9 @@ int main(int argc, char** argv) {
   // The window first: an offscreen GL renderer switches SDL to its own video driver.
   for (int which : {0, 2, 1})
     if (!only || std::strcmp(only, kNames[which]) == 0) compare(which, rounds, frames);
+#ifdef HAVE_EGL_CONTEXT
+  if (!only || std::strcmp(only, "gles2") == 0) compareGles(rounds, frames);
+#endif
   SDL_Quit();
   return 0;
 }

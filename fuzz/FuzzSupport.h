@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -19,9 +21,16 @@ inline const char* kDevice = "0ce8f74eea9eaa053321c92b7e2b5bdf";
 // Once per process: a temporary writable folder and quiet hooks.
 inline void setUpOnce() {
   static bool done = [] {
-    char tmpl[] = "/tmp/seabrisk-fuzz-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    engine::FileUtils::getInstance()->setWritablePath(dir ? dir : "/tmp/seabrisk-fuzz");
+    static std::string folder;
+    std::error_code ec;
+    std::string tmpl = (std::filesystem::temp_directory_path(ec) / "seabrisk-fuzz-XXXXXX").string();
+    if (mkdtemp(tmpl.data())) folder = tmpl;
+    engine::FileUtils::getInstance()->setWritablePath(folder.empty() ? "/tmp/seabrisk-fuzz" : folder);
+    // The folder goes with the process (libFuzzer and the replays end through exit()).
+    if (!folder.empty()) std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+      });
     UserHooks& h = User::hooks();
     h.deviceId = [] { return std::string(kDevice); };
     h.ladderRungs = [] { return std::vector<int>{0, 1, 2, 3}; };

@@ -20,12 +20,22 @@
 namespace {
 
 const char* const kDeviceIdFile = "device_id";
+// A second copy beside the save's backup: the save is bound to the id, so losing the one file
+// would cost the player every save.
+const char* const kDeviceIdCopy = "device_id.bak";
+const char* const kSaveNames[] = {"cundang.plist", "cundang.plist.bak"};
 
-bool plausibleId(const std::string& id) {
-  if (id.empty() || id.size() > 64) return false;
-  for (unsigned char c : id)
-    if (c < 0x21 || c > 0x7e) return false;
-  return true;
+// The only form this host makes: 32 lowercase hex digits.
+bool wellFormedId(const std::string& id) {
+  return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+std::string readId(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "";
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  if (text.size() > 256) return "";
+  return TrimString(text);
 }
 
 std::string makeId() {
@@ -55,14 +65,30 @@ DesktopHostBridge::DesktopHostBridge(const std::string& dataDir, const std::stri
 
 std::string DesktopHostBridge::deviceId() {
   if (!deviceId_.empty()) return deviceId_;
-  std::string path = dataDir_ + kDeviceIdFile;
-  std::ifstream in(path, std::ios::binary);
-  std::string stored = in ? TrimString(std::string(std::istreambuf_iterator<char>(in), {})) : "";
-  if (plausibleId(stored)) return deviceId_ = stored;
-  std::string id = makeId();
   auto* fu = engine::FileUtils::getInstance();
-  fu->createDirectory(dataDir_);
-  if (!fu->writeStringToFile(id + "\n", path)) log("could not store the device id in " + path);
+  const std::string path = dataDir_ + kDeviceIdFile, copy = dataDir_ + kDeviceIdCopy;
+  const std::string stored = readId(path), kept = readId(copy);
+  auto store = [&](const std::string& id, const std::string& to) {
+    fu->createDirectory(dataDir_);
+    if (!fu->writeStringToFile(id + "\n", to)) log("could not store the device id in " + to);
+  };
+  if (wellFormedId(stored)) {
+    if (kept != stored) store(stored, copy);
+    return deviceId_ = stored;
+  }
+  if (wellFormedId(kept)) {
+    log("the device id file " + path + " was missing or damaged; restored it from " + copy);
+    store(kept, path);
+    return deviceId_ = kept;
+  }
+  // Both gone. A new id cannot open a save made under the old one: say so when one exists.
+  for (const char* name : kSaveNames)
+    if (fu->isFileExist(dataDir_ + name)) lostIdFile_ = path;
+  if (!lostIdFile_.empty())
+    log("the device id files " + path + " and " + copy + " are missing or damaged while a save exists; a new id is made");
+  const std::string id = makeId();
+  store(id, path);
+  store(id, copy);
   return deviceId_ = id;
 }
 
@@ -83,6 +109,10 @@ bool DesktopHostBridge::getStringByKey(const std::string& key, std::string* out)
   if (key == "VersionName") *out = SEABRISK_VERSION_NAME;
   else if (key == "PNP") *out = deviceId();
   else if (key == "skychannel") *out = channel_;
+  else if (key == "DeviceIdLost") {
+    deviceId();
+    *out = lostIdFile_;
+  }
   else return false;
   return true;
 }

@@ -15,7 +15,10 @@ class DesktopHostBridge : public HostBridge {
   bool isConnectingToInternet() override;
   void sendMsg(int what) override;
 
-  // Made once (32 hex digits) and kept in "device_id" of the data directory.
+  // Made once (32 hex digits) and kept in "device_id" of the data directory and in
+  // "device_id.bak" beside the save's backup; either one restores the other. A new id is made
+  // only when both are gone or malformed; "DeviceIdLost" then names the id file if a save was
+  // there (a save made under the old id cannot be opened any more).
   std::string deviceId();
   static bool isWebUrl(const std::string& url);  // http:// or https:// with a host, no blanks
 
@@ -28,4 +31,5 @@ class DesktopHostBridge : public HostBridge {
   std::string dataDir_;
   std::string channel_;
   std::string deviceId_;
+  std::string lostIdFile_;
 };

@@ -20,6 +20,7 @@ void byKey2(const char* key, const std::string& arg) {
 
 std::string PlatformSupport::getAppVersionName() { return byKey("VersionName"); }
 std::string PlatformSupport::getUniId() { return byKey("PNP"); }
+std::string PlatformSupport::getLostDeviceIdFile() { return byKey("DeviceIdLost"); }
 std::string PlatformSupport::getSkyChannel() { return byKey("skychannel"); }
 
 bool PlatformSupport::checkInternetConnection() {

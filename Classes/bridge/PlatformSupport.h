@@ -7,6 +7,8 @@ class PlatformSupport {
  public:
   static std::string getAppVersionName();
   static std::string getUniId();  // the same on every call on one device
+  // The id file when the host had to make a new id while a save was there, else empty.
+  static std::string getLostDeviceIdFile();
   static std::string getSkyChannel();
   static bool checkInternetConnection();
   static void closeGonggao();

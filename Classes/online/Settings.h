@@ -46,7 +46,8 @@ class Settings {
   static constexpr const char* kCommandLineHelp =
       "  --server-url URL      the game server's folder that holds api.php (a setting)\n"
       "  --resource-url URL    where missing fish resources are downloaded from (a setting)\n";
-  static constexpr const char* kFallbackServerUrl = "http://127.0.0.1:8765/";
+  // No server named anywhere: none (the game plays offline; WebRequestHelper sends nothing).
+  static constexpr const char* kFallbackServerUrl = "";
 
  private:
   Settings() = default;

@@ -1,8 +1,10 @@
 #include "online/WebRequestHelper.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "online/OnlineDevice.h"
 #include "online/Settings.h"
@@ -10,6 +12,46 @@
 
 using engine::HttpClient;
 using engine::HttpRequest;
+
+namespace {
+
+// No server in the settings: the request is not sent; its completion still runs (at the
+// start of the next frame, as an answer would) with a failed response, so every caller sees
+// what it sees when the server cannot be reached, without a connection attempt on each start.
+bool offline(HttpRequest* request) {
+  if (WebRequestHelper::isServerUrl(request->getUrl())) return false;
+  static bool said = false;
+  if (!said) {
+    said = true;
+    std::fprintf(stderr, "seabrisk: no game server is set (SERVER_URL in %s, or --server-url); "
+                 "the online extras are off\n", Settings::userConfigPath().c_str());
+  }
+  request->retain();
+  engine::Director::getInstance()->postToMainThread([request] {
+    auto* response = new engine::HttpResponse(request);
+    response->setSucceed(false);
+    response->setErrorBuffer(WebRequestHelper::kNoServerError);
+    if (engine::HttpCompletion done = request->getCallback()) done(nullptr, response);
+    request->setResponseCallback(nullptr, nullptr);  // lets the target go, as an answer does
+    response->release();
+    request->release();
+  });
+  return true;
+}
+
+}  // namespace
+
+bool WebRequestHelper::isNoServerAnswer(const engine::HttpResponse* response) {
+  return response && !response->isSucceed() && response->getErrorBuffer() == kNoServerError;
+}
+
+bool WebRequestHelper::isServerUrl(const std::string& url) {
+  for (const char* scheme : {"http://", "https://"}) {
+    const size_t n = std::strlen(scheme);
+    if (url.size() > n && url.compare(0, n, scheme) == 0 && url[n] != '/') return true;
+  }
+  return false;
+}
 
 void WebRequestHelper::createRequeatAndSend(const std::string& url, const Params* params, const char* tag,
                                             engine::Ref* target, engine::HttpCompletion completion) {
@@ -19,6 +61,10 @@ void WebRequestHelper::createRequeatAndSend(const std::string& url, const Params
   if (tag) request->setTag(tag);
   if (target || completion) request->setResponseCallback(target, std::move(completion));
   buildPostParams(request, params);
+  if (offline(request)) {
+    request->release();
+    return;
+  }
   HttpClient* client = HttpClient::getInstance();
   client->setTimeoutForConnect(kRequestConnectTimeout);
   client->send(request);
@@ -33,6 +79,10 @@ void WebRequestHelper::downLoadfFile(const std::string& url, const char* tag, en
   if (tag && *tag) request->setTag(tag);
   if (target || completion) request->setResponseCallback(target, std::move(completion));
   request->setMaxResponseBytes(kMaxDownloadBytes);
+  if (offline(request)) {
+    request->release();
+    return;
+  }
   HttpClient* client = HttpClient::getInstance();
   // These stay on the shared client for the requests that follow.
   client->setTimeoutForConnect(kDownloadConnectTimeout);

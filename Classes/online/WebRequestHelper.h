@@ -20,6 +20,13 @@ class WebRequestHelper {
   static void downLoadfFile(const std::string& url, const char* tag, engine::Ref* target,
                             engine::HttpCompletion completion);
 
+  // An http or https URL with a host: a server is set. Any other URL (the settings name no
+  // server: the game plays offline) is never sent; its completion gets a failed response.
+  static bool isServerUrl(const std::string& url);
+  // The failed answer such a request gets: no server was asked (not one that failed).
+  static constexpr const char* kNoServerError = "offline: no game server is set";
+  static bool isNoServerAnswer(const engine::HttpResponse* response);
+
   // MD5 of the reversed MD5 hex of the text, as 32 lowercase hex digits.
   static std::string sign(const std::string& text);
   // Reverses a zero-terminated text in place; returns it (null stays null).

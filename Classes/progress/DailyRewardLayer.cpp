@@ -121,9 +121,8 @@ void DailyRewardLayer::itemPress(Ref* sender) {
 
 void DailyRewardLayer::showAnswer(const char* message) {
   RefPtr<DailyRewardLayer> self(this);
-  CommonDialog* d = CommonDialog::show("提示", message, nullptr, [self](Node*) { self->remove(); });
-  // The dialog joins the scene at depth 0; this panel sits higher, so lift it over the panel.
-  if (d && d->getParent()) d->getParent()->reorderChild(d, kDialogDepth);
+  // A dialog sits over everything on the screen, this panel included.
+  CommonDialog::show("提示", message, nullptr, [self](Node*) { self->remove(); });
 }
 
 void DailyRewardLayer::getDailyRewardFinish(HttpClient*, HttpResponse* response) {

@@ -27,7 +27,6 @@ class DailyRewardLayer : public BaseMenuLayer {
   static constexpr int kPaidTag = 9202;   // "+gold" of a paid claim, on the panel
   static constexpr int kRainDepth = 200;
   static constexpr int kRainTag = 9201;
-  static constexpr int kDialogDepth = 9000;  // answer dialogs, under the busy indicator
   static constexpr const char* kRainKey = "dropGold";
 
   static DailyRewardLayer* create();

@@ -462,7 +462,13 @@ void Frame_Layer::lowgoldgetling() {
 void Frame_Layer::lowgoldgetFinish(HttpClient*, HttpResponse* response) {
   Json::Value root;
   if (!readAnswer(response, root)) {
-    showOfflineNotice();
+    // A game that names no server is offline by choice: the notice over the sea shows at the
+    // first play of a run, not at every one; the lasting line stays in each.
+    static bool toldNoServer = false;
+    const bool noServer = WebRequestHelper::isNoServerAnswer(response);
+    if (!noServer || !toldNoServer) showOfflineNotice();
+    else showOfflineNote();
+    toldNoServer = toldNoServer || noServer;
     return;
   }
   removeChildByTag(kTagOfflineNote);
@@ -571,6 +577,10 @@ Node* Frame_Layer::makeNotice(const std::string& text, int tag) {
 
 void Frame_Layer::showOfflineNotice() {
   makeNotice("您现在处于离线状态，无法领取在线奖励！\n\n联网后重新启动游戏，可获得最佳游戏体验。", kTagOfflineNotice);
+  showOfflineNote();
+}
+
+void Frame_Layer::showOfflineNote() {
   // The notice goes after 3 s; this line stays where the relief button would be, so a broke
   // player still sees why there is none.
   if (getChildByTag(kTagOfflineNote)) return;

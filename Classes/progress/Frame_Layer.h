@@ -111,7 +111,8 @@ class Frame_Layer : public engine::Layer, public engine::LayoutMemberAssigner,
   void hideRelief();
   void stopCountdown();
   void startCountdown(int32_t seconds);
-  void showOfflineNotice();
+  void showOfflineNotice();  // the 3-second notice and the lasting line
+  void showOfflineNote();    // the lasting line alone
   void showClaimFailed();
   void showReliefNotice(long long gold, long long nextGold);
   engine::Node* makeNotice(const std::string& text, int tag);

@@ -87,6 +87,7 @@ void checkLanding(engine::Scheduler* scheduler, User* user, std::shared_ptr<Land
 UserHooks makeDefaultHooks() {
   UserHooks h;
   h.deviceId = [] { return PlatformSupport::getUniId(); };
+  h.lostDeviceIdFile = [] { return PlatformSupport::getLostDeviceIdFile(); };
   h.ladderRungs = [] {
     std::vector<int> rungs;
     for (const auto& kv : Lock_Reader::getInstance()->cannonInfos) rungs.push_back(kv.first);
@@ -209,33 +210,49 @@ void User::setFreeBaozouCount(int count) {
   saveFileToDisk();
 }
 
+namespace {
+
+// Every change of a balance or a pool stays within what a save may hold, so that no sum can
+// overflow and no later cast of a pool to an integer is out of range, whatever a file held.
+long long boundedBalance(long long v) { return std::clamp(v, 0LL, User::kMaxBalance); }
+long long boundedAdd(long long balance, long long amount) {
+  return boundedBalance(boundedBalance(balance) + std::clamp(amount, -User::kMaxBalance, User::kMaxBalance));
+}
+long long saturatedAdd(long long balance, long long amount) {
+  const long long b = std::clamp(balance, -User::kMaxBalance, User::kMaxBalance);
+  return std::clamp(b + std::clamp(amount, -User::kMaxBalance, User::kMaxBalance), -User::kMaxBalance, User::kMaxBalance);
+}
+float boundedPool(float v) { return std::isnan(v) ? 0.f : std::clamp(v, -User::kMaxPool, User::kMaxPool); }
+
+}  // namespace
+
+void User::setPersonalGoldWarehouseGlobal(float v) { personalGoldWarehouseGlobal_ = boundedPool(v); }
+
 void User::addGold(long long amount, bool uncounted) {
   if (uncounted) {
-    gold_ = mask(getGold() + amount);
+    gold_ = mask(boundedAdd(getGold(), amount));
     return;
   }
   if (amount < 0 || amount > kMaxGoldCredit) return;
-  gold_ = mask(getGold() + amount);
-  personalGoldWarehouseGlobal_ += static_cast<float>(amount);
+  gold_ = mask(boundedAdd(getGold(), amount));
+  setPersonalGoldWarehouseGlobal(personalGoldWarehouseGlobal_ + static_cast<float>(amount));
 }
 
 void User::reduceGold(long long amount) {
   if (amount < 0 || amount > kMaxGoldSpend) return;
-  long long rest = getGold() - amount;
-  gold_ = mask(rest < 0 ? 0 : rest);
+  gold_ = mask(boundedAdd(getGold(), -amount));  // floored at 0
   // The warehouse and pools move by the whole amount even when the balance was floored.
   setPersonalGoldWarehouseGlobal(personalGoldWarehouseGlobal_ - 0.95f * static_cast<float>(amount));
-  for (int i = 0; i < 3; ++i) taskGoldPools[i] += kShotPoolShare[i] * static_cast<float>(amount);
+  for (int i = 0; i < 3; ++i) taskGoldPools[i] = boundedPool(taskGoldPools[i] + kShotPoolShare[i] * static_cast<float>(amount));
 }
 
-void User::addPearl(long long amount, bool) { pearl_ = mask(getPearl() + amount); }
-void User::reducePearl(long long amount) { pearl_ = mask(getPearl() - amount); }
-void User::addExp(long long amount) { exp_ = mask(getExp() + amount); }
+// Pearls have no floor (callers check the balance first); they only saturate.
+void User::addPearl(long long amount, bool) { pearl_ = mask(saturatedAdd(getPearl(), amount)); }
+void User::reducePearl(long long amount) { pearl_ = mask(saturatedAdd(getPearl(), -std::max(amount, -User::kMaxBalance))); }
+void User::addExp(long long amount) { exp_ = mask(boundedAdd(getExp(), amount)); }
 
 void User::addPersonalPearlWarehouseGlobal(float x) {
-  personalPearlWarehouseGlobal_ += x;
-  if (personalPearlWarehouseGlobal_ > kPearlWarehouseCap)
-    personalPearlWarehouseGlobal_ = kPearlWarehouseCap;
+  personalPearlWarehouseGlobal_ = std::min(boundedPool(personalPearlWarehouseGlobal_ + x), kPearlWarehouseCap);
 }
 
 void User::clearPersonalPearlWarehouseGlobal() { personalPearlWarehouseGlobal_ = kStartPearlWarehouse; }
@@ -252,16 +269,16 @@ float User::getTaskGoldByTaskType(int type) const {
 
 void User::addTaskGoldByTaskType(int type, float x) {
   int p = poolOfTaskType(type);
-  if (p >= 0) taskGoldPools[p] += x;
+  if (p >= 0) taskGoldPools[p] = boundedPool(taskGoldPools[p] + x);
 }
 
 void User::reduceTaskGoldByTaskType(int type, float x) {
   int p = poolOfTaskType(type);
-  if (p >= 0) taskGoldPools[p] -= x;
+  if (p >= 0) taskGoldPools[p] = boundedPool(taskGoldPools[p] - x);
 }
 
 void User::addTaskGoldByIndex(int index, float x) {
-  if (index >= 0 && index < 3) taskGoldPools[index] += x;
+  if (index >= 0 && index < 3) taskGoldPools[index] = boundedPool(taskGoldPools[index] + x);
 }
 
 void User::updateMisionPro(int missionType, bool counting) {
@@ -327,19 +344,24 @@ std::string User::saveFilePath() {
 }
 
 const char* const User::kRefusedMessage = "存档不合法!";
+const char* const User::kLostDeviceIdMessage =
+    "本机的设备标识文件 %s 丢失或损坏,旧存档无法确认是本机的,游戏从头开始。旧存档没有删除,已另存为 %s,在文件夹 %s 中;"
+    "退出游戏后把原来的 device_id 文件放回该文件夹,再把这个存档改回 cundang.plist,即可找回进度。";
 const char* const User::kRestoredMessage = "存档已损坏,已恢复最近一次的备份。";
 const char* const User::kDamagedMessage = "存档已损坏,原文件已另存为 %s。";
 const char* const User::kWriteFailedMessage = "无法保存进度到 %s (%s)。游戏继续,稍后会再试。";
 
 namespace {
 
-std::string formatted(const char* pattern, const std::string& a, const std::string& b = "") {
+std::string formatted(const char* pattern, const std::string& a, const std::string& b = "",
+                      const std::string& c = "") {
   std::string out;
   const char* p = pattern;
   int arg = 0;
   for (; *p; ++p) {
     if (p[0] == '%' && p[1] == 's') {
-      out += arg++ == 0 ? a : b;
+      const int at = arg++;
+      out += at == 0 ? a : at == 1 ? b : c;
       ++p;
     } else {
       out += *p;
@@ -537,7 +559,8 @@ bool User::loadFileFromDisk() {
     hooks().messageBox(kRestoredMessage, "");
     return true;
   }
-  if (backup.status != SaveRead::Missing) store.moveAside(store.backupPath());
+  std::string backupKeptAs;
+  if (backup.status != SaveRead::Missing) backupKeptAs = store.moveAside(store.backupPath());
 
   bool taken = false;
   if (first.status == SaveRead::Readable) {
@@ -547,7 +570,12 @@ bool User::loadFileFromDisk() {
     take(backup.dict);
     taken = true;
   }  // else nothing was taken: the record keeps its start values
-  if (first.status == SaveRead::Refused && !taken)
+  const std::string lostId = hooks().lostDeviceIdFile ? hooks().lostDeviceIdFile() : std::string();
+  const std::string oldSave = first.status == SaveRead::Refused ? keptAs : backupKeptAs;
+  const bool refused = first.status == SaveRead::Refused || (first.status == SaveRead::Missing && backup.status == SaveRead::Refused);
+  if (refused && !taken && !lostId.empty() && !oldSave.empty())
+    hooks().messageBox(formatted(kLostDeviceIdMessage, lostId, fileName(oldSave), store.folder()), "");
+  else if (first.status == SaveRead::Refused && !taken)
     hooks().messageBox(kRefusedMessage, "");
   else if (first.status != SaveRead::Missing)
     hooks().messageBox(formatted(kDamagedMessage, keptAs.empty() ? fileName(primary) : fileName(keptAs)), "");
@@ -608,13 +636,16 @@ int User::applySaveDictionary(const engine::ValueMap& m) {
     }
   };
 
-  auto balance = [](long long v) { return std::clamp(v, -kMaxBalance, kMaxBalance); };
-  auto pool = [](float v) { return std::isnan(v) ? 0.f : std::clamp(v, -kMaxPool, kMaxPool); };
+  // A balance is never below 0 in play (spending stops there), so a file's negative one is
+  // taken as 0; the pearl warehouse never holds more than its cap.
+  auto balance = [](long long v) { return boundedBalance(v); };
+  auto pool = [](float v) { return boundedPool(v); };
   gold_ = mask(balance(number("gold", kStartGold)));
   exp_ = mask(balance(number("exp", 0LL)));
   pearl_ = mask(balance(number("pearl", kStartPearl)));
   personalGoldWarehouseGlobal_ = pool(number("personalGoldWarehouseGlobal", kStartGoldWarehouse));
-  personalPearlWarehouseGlobal_ = pool(number("personalPearlWarehouseGlobal", kStartPearlWarehouse));
+  personalPearlWarehouseGlobal_ =
+      std::min(pool(number("personalPearlWarehouseGlobal", kStartPearlWarehouse)), kPearlWarehouseCap);
   level_ = std::clamp(number("level", 1), 0, kMaxLevel);
   maxCannonLevel_ = std::clamp(number("maxcannonlevel", 1), 0, kCfgMaxNumber);
   taskGoldPools[0] = pool(number("taskGoldPool0", kStartPool));

@@ -17,6 +17,9 @@
 // device of their own. Each hook has a default that asks the game's real part.
 struct UserHooks {
   std::function<std::string()> deviceId;          // the identity the save file is bound to
+  // The device id file when the host lost the id while a save was there and made a new one
+  // (the save is then another device's), else empty.
+  std::function<std::string()> lostDeviceIdFile;
   std::function<std::vector<int>()> ladderRungs;  // rungs of the multiplier ladder, ascending
   // The scene table's relock time for a scene id; false when the table has no row for it.
   std::function<bool(int sceneId, int& relockSeconds)> sceneRelock;
@@ -49,7 +52,7 @@ class User : public engine::Ref {
   ~User() override;
 
   virtual float getPersonalGoldWarehouseGlobal() const { return personalGoldWarehouseGlobal_; }
-  virtual void setPersonalGoldWarehouseGlobal(float v) { personalGoldWarehouseGlobal_ = v; }
+  virtual void setPersonalGoldWarehouseGlobal(float v);  // held within +-kMaxPool
   virtual int getFreeBaozouCount() const { return freeBaozouCount_; }
   virtual void setFreeBaozouCount(int count);  // also writes the save file at once
   virtual float getPersonalPearlWarehouseGlobal() const { return personalPearlWarehouseGlobal_; }
@@ -139,6 +142,8 @@ class User : public engine::Ref {
   SaveText readSaveText(const std::string& text);
   // The dialog texts of the save's failures.
   static const char* const kRefusedMessage;
+  // %s: the id file; %s: the name the old save was kept as; %s: its folder.
+  static const char* const kLostDeviceIdMessage;
   static const char* const kRestoredMessage;
   static const char* const kDamagedMessage;     // %s: the name the damaged file was kept as
   static const char* const kWriteFailedMessage;  // %s: the folder, %s: the reason

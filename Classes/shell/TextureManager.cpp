@@ -28,8 +28,14 @@ void TextureManager::addTextureToMemory(const std::string& sheet, GameType type)
   if (!fu->isFileExist(full)) return;
   engine::ValueMap dict = engine::readPlistFile(full);
   if (engine::valueAt(dict, "frames").isNull()) return;
-  engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+  auto* frames = engine::SpriteFrameCache::getInstance();
+  frames->addSpriteFramesWithFile(sheet);
   (type == kGameTypeMenu ? menuSheets_ : playSheets_).push_back(sheet);
+  // The sheet's picture is decoded now, on a loading frame, not on the first frame that draws
+  // from it (the play's first frame would otherwise decode every sheet of the play at once).
+  const engine::Value& list = engine::valueAt(dict, "frames");
+  if (list.getType() == engine::Value::Type::MAP && !list.asValueMap().empty())
+    if (engine::SpriteFrame* f = frames->getSpriteFrameByName(list.asValueMap().begin()->first)) f->getTexture();
 }
 
 void TextureManager::cleanTextureFromMemoryByGameType(GameType type) {

@@ -107,7 +107,7 @@ void decide(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
   User* user = User::sharedUser();
   if (shell) {
     user->addPersonalPearlWarehouseGlobal(static_cast<float>((b.multiplier / n) * 0.9 * 0.5));
-    sea.setPearlLabel(*shell, static_cast<int>(user->getPersonalPearlWarehouseGlobal()));
+    sea.setPearlLabel(*shell, static_cast<int>(std::clamp(user->getPersonalPearlWarehouseGlobal(), -1e9f, 1e9f)));
   }
 
   auto kill = [&](Fish* f) {

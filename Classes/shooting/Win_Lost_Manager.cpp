@@ -92,8 +92,9 @@ bool Win_Lost_Manager::fishDied(Fish* f, int n, Bullet* b) {
     case 6:
     case 12:
     case 13: {
-      int w = static_cast<int>(user->getPersonalGoldWarehouseGlobal());
-      if (w > 0 || static_cast<float>(-w) < P) return false;
+      // The warehouse's whole part, kept a float: a pool may hold more than an int.
+      const float w = std::trunc(user->getPersonalGoldWarehouseGlobal());
+      if (w > 0 || -w < P) return false;
       if (user->getFireCount() > Game_Config::getGameConfig()->fireCountThreshold && !kinChance())
         return false;
       user->reduceTaskGoldByTaskType(type, P);

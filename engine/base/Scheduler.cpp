@@ -82,10 +82,19 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, st
   setCallback(u->fn, std::move(fn));
   u->addedTick = ticking_ ? tick_ : 0;
   e.update = u;
-  auto pos = std::upper_bound(updates_.begin(), updates_.end(), priority,
+  if (ticking_) {
+    addedUpdates_.push_back(std::move(u));
+    dirty_ = true;
+    return;
+  }
+  insertUpdate(std::move(u));
+  compact();
+}
+
+void Scheduler::insertUpdate(std::shared_ptr<Update> u) {
+  auto pos = std::upper_bound(updates_.begin(), updates_.end(), u->priority,
                               [](int p, const std::shared_ptr<Update>& x) { return p < x->priority; });
-  updates_.insert(pos, u);
-  if (!ticking_) compact();
+  updates_.insert(pos, std::move(u));
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
@@ -202,6 +211,8 @@ bool Scheduler::isTargetPaused(const void* target) const {
 void Scheduler::compact() {
   if (!dirty_) return;
   dirty_ = false;
+  for (auto& u : addedUpdates_) insertUpdate(std::move(u));  // in the order they were scheduled
+  addedUpdates_.clear();
   compactRecords(updates_, spareUpdates_);
   compactRecords(timers_, spareTimers_);
 }

@@ -99,6 +99,7 @@ class Scheduler {
   void runTimer(Timer* t, float dt);
   void removeTimer(TargetEntry& e, Timer* t);
   void compact();
+  void insertUpdate(std::shared_ptr<Update> u);  // at its place by priority, after its equals
   template <class Record>
   static void compactRecords(std::vector<std::shared_ptr<Record>>& list, std::vector<std::shared_ptr<Record>>& spares);
   // The callback's holder, reused when nobody else has it.
@@ -106,6 +107,9 @@ class Scheduler {
   static void dropCallback(std::shared_ptr<std::function<void(float)>>& holder);
 
   std::vector<std::shared_ptr<Update>> updates_;  // sorted by priority, stable
+  // Updates scheduled during a tick join the list when the tick ends: an insertion before the
+  // one running would move it (and it would run twice) and push the last one out of the pass.
+  std::vector<std::shared_ptr<Update>> addedUpdates_;
   std::vector<std::shared_ptr<Timer>> timers_;    // in the order they were scheduled
   PointerMap<TargetEntry*> targets_;       // owned
   std::vector<TargetEntry*> spareEntries_;  // dropped entries, kept for the next target

@@ -168,6 +168,7 @@ void Director::mainLoop() {
       renderer_->resetStats();
       renderer_->beginFrame(clear_);
       running_->visit(renderer_, AffineTransform::identity());
+      if (overlay_) overlay_->visit(renderer_, AffineTransform::identity());
       renderer_->endFrame();
     } else {
       running_->visit(nullptr, AffineTransform::identity());
@@ -211,8 +212,11 @@ void Director::purge() {
   AutoreleasePool::current().drain();
 }
 
+void Director::setOverlay(Node* node) { overlay_ = node; }
+
 void Director::reset() {
   purge();
+  overlay_ = nullptr;
   {
     std::lock_guard<std::mutex> lock(postedMutex_);
     posted_.clear();

@@ -19,6 +19,7 @@ class ActionManager;
 class Clock;
 class ManualClock;
 class KeypadDispatcher;
+class Node;
 class Renderer;
 class Scene;
 class TouchDispatcher;
@@ -82,6 +83,11 @@ class Director {
   void setRenderer(Renderer* r) { renderer_ = r; }  // not owned
   Renderer* getRenderer() const { return renderer_; }
   void setClearColor(const Color4B& c) { clear_ = c; }
+  // A node the host draws over the running scene every frame, whatever the scene (the desktop's
+  // aim marker); it belongs to no scene and the scheduler does not run it. Retained; null
+  // removes it.
+  void setOverlay(Node* node);
+  Node* getOverlay() const { return overlay_.get(); }
   void setDisplayStats(bool on) { displayStats_ = on; }
   bool isDisplayStats() const { return displayStats_; }
 
@@ -111,6 +117,7 @@ class Director {
   std::unique_ptr<KeypadDispatcher> keypadDispatcher_;
   RefPtr<Scene> running_;
   RefPtr<Scene> next_;
+  RefPtr<Node> overlay_;
   std::vector<RefPtr<Scene>> stack_;
   bool sendCleanup_ = false;
   double interval_ = 1.0 / 60;

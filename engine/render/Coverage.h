@@ -40,4 +40,16 @@ class Coverage {
   const Box* last_ = nullptr;
 };
 
+// A vertex in output pixels, laid out as SDL_Vertex (the GL backend streams the same layout).
+struct QuadVertex {
+  float x, y;
+  uint8_t r, g, b, a;
+  float u, v;
+};
+
+// Shrinks a quad (bl, br, tl, tr) of a texW by texH picture to the box of what it shows; false
+// when it is left whole (several colours, not a parallelogram, reaching outside the picture,
+// or a box no smaller).
+bool trimQuadToCoverage(Coverage& cover, int texW, int texH, QuadVertex* v);
+
 }  // namespace engine

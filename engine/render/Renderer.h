@@ -63,6 +63,10 @@ class Renderer {
   // Nearest (aliased) or linear sampling for one texture; linear is the default.
   virtual void setTextureNearest(Texture2D* tex, bool nearest) { (void)tex, (void)nearest; }
 
+  // True when the backend keeps every picture it holds and makes it again itself after its
+  // surface is lost (then owners need not upload their files again).
+  virtual bool restoresTextures() const { return false; }
+
   // RGBA8 pixels of the last presented frame (top row first); false when there are none.
   virtual bool readPixels(std::vector<uint8_t>& rgba, int& w, int& h) = 0;
 

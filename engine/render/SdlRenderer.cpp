@@ -255,53 +255,7 @@ void SdlRenderer::drawQuads(Texture2D* tex, const Quad* quads, int count, BlendM
   batchTris_ += 2 * count;
 }
 
-bool SdlRenderer::trimQuad(const TexEntry& e, Vertex* v) {
-  // One colour, and a quad and picture rectangle that are parallelograms (a sprite's always
-  // are): then texel -> pixel is one affine map, and the box lands where the quad would.
-  for (int k = 1; k < 4; ++k)
-    if (std::memcmp(&v[k].r, &v[0].r, 4) != 0) return false;
-  const float W = float(e.w), H = float(e.h);
-  float tx[4], ty[4];
-  for (int k = 0; k < 4; ++k) tx[k] = v[k].u * W, ty[k] = v[k].v * H;
-  auto apart = [](float a, float b, float tol) { return !(std::fabs(a - b) <= tol); };  // NaN is apart
-  if (apart(tx[3], tx[1] + tx[2] - tx[0], 1e-3f) || apart(ty[3], ty[1] + ty[2] - ty[0], 1e-3f)) return false;
-  if (apart(v[3].x, v[1].x + v[2].x - v[0].x, 1e-2f) || apart(v[3].y, v[1].y + v[2].y - v[0].y, 1e-2f)) return false;
-  const float e1x = tx[1] - tx[0], e1y = ty[1] - ty[0], e2x = tx[2] - tx[0], e2y = ty[2] - ty[0];
-  const bool upright = std::fabs(e1y) < 1e-3f && std::fabs(e2x) < 1e-3f;
-  const bool turned = std::fabs(e1x) < 1e-3f && std::fabs(e2y) < 1e-3f;
-  const float det = e1x * e2y - e1y * e2x;
-  if (!(upright || turned) || !(std::fabs(det) >= 1e-3f)) return false;
-  const float x0 = std::min(tx[0], tx[3]), x1 = std::max(tx[0], tx[3]);
-  const float y0 = std::min(ty[0], ty[3]), y1 = std::max(ty[0], ty[3]);
-  // Beyond the picture its edge texels are stretched: that is not the box's to drop.
-  if (!(x0 >= -1e-3f && y0 >= -1e-3f && x1 <= W + 1e-3f && y1 <= H + 1e-3f)) return false;
-  auto whole = [](float a, bool up) {
-    float r = std::round(a);
-    return int(std::fabs(a - r) < 1e-3f ? r : (up ? std::ceil(a) : std::floor(a)));
-  };
-  const Coverage::Box& box = e.cover->box(whole(x0, false), whole(y0, false), whole(x1, true), whole(y1, true));
-  if (!box.worthIt) return false;
-  // Each corner keeps its side of the rectangle and moves to the box's side (never past the
-  // quad's own edge, which may lie inside the whole texels asked about).
-  const float bx0 = std::max(float(box.x0), x0), bx1 = std::min(float(box.x1), x1);
-  const float by0 = std::max(float(box.y0), y0), by1 = std::min(float(box.y1), y1);
-  const Vertex o[4] = {v[0], v[1], v[2], v[3]};
-  // Where the box keeps the quad's edge the corners keep its exact coordinates: p (1 - f) + q f
-  // gives back p and q at 0 and 1, so edge pixels fall the same way.
-  auto mix = [](float p, float q, float f) { return p * (1 - f) + q * f; };
-  for (int k = 0; k < 4; ++k) {
-    const float bx = tx[k] - x0 < x1 - tx[k] ? bx0 : bx1;
-    const float by = ty[k] - y0 < y1 - ty[k] ? by0 : by1;
-    // Fractions along bl -> br and bl -> tl.
-    const float dx = bx - tx[0], dy = by - ty[0];
-    const float a = (dx * e2y - dy * e2x) / det, b = (e1x * dy - e1y * dx) / det;
-    v[k].x = mix(mix(o[0].x, o[1].x, a), mix(o[2].x, o[3].x, a), b);
-    v[k].y = mix(mix(o[0].y, o[1].y, a), mix(o[2].y, o[3].y, a), b);
-    v[k].u = bx / W;
-    v[k].v = by / H;
-  }
-  return true;
-}
+bool SdlRenderer::trimQuad(const TexEntry& e, Vertex* v) { return trimQuadToCoverage(*e.cover, e.w, e.h, v); }
 
 void SdlRenderer::drawTriangles(Texture2D* tex, const V2F_C4B_T2F* verts, int vertCount,
                                 const int* indices, int indexCount, BlendMode blend) {

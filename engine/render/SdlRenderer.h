@@ -73,11 +73,7 @@ class SdlRenderer : public Renderer {
     int w = 0, h = 0;
     std::shared_ptr<Coverage> cover;  // null: every texel shows, or pixels unknown (targets)
   };
-  struct Vertex {  // laid out as SDL_Vertex
-    float x, y;
-    uint8_t r, g, b, a;
-    float u, v;
-  };
+  using Vertex = QuadVertex;  // laid out as SDL_Vertex
   struct ClipState {
     bool on = false;
     int x = 0, y = 0, w = 0, h = 0;  // pixels of the current target

@@ -94,6 +94,7 @@ Texture2D* loadTextureFile(const std::string& fullPath) {
 bool reloadTextureFile(Texture2D* tex, const std::string& fullPath) {
   Renderer* renderer = Director::getInstance()->getRenderer();
   if (!tex || !renderer) return false;
+  if (tex->owner == renderer && renderer->restoresTextures()) return true;  // made again by the renderer
   pvrccz::Image img;
   if (!decodeImageFile(fullPath, img, nullptr)) return false;  // a generated texture: not a file
   if (tex->owner) tex->owner->destroyTexture(tex);

@@ -2,7 +2,9 @@
 
 #include "engine/platform/FileUtils.h"
 
+#ifndef SEABRISK_NO_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -54,6 +56,10 @@ const std::vector<std::string>& FontLookup::cjkFallbacks() {
   return v;
 }
 
+#ifdef SEABRISK_NO_FONTCONFIG
+// The phone build: no installed fonts to ask for; the resources' font is used.
+bool FontLookup::findFamily(const std::string&, bool, FontFace&) { return false; }
+#else
 bool FontLookup::findFamily(const std::string& family, bool bold, FontFace& out) {
   static bool ready = false;
   if (!ready) {
@@ -96,6 +102,7 @@ bool FontLookup::findFamily(const std::string& family, bool bold, FontFace& out)
   FcPatternDestroy(match);
   return ok && fileExists(out.file);
 }
+#endif
 
 FontFace FontLookup::resolve(const std::string& fontName) {
   std::lock_guard<std::mutex> lock(g_mutex);
@@ -119,6 +126,14 @@ FontFace FontLookup::resolve(const std::string& fontName) {
     for (const auto& fb : cjkFallbacks()) {
       if (found) break;
       found = findFamily(fb, bold, face);
+    }
+    // No installed family at all (a phone): the font the game carries in its resources.
+    const std::string carried = found ? "" : FileUtils::getInstance()->fullPathForFilename(kResourceFont);
+    if (!found && fileExists(carried)) {
+      face.file = carried;
+      face.faceIndex = 0;
+      face.family = "WenQuanYi Micro Hei";
+      face.syntheticBold = bold;
     }
   }
   g_cache[fontName] = face;

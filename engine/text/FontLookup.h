@@ -18,6 +18,8 @@ struct FontFace {
 
 class FontLookup {
  public:
+  // The font the game's resources carry, used where no installed family is found.
+  static constexpr const char* kResourceFont = "fonts/wqy-microhei.ttc";
   // The families tried, in order, when a name is not a real installed family.
   static const std::vector<std::string>& cjkFallbacks();
 

@@ -25,6 +25,17 @@ std::map<FontKey, TTF_Font*>& fontCache() {
   return *cache;
 }
 
+// Each open size of a CJK face holds megabytes, and sizes come from layout files too: the
+// cache is emptied when it holds this many (the game uses a dozen). Called before a text call
+// opens its fonts, so no font a call holds is closed under it.
+constexpr size_t kMaxOpenFonts = 32;
+void trimFontCache() {
+  auto& cache = fontCache();
+  if (cache.size() < kMaxOpenFonts) return;
+  for (auto& kv : cache) TTF_CloseFont(kv.second);
+  cache.clear();
+}
+
 void shutdownText() {
   TextRasterizer::closeFonts();
   if (TTF_WasInit()) TTF_Quit();
@@ -201,6 +212,41 @@ SEABRISK_NO_COVERAGE void compose(const SDL_Surface* s, const Color4B& col, std:
   }
 }
 
+// The part of a line drawn at x that can show in a picture `width` wide, with the x it is then
+// drawn at. A line wider than the picture (only a text from outside can be: the pictures are
+// capped) is cut to a glyph beyond either edge before SDL_ttf rasterises it at full width, which
+// for a long line at a large size would take hundreds of megabytes.
+std::string visiblePart(TTF_Font* f, const std::string& line, int lineWidth, int width, int& x) {
+  if (lineWidth <= width && x >= 0) return line;
+  size_t from = 0, to = line.size();
+  int at = x;  // where the next character starts
+  bool started = false;
+  for (size_t i = 0; i < line.size();) {
+    const size_t n = std::min(utf8Len(static_cast<unsigned char>(line[i])), line.size() - i);
+    Uint32 cp = static_cast<unsigned char>(line[i]);
+    if (n > 1) {
+      cp &= 0x7F >> n;
+      for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+    }
+    int advance = 0;
+    if (TTF_GlyphMetrics32(f, cp, nullptr, nullptr, nullptr, nullptr, &advance) != 0) advance = 0;
+    const int margin = std::max(advance, TTF_FontHeight(f));  // slanted and kerned glyphs reach over
+    if (!started && at + advance + margin > 0) {
+      started = true;
+      from = i;
+    }
+    if (at - margin >= width) {
+      to = i;
+      break;
+    }
+    at += advance;
+    i += n;
+  }
+  if (!started) return std::string();
+  if (from > 0) x += textWidth(f, line.substr(0, from));
+  return line.substr(from, to - from);
+}
+
 SDL_Surface* renderLine(TTF_Font* f, const std::string& line) {
   SDL_Color white{255, 255, 255, 255};
   SDL_Surface* s = TTF_RenderUTF8_Blended(f, line.c_str(), white);
@@ -234,6 +280,7 @@ TextStyle bounded(const TextStyle& in) {
 
 std::vector<std::string> TextRasterizer::layoutLines(const std::string& utf8, const TextStyle& given) {
   const TextStyle style = bounded(given);
+  trimFontCache();
   TTF_Font* f = openFont(style.fontName, style.fontSize, 0);
   if (!f) return {};
   int maxW = static_cast<int>(std::floor(style.dimensions.width)) - 2 * outlinePixels(style);
@@ -243,6 +290,7 @@ std::vector<std::string> TextRasterizer::layoutLines(const std::string& utf8, co
 
 Size TextRasterizer::measureLine(const std::string& utf8, const TextStyle& given) {
   const TextStyle style = bounded(given);
+  trimFontCache();
   TTF_Font* f = openFont(style.fontName, style.fontSize, 0);
   if (!f) return {};
   return Size(static_cast<float>(textWidth(f, utf8)), static_cast<float>(TTF_FontHeight(f)));
@@ -250,12 +298,14 @@ Size TextRasterizer::measureLine(const std::string& utf8, const TextStyle& given
 
 float TextRasterizer::lineHeight(const TextStyle& given) {
   const TextStyle style = bounded(given);
+  trimFontCache();
   TTF_Font* f = openFont(style.fontName, style.fontSize, 0);
   return f ? static_cast<float>(TTF_FontLineSkip(f)) : 0.f;
 }
 
 bool TextRasterizer::render(const std::string& utf8, const TextStyle& given, TextBitmap& out) {
   const TextStyle style = bounded(given);
+  trimFontCache();
   out = TextBitmap();
   TTF_Font* f = openFont(style.fontName, style.fontSize, 0);
   if (!f) return false;
@@ -307,13 +357,15 @@ bool TextRasterizer::render(const std::string& utf8, const TextStyle& given, Tex
     int y = blockTop + static_cast<int>(i) * skip;
     // Lines wholly outside the picture are not rasterised (a long text in a capped picture).
     if (y - ol >= H || y + lineH + ol <= 0) continue;
+    const std::string shown = visiblePart(f, lines[i], lw, W, x);
+    if (shown.empty()) continue;
     if (fo) {
-      if (SDL_Surface* s = renderLine(fo, lines[i])) {
+      if (SDL_Surface* s = renderLine(fo, shown)) {
         compose(s, style.outlineColor, out.rgba, W, H, x - ol, y - ol);
         SDL_FreeSurface(s);
       }
     }
-    if (SDL_Surface* s = renderLine(f, lines[i])) {
+    if (SDL_Surface* s = renderLine(f, shown)) {
       compose(s, style.fill, out.rgba, W, H, x, y);
       SDL_FreeSurface(s);
     }
@@ -322,6 +374,7 @@ bool TextRasterizer::render(const std::string& utf8, const TextStyle& given, Tex
 }
 
 uint64_t TextRasterizer::renderCount() { return g_renderCount; }
+size_t TextRasterizer::openFontCount() { return fontCache().size(); }
 
 void TextRasterizer::closeFonts() {
   for (auto& kv : fontCache()) TTF_CloseFont(kv.second);

@@ -50,6 +50,7 @@ class TextRasterizer {
   // How many times render() has rasterised anything since start (for tests and benchmarks).
   static uint64_t renderCount();
   static void closeFonts();  // drops the cached font handles
+  static size_t openFontCount();  // font handles held now (a size and outline each, at most 32)
 };
 
 }  // namespace engine

@@ -58,6 +58,11 @@ std::string FrameStats::report(double wallSeconds) const {
   };
   row("logic", logic_);
   row("drawing", draw_);
+  if (drawFrames_ > 0) {
+    std::snprintf(line, sizeof line, "  draw calls a frame: %.1f mean, %d most\n",
+                  static_cast<double>(drawCalls_) / static_cast<double>(drawFrames_), maxDrawCalls_);
+    out += line;
+  }
   if (wallSeconds > 0 && frames() > 0) {
     std::snprintf(line, sizeof line, "  %.0f frames a second (%.3f s of wall time)\n",
                   static_cast<double>(frames()) / wallSeconds, wallSeconds);

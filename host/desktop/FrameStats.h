@@ -31,12 +31,20 @@ class FrameStats {
     logic_.add(logicSeconds);
     draw_.add(drawSeconds);
   }
+  // The backend's draw calls of each frame (after batching).
+  void addDrawCalls(int calls) {
+    drawCalls_ += uint64_t(calls > 0 ? calls : 0);
+    maxDrawCalls_ = calls > maxDrawCalls_ ? calls : maxDrawCalls_;
+    ++drawFrames_;
+  }
   uint64_t frames() const { return logic_.count(); }
   // The two summaries in milliseconds, then the loop's frames per second over wallSeconds.
   std::string report(double wallSeconds) const;
 
  private:
   FrameTimes logic_, draw_;
+  uint64_t drawCalls_ = 0, drawFrames_ = 0;
+  int maxDrawCalls_ = 0;
 };
 
 }  // namespace desktop

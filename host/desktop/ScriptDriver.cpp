@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/network/HttpClient.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr double kMaxCoordinate = 100000;  // design points; far outside the screen is still a point
 constexpr long long kMaxFrames = 100000000;
 constexpr long long kMaxDragFrames = 10000;  // a step a frame: a longer drag is a mistake
+constexpr long long kMaxUnixSeconds = 253402300799LL;  // the last second of the year 9999
 
 bool number(const std::string& s, double& out) {
   if (s.empty()) return false;
@@ -53,8 +55,9 @@ std::string fmtPoint(const engine::Vec2& p) {
 
 }  // namespace
 
-bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string* error) {
+bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string* error, int64_t* startUnix) {
   steps.clear();
+  if (startUnix) *startUnix = -1;
   std::istringstream in(text);
   std::string raw;
   int lineNo = 0;
@@ -141,6 +144,13 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
       if (a.size() != 2 || !count(a[1], 0, n)) return fail("wait-screen takes a screen name and the most frames to wait");
       add(K::WaitScreen, {}, a[0]);
       steps.back().limit = int(n);
+    } else if (cmd == "clock") {
+      char* end = nullptr;
+      const long long t = a.size() == 1 ? std::strtoll(a[0].c_str(), &end, 10) : -1;
+      if (a.size() != 1 || a[0].empty() || *end != '\0' || t < 0 || t > kMaxUnixSeconds)
+        return fail("clock takes the start time in seconds since 1970");
+      if (!steps.empty() || frame != 0) return fail("clock comes before the first step");
+      if (startUnix) *startUnix = t;
     } else if (cmd == "quit") {
       if (!a.empty()) return fail("quit takes nothing");
       add(K::Quit);
@@ -154,15 +164,27 @@ bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::s
 
 bool ScriptRunner::load(const std::string& path, std::string* error) {
   path_ = path;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read the script " + path;
+  auto refuse = [&](const std::string& why) {
+    if (error) *error = why;
     return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
+  };
+  // A folder would read as an empty script and a device (/dev/zero) as an endless one.
+  std::error_code ec;
+  const auto st = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(st)) return refuse("cannot read the script " + path + ": no such file");
+  if (!std::filesystem::is_regular_file(st)) return refuse("the script " + path + " is not a regular file");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return refuse("cannot read the script " + path);
+  // Read at most one byte past the limit: a file that grows while it is read is still caught.
+  std::string text;
+  char chunk[65536];
+  while (text.size() <= kMaxScriptBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+    text.append(chunk, size_t(in.gcount()));
+  if (text.size() > kMaxScriptBytes)
+    return refuse("the script " + path + " is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                  " MiB, the most a script may be");
   std::string why;
-  if (!parseScript(text.str(), steps_, &why)) {
+  if (!parseScript(text, steps_, &why, &startUnix_)) {
     if (error) *error = path + ":" + why;
     return false;
   }
@@ -230,7 +252,7 @@ SessionRecorder::~SessionRecorder() {
   if (out_) std::fclose(out_);
 }
 
-bool SessionRecorder::open(const std::string& path, uint32_t seed, std::string* error) {
+bool SessionRecorder::open(const std::string& path, uint32_t seed, int64_t startUnix, std::string* error) {
   out_ = std::fopen(path.c_str(), "w");
   if (!out_) {
     if (error) *error = "cannot write the recording " + path;
@@ -238,6 +260,7 @@ bool SessionRecorder::open(const std::string& path, uint32_t seed, std::string* 
   }
   std::fprintf(out_, "# A session recorded by seabrisk. Replay with the same seed:\n");
   std::fprintf(out_, "#   seabrisk --seed %u --script %s\n", unsigned(seed), path.c_str());
+  std::fprintf(out_, "clock %lld  # the time of day it started at\n", static_cast<long long>(startUnix));
   std::fflush(out_);
   return true;
 }
@@ -325,16 +348,18 @@ void SessionRecorder::finish(int frames, const std::string& screenName) {
 bool SessionDriver::setUp(const Options& options, std::string* error) {
   headless_ = options.headless != Headless::Off;
   framesGiven_ = options.frames >= 0;
+  startUnix_ = engine::SystemClock().unixSeconds();
   if (!options.script.empty()) {
     if (!runner_.load(options.script, error)) return false;
     scripted_ = true;
+    if (runner_.startUnix() >= 0) startUnix_ = runner_.startUnix();
   }
   if (!options.record.empty()) {
     if (headless_) {
       if (error) *error = "--record writes what a player does in a window; it needs no --headless";
       return false;
     }
-    if (!recorder_.open(options.record, options.seed, error)) return false;
+    if (!recorder_.open(options.record, options.seed, startUnix_, error)) return false;
   }
   return true;
 }
@@ -359,28 +384,37 @@ void SessionDriver::settle() {
   if (deterministic()) settleNetwork();
 }
 
-void SessionDriver::touchBegan(const engine::Vec2& p) {
+void SessionDriver::touchBegan(int id, const engine::Vec2& p) {
   if (!playerInput()) return;
-  recorder_.touchBegan(drawn_, p);
-  engine::Director::getInstance()->getTouchDispatcher()->touchBegan(0, p);
+  if (down_++ == 0) recorded_ = id;
+  if (id == recorded_) recorder_.touchBegan(drawn_, p);
+  engine::Director::getInstance()->getTouchDispatcher()->touchBegan(id, p);
 }
 
-void SessionDriver::touchMoved(const engine::Vec2& p) {
+void SessionDriver::touchMoved(int id, const engine::Vec2& p) {
   if (!playerInput()) return;
-  recorder_.touchMoved(drawn_, p);
-  engine::Director::getInstance()->getTouchDispatcher()->touchMoved(0, p);
+  if (id == recorded_) recorder_.touchMoved(drawn_, p);
+  engine::Director::getInstance()->getTouchDispatcher()->touchMoved(id, p);
 }
 
-void SessionDriver::touchEnded(const engine::Vec2& p) {
+void SessionDriver::touchEnded(int id, const engine::Vec2& p) {
   if (!playerInput()) return;
-  recorder_.touchEnded(drawn_, p);
-  engine::Director::getInstance()->getTouchDispatcher()->touchEnded(0, p);
+  if (id == recorded_) {
+    recorder_.touchEnded(drawn_, p);
+    recorded_ = -1;
+  }
+  if (down_ > 0) --down_;
+  engine::Director::getInstance()->getTouchDispatcher()->touchEnded(id, p);
 }
 
-void SessionDriver::touchCancelled(const engine::Vec2& p) {
+void SessionDriver::touchCancelled(int id, const engine::Vec2& p) {
   if (!playerInput()) return;
-  recorder_.touchCancelled(drawn_, p);
-  engine::Director::getInstance()->getTouchDispatcher()->touchCancelled(0, p);
+  if (id == recorded_) {
+    recorder_.touchCancelled(drawn_, p);
+    recorded_ = -1;
+  }
+  if (down_ > 0) --down_;
+  engine::Director::getInstance()->getTouchDispatcher()->touchCancelled(id, p);
 }
 
 void SessionDriver::keyBack() {

@@ -13,10 +13,15 @@
 //   expect-screen NAME     stop with an error unless the running screen is NAME
 //   wait-screen NAME N     let frames run until the running screen is NAME, at most N of them
 //   quit                   end the run here
+//   clock UNIX             the time of day the run starts at (seconds since 1970); only
+//                          before the first step. A recording writes it first.
 // While a script or a recording runs the clock steps by exactly one frame interval a frame
 // and every HTTP answer is waited for before the next frame, so that with the same --seed a
-// replay draws the same frames as the session it was recorded from.
+// replay draws the same frames as the session it was recorded from. The stepped clock starts
+// at the wall clock's time of day (the player's saves see the real date: the daily missions,
+// the timed scenes), or at the script's `clock`, so a replay plays on its recording's time.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -42,12 +47,17 @@ struct ScriptStep {
 };
 
 // Parses a whole script into steps in order, ending with an End step that carries the last
-// wait. False with "LINE: what is wrong" in *error at the first bad line.
-bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string* error);
+// wait. False with "LINE: what is wrong" in *error at the first bad line. *startUnix gets the
+// script's `clock`, -1 when it has none.
+bool parseScript(const std::string& text, std::vector<ScriptStep>& steps, std::string* error,
+                 int64_t* startUnix = nullptr);
 
 class ScriptRunner {
  public:
-  // Reads and parses the file; false with a message naming FILE:LINE.
+  // An hour's recording is a few MiB; anything past this is not a script.
+  static constexpr size_t kMaxScriptBytes = size_t(32) << 20;
+  // Reads and parses the file (a regular file of at most kMaxScriptBytes); false with a
+  // message naming FILE:LINE.
   bool load(const std::string& path, std::string* error);
 
   // Runs the steps due before frame `frame`. False when the run must stop: a quit (then
@@ -55,9 +65,11 @@ class ScriptRunner {
   bool beforeFrame(int frame, engine::Renderer* renderer, const AppHooks& hooks, std::string* error);
   bool finished() const { return next_ >= steps_.size(); }
   bool quitRequested() const { return quit_; }
+  int64_t startUnix() const { return startUnix_; }  // the script's clock, -1 when none
 
  private:
   std::string path_;
+  int64_t startUnix_ = -1;
   std::vector<ScriptStep> steps_;
   size_t next_ = 0;
   int anchor_ = 0;  // the frame the step before ran on
@@ -69,7 +81,8 @@ class ScriptRunner {
 class SessionRecorder {
  public:
   ~SessionRecorder();
-  bool open(const std::string& path, uint32_t seed, std::string* error);
+  // startUnix: the time of day the session starts at, written for the replay.
+  bool open(const std::string& path, uint32_t seed, int64_t startUnix, std::string* error);
   bool isOpen() const { return out_ != nullptr; }
 
   void touchBegan(int frame, const engine::Vec2& p);
@@ -101,6 +114,9 @@ class SessionDriver {
   bool active() const { return scripted_ || recorder_.isOpen(); }
   // The clock steps by exactly one frame interval and HTTP answers are awaited each frame.
   bool deterministic() const { return active(); }
+  // The time of day the stepped clock starts at: the script's clock, else the wall clock's
+  // when the session was set up.
+  int64_t startUnix() const { return startUnix_; }
   // A headless script with no --frames ends where the script ends.
   bool endsWithScript() const { return scripted_ && headless_ && !framesGiven_; }
 
@@ -112,10 +128,12 @@ class SessionDriver {
   void frameDrawn() { ++drawn_; }
   int framesDrawn() const { return drawn_; }
 
-  void touchBegan(const engine::Vec2& p);
-  void touchMoved(const engine::Vec2& p);
-  void touchEnded(const engine::Vec2& p);
-  void touchCancelled(const engine::Vec2& p);
+  // One touch of the player's, by the game's touch id. A recording keeps the touch that
+  // began while no other was down (scripts speak of one touch at a time).
+  void touchBegan(int id, const engine::Vec2& p);
+  void touchMoved(int id, const engine::Vec2& p);
+  void touchEnded(int id, const engine::Vec2& p);
+  void touchCancelled(int id, const engine::Vec2& p);
   void keyBack();
   // Ends the recording with the screen the session stopped on.
   void finish(const AppHooks& hooks);
@@ -126,6 +144,9 @@ class SessionDriver {
   SessionRecorder recorder_;
   bool scripted_ = false, headless_ = false, framesGiven_ = false;
   int drawn_ = 0;
+  int recorded_ = -1;  // the touch the recording follows; -1: none down
+  int down_ = 0;       // touches down
+  int64_t startUnix_ = 0;
 };
 
 // Waits until every HTTP request sent so far has been answered and its completion has run

@@ -1,6 +1,7 @@
 #include "SeabriskKeys.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/director/Director.h"
 #include "engine/platform/UserDefault.h"
@@ -8,7 +9,9 @@
 #include "shell/Game_Scene.h"
 #include "shell/Global.h"
 #include "shell/Singleton.h"
+#include "shooting/ButtonLayer.h"
 #include "shooting/Role_Layer.h"
+#include "shooting/SkillButton.h"
 #include "sound/SoundHelper.h"
 
 namespace desktop {
@@ -41,10 +44,25 @@ void stepMultiplier(int step) {
   if (button && button->isVisible() && button->isEnabled()) button->activate();
 }
 
+void pressSkill(int index) {
+  Game_Scene* scene = Singleton<Global>::instance()->gameScene;
+  if (!scene || !scene->buttonLayer || engine::Director::getInstance()->getRunningScene() != scene) return;
+  ButtonLayer* b = scene->buttonLayer;
+  std::vector<SkillButton*> row;
+  for (SkillButton* s : {b->lockFishButton, b->autoFireButton, b->fastFireButton, b->lockScreenButton, b->baozouButton,
+                         b->wanpaoButton})
+    if (s && s->item) row.push_back(s);
+  std::sort(row.begin(), row.end(), [](SkillButton* l, SkillButton* r) { return l->getPosition().x < r->getPosition().x; });
+  if (index < 0 || index >= int(row.size())) return;
+  engine::MenuItemSprite* item = row[size_t(index)]->item;
+  if (row[size_t(index)]->isVisible() && item->isVisible() && item->isEnabled()) item->activate();
+}
+
 GameKeys seabriskKeys() {
   GameKeys k;
   k.toggleMute = toggleMute;
   k.stepMultiplier = stepMultiplier;
+  k.skill = pressSkill;
   return k;
 }
 

@@ -22,6 +22,7 @@ struct GameKeys {
   std::function<void()> toggleMute;
   std::function<void(int step)> stepMultiplier;  // -1 or +1
   std::function<void()> back;  // empty: straight to the engine's Back listeners
+  std::function<void(int index)> skill;  // the index-th skill button along the top, from 0
 };
 
 class WindowControls {

@@ -20,11 +20,17 @@
 
 namespace {
 
-const std::string kGameFlags =
-    std::string("  --scene N             go straight to the play loading of sea scene N (a scene of the\n"
-                "                        scene table; one whose lowest multiplier is not unlocked yet starts\n"
-                "                        on a locked cannon, which fires once the cannon is unlocked)\n") +
-    Settings::kCommandLineHelp;
+// The game's rows of the flag table: the host hands them over in Options::rest.
+const std::vector<desktop::Flag> kGameFlags = {
+    {"--scene", "N",
+     "go straight to the play loading of sea scene N (a scene of the\n"
+     "scene table; one whose lowest multiplier is not unlocked yet\n"
+     "starts on a locked cannon, which fires once it is unlocked)",
+     nullptr},
+    {"--server-url", "URL", "the game server's folder that holds api.php (a setting; none\nset: the game plays offline)",
+     nullptr},
+    {"--resource-url", "URL", "where missing fish resources are downloaded from (a setting)", nullptr},
+};
 
 // The game's flags, read once: the check refuses what the start would otherwise guess at.
 struct GameFlags {

@@ -58,6 +58,58 @@ TEST_F(DesktopHost, DamagedDeviceIdFileIsReplaced) {
   EXPECT_EQ(again.deviceId(), id);
 }
 
+// The id is kept twice, and a new one is made only when both copies are gone; with a save in
+// the folder that is never silent ("DeviceIdLost" names the id file).
+TEST_F(DesktopHost, TheDeviceIdSurvivesTheLossOfOneFileAndIsNeverRemadeSilently) {
+  const std::string id = "0ce8f74eea9eaa053321c92b7e2b5bdf";
+  const char* kMissing = nullptr;
+  struct Case {
+    const char* name;
+    const char* primary;  // the content of device_id, or null for no file
+    const char* copy;     // of device_id.bak
+    bool save;            // a cundang.plist in the folder
+    bool kept;            // the id above comes back
+  } cases[] = {
+      {"both whole", "0ce8f74eea9eaa053321c92b7e2b5bdf\n", "0ce8f74eea9eaa053321c92b7e2b5bdf\n", true, true},
+      {"no copy yet", "0ce8f74eea9eaa053321c92b7e2b5bdf\n", kMissing, true, true},
+      {"file missing", kMissing, "0ce8f74eea9eaa053321c92b7e2b5bdf\n", true, true},
+      {"file emptied", "", "0ce8f74eea9eaa053321c92b7e2b5bdf", true, true},
+      {"file malformed", "zz\n", "0ce8f74eea9eaa053321c92b7e2b5bdf\n", true, true},
+      {"upper case", "0CE8F74EEA9EAA053321C92B7E2B5BDF", "0ce8f74eea9eaa053321c92b7e2b5bdf\n", true, true},
+      {"both malformed, a save", "zz\n", "0ce8f74eea9eaa053321c92b7e2b5bd", true, false},
+      {"both missing, a save", kMissing, kMissing, true, false},
+      {"both missing, no save", kMissing, kMissing, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    if (c.primary) std::ofstream(dir / "device_id") << c.primary;
+    if (c.copy) std::ofstream(dir / "device_id.bak") << c.copy;
+    if (c.save) std::ofstream(dir / "cundang.plist") << "<plist/>";
+    DesktopHostBridge host(dir.string());
+    host.log = [](const std::string&) {};
+    const std::string got = host.deviceId();
+    EXPECT_EQ(got.size(), 32u);
+    EXPECT_EQ(got.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(got == id, c.kept) << got;
+    std::string lost = "untouched";
+    EXPECT_TRUE(host.getStringByKey("DeviceIdLost", &lost));
+    EXPECT_EQ(lost, !c.kept && c.save ? (dir / "device_id").string() : std::string());
+    // Both files now hold the id, so the next start finds it whichever one is lost next.
+    for (const char* f : {"device_id", "device_id.bak"}) {
+      std::ifstream in(dir / f);
+      std::string line;
+      std::getline(in, line);
+      EXPECT_EQ(line, got) << f;
+    }
+    DesktopHostBridge next(dir.string());
+    EXPECT_EQ(next.deviceId(), got);
+    EXPECT_TRUE(next.getStringByKey("DeviceIdLost", &lost));
+    EXPECT_EQ(lost, "") << "a found id is not a lost one";
+  }
+}
+
 TEST_F(DesktopHost, FactsAndUnknownKeys) {
   EXPECT_EQ(PlatformSupport::getAppVersionName(), SEABRISK_VERSION_NAME);
   EXPECT_EQ(PlatformSupport::getSkyChannel(), "test-channel");

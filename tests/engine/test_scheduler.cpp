@@ -259,3 +259,32 @@ TEST(SchedulerDirect, AOneShotTimerLetsGoOfItsStateRightAfterItsCall) {
   EXPECT_TRUE(goneBeforeTheTickEnded) << "and goes as soon as the call returns, though the record is kept";
   EXPECT_TRUE(watch.expired());
 }
+
+// An update that schedules one of lower priority (which sorts before it) runs once that tick,
+// the updates after it still run, and the new one joins from the next tick in its place.
+TEST(SchedulerDirect, AnUpdateScheduledBeforeTheRunningOneMovesNothingThisTick) {
+  Scheduler s;
+  std::vector<std::string> log;
+  int a = 0, b = 0, c = 0, early = 0, early2 = 0;
+  s.scheduleUpdate(&a, 0, false, [&](float) { log.push_back("a"); });
+  s.scheduleUpdate(&b, 0, false, [&](float) {
+    log.push_back("b");
+    if (log.size() < 4) {
+      s.scheduleUpdate(&early, -10, false, [&](float) { log.push_back("early"); });
+      s.scheduleUpdate(&early2, -10, false, [&](float) { log.push_back("early2"); });
+    }
+  });
+  s.scheduleUpdate(&c, 0, false, [&](float) { log.push_back("c"); });
+  s.update(0.1f);
+  EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+  log.clear();
+  s.update(0.1f);
+  EXPECT_EQ(log, (std::vector<std::string>{"early", "early2", "a", "b", "c"}));
+  // Scheduled and cancelled within one tick: it never runs.
+  log.clear();
+  int gone = 0;
+  s.scheduleUpdate(&gone, 0, false, [&](float) { log.push_back("gone"); });
+  s.unscheduleUpdate(&gone);
+  s.update(0.1f);
+  EXPECT_EQ(log, (std::vector<std::string>{"early", "early2", "a", "b", "c"}));
+}

@@ -262,4 +262,21 @@ TEST_F(FrameTest, OfflineCheckShowsTheNoticeAndChangesNothing) {
   shot("frame_offline_note.png");
 }
 
+// With no server set the check is not sent; the notice says so at the first play of a run,
+// and the plays after it start without it (the lasting line where the relief would be stays).
+TEST_F(FrameTest, WithNoServerTheOfflineNoticeShowsAtTheFirstPlayOnly) {
+  setReliefTable({300, 500});
+  Settings::getInstance()->setOverride("Server", "SERVER_URL", "");
+  for (int play = 0; play < 3; ++play) {
+    SCOPED_TRACE(play);
+    Frame_Layer* f = enterFrame();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->getChildByTag(Frame_Layer::kTagOfflineNotice) != nullptr, play == 0);
+    EXPECT_NE(f->getChildByTag(Frame_Layer::kTagOfflineNote), nullptr) << "the lasting line says why in every play";
+    EXPECT_TRUE(seen().empty()) << "nothing was sent";
+    EXPECT_FALSE(shown(f->lowgold));
+    f->removeFromParent();
+  }
+}
+
 }  // namespace

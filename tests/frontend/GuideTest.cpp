@@ -88,10 +88,12 @@ TEST_F(Guide, TwoPagesThenNothingAndTheKeyClearedWithTheSecond) {
     SCOPED_TRACE(s.name);
     frames(int(std::lround((s.untilSeconds - at) / 0.04f)));
     at = s.untilSeconds;
-    EXPECT_EQ(GameGuideLayer::getGuideState(), s.state);
-    EXPECT_EQ(guide->getChildrenCount(), s.sprites);
-    EXPECT_EQ(keyOnDisk(), s.keyAfter);
+    // The checks below reach into the page's sprites: stop at the first step that is wrong.
+    ASSERT_EQ(GameGuideLayer::getGuideState(), s.state);
+    ASSERT_EQ(guide->getChildrenCount(), s.sprites);
+    ASSERT_EQ(keyOnDisk(), s.keyAfter);
     if (s.state == 2 && s.sprites == 4) {
+      ASSERT_TRUE(guide->frame && guide->figure && guide->caption1 && guide->caption2);
       EXPECT_EQ(guide->frame->getPosition(), Vec2(533, 437));
       // Where the rest goes is checked against the buttons it must leave clear
       // (PlayLayers.TheGuidesSecondPageLeavesTheBackButtonAndTheRampageBadgeClear).

@@ -8,7 +8,9 @@
 
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/TextureLoader.h"
 #include "engine/sprite/SpriteFrame.h"
+#include "engine/sprite/Texture2D.h"
 #include "shell/TextureManager.h"
 
 namespace fs = std::filesystem;
@@ -68,6 +70,26 @@ TEST(TextureManagerSheets, AddByTypeFindDownloadsAndDrop) {
   fu->setSearchPaths(oldPaths);
   fu->setWritablePath(oldWritable);
   fs::remove_all(dir);
+}
+
+// A sheet's picture is decoded when the loading adds the sheet, so the play's first frame
+// decodes nothing (it used to decode every sheet of the play at once: ~150 ms).
+TEST(TextureManagerSheets, AnAddedSheetsPictureIsDecodedAtOnce) {
+  auto* fu = engine::FileUtils::getInstance();
+  const std::string oldRoot = fu->getResourceRoot();
+  const std::vector<std::string> oldPaths = fu->getSearchPaths();
+  fu->setResourceRoot(fs::path(SEABRISK_RESOURCES_DIR).parent_path().string());
+  fu->addSearchPath("Resources");
+  engine::installDrawingHooks();
+  auto* textures = engine::TextureCache::getInstance();
+  textures->removeAllTextures();
+  const size_t before = textures->count();
+  TextureManager::getInstance()->addTextureToMemory("Bullet.plist", kGameTypePlay);
+  EXPECT_EQ(textures->count(), before + 1) << "the sheet's picture is in the cache";
+  TextureManager::getInstance()->cleanTextureFromMemoryByGameType(kGameTypePlay);
+  engine::AutoreleasePool::current().drain();
+  fu->setSearchPaths(oldPaths);
+  fu->setResourceRoot(oldRoot);
 }
 
 }  // namespace

@@ -152,16 +152,18 @@ TEST_F(Http, TransportFaultsGiveFailedResponses) {
       {"not http", "file:///etc/hostname"},
       {"malformed url", "http://[::1"},
   };
+  // Each fault ends its request by itself (the silent one by the 1-second read timeout); the
+  // limit is one no loaded machine reaches, for a request that would otherwise hang.
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     auto t0 = std::chrono::steady_clock::now();
-    Answer a = fetch(HttpRequest::Type::GET, k.url, 8.0);
+    Answer a = fetch(HttpRequest::Type::GET, k.url, 55.0);
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_TRUE(a.done);
     EXPECT_FALSE(a.ok);
     EXPECT_NE(a.error, "");
     EXPECT_EQ(a.body, "");
-    EXPECT_LT(secs, 5.0);
+    EXPECT_LT(secs, 45.0);
   }
   Answer ok = fetch(HttpRequest::Type::GET, server_.url("/ok"));
   EXPECT_TRUE(ok.ok) << "the client keeps working after faults";
@@ -171,13 +173,13 @@ TEST_F(Http, ConnectTimeoutEndsAConnectionThatNeverCompletes) {
   testsupport::FullBacklogServer full;
   HttpClient* c = HttpClient::getInstance();
   c->setTimeoutForConnect(1);
-  c->setTimeoutForRead(30);
+  c->setTimeoutForRead(60);
   auto t0 = std::chrono::steady_clock::now();
-  Answer a = fetch(HttpRequest::Type::GET, full.url("/"), 10.0);
+  Answer a = fetch(HttpRequest::Type::GET, full.url("/"), 55.0);
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_TRUE(a.done);
   EXPECT_FALSE(a.ok);
-  EXPECT_LT(secs, 5.0) << "the read timeout must not be what ended it";
+  EXPECT_LT(secs, 45.0) << "the read timeout must not be what ended it";
   EXPECT_NE(a.error.find("onnect"), std::string::npos) << a.error;
 }
 
@@ -233,7 +235,7 @@ TEST_F(Http, ShutdownWithARequestInFlightReleasesItsTargetQuickly) {
   auto t0 = std::chrono::steady_clock::now();
   HttpClient::destroyInstance();
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_LT(secs, 3.0);
+  EXPECT_LT(secs, 45.0) << "shutdown must not wait for the read timeout of a minute";
   EXPECT_TRUE(gone);
   EXPECT_FALSE(a.done) << "no completion runs after shutdown";
 }

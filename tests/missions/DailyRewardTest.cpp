@@ -174,4 +174,10 @@ TEST_F(DailyRewardTest, FailedRequestAndTheGoldPaidOnce) {
   ASSERT_TRUE(settle());
   EXPECT_EQ(seen().size(), 1u);
   EXPECT_EQ(user->getGold(), gold0 + 5000);
+  // A second "paid" answer reaching the same panel (a repeated delivery) pays nothing more.
+  WebRequestHelper::createRequeatAndSend(WebRequestHelper::todayUrl(), nullptr, "tag", p,
+                                         [p](engine::HttpClient* c, engine::HttpResponse* r) { p->getDailyRewardFinish(c, r); });
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(seen().size(), 2u) << "the second answer came";
+  EXPECT_EQ(user->getGold(), gold0 + 5000);
 }

@@ -123,6 +123,7 @@ TEST_F(GeneratorTest, ThirdMissionSceneByPearls) {
     World world;
     std::set<int> scenes;  // where mission 2 may go
     int locked;
+    bool everyOne = false;  // and each of them is drawn
   };
   World dear;  // 2000 pearls: only the 500 price lies within 400 to 1000
   dear.pearls = 2000;
@@ -134,6 +135,9 @@ TEST_F(GeneratorTest, ThirdMissionSceneByPearls) {
   World dearOpen = dear;
   dearOpen.unlocked = {0, 1, 4};
   dearOpen.locked = {3, 5};
+  World edges = dear;  // the band's ends are in it: 0.2 and 0.5 of 2000, not a pearl beyond
+  edges.locked = {3, 4, 5, 6};
+  edges.prices = {{1, 30}, {3, 399}, {4, 400}, {5, 1000}, {6, 1001}};
   World rich;
   rich.pearls = 600000;
   rich.unlocked = {0, 1};
@@ -146,6 +150,7 @@ TEST_F(GeneratorTest, ThirdMissionSceneByPearls) {
   const Case cases[] = {
       {"2000 pearls", dear, {4}, 1},
       {"2000 pearls, that scene open", dearOpen, {1, 4}, 0},
+      {"2000 pearls, prices at the band's ends", edges, {4, 5}, 1, true},
       {"600000 pearls", rich, {9}, 1},
       {"600000 pearls, no fish in the highest", richNoFish, {5}, 1},
       {"600000 pearls, nothing locked", richAllOpen, {2, 6}, 0},  // 2 when mission 1 took 6
@@ -153,14 +158,19 @@ TEST_F(GeneratorTest, ThirdMissionSceneByPearls) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     install(c.world);
+    std::set<int> drawn;
     for (const auto& map : draws(30)) {
       ASSERT_TRUE(map.count(2));
       const MissionEntity& m2 = map.at(2);
+      drawn.insert(m2.stageId);
       EXPECT_TRUE(c.scenes.count(m2.stageId)) << m2.stageId;
       EXPECT_EQ(m2.isLocked, c.locked);
       if (map.count(1)) {
         EXPECT_NE(map.at(1).stageId, m2.stageId);
       }
+    }
+    if (c.everyOne) {
+      EXPECT_EQ(drawn, c.scenes);
     }
   }
 }

@@ -71,7 +71,7 @@ TEST_F(PackageTest, DescriptionOpensOnAStoneAndAnyOtherTouchClosesIt) {
   ASSERT_TRUE(p->isIntroOpen());
   engine::Sprite* intro = p->intro();
   ASSERT_NE(intro, nullptr);
-  EXPECT_EQ(intro->getZOrder(), PackageLayer::kIntroDepth);
+  EXPECT_EQ(intro->getZOrder(), 1200);
   EXPECT_EQ(intro->getPosition(), engine::Vec2(400, 240));
   const std::vector<std::string> copper = {"2级强化石", "道具描述:", "深海中常见的资源，蕴含丰富的矿物质和金属元素",
                                            "物品用途:", "铜矿石，能将武器强化至15级"};

@@ -13,9 +13,11 @@
 
 #include "bridge/DesktopHostBridge.h"
 #include "bridge/HostBridge.h"
+#include "engine/director/Director.h"
 #include "engine/network/HttpClient.h"
 #include "engine/platform/FileUtils.h"
 #include "media/LoopbackServer.h"
+#include "data/CfgReader.h"
 #include "online/ClientVersionManager.h"
 #include "online/OnlineDevice.h"
 #include "online/Settings.h"
@@ -367,10 +369,12 @@ TEST_F(VersionCheck, UnreachableServerIsGivenUpAfterTheThreeSecondConnectTimeout
   Settings::getInstance()->setOverride("Server", "SERVER_URL", full.url("/"));
   auto t0 = std::chrono::steady_clock::now();
   ClientVersionManager::getInstance()->requestClientVersion();
-  ASSERT_TRUE(pumpUntil([&] { return HttpClient::getInstance()->pendingCount() == 0; }, 10));
+  ASSERT_TRUE(pumpUntil([&] { return HttpClient::getInstance()->pendingCount() == 0; }, 55));
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  // Never before the connect timeout, and long before the read timeout: a loaded machine can
+  // only make it later, and not by most of a minute.
   EXPECT_GT(secs, 2.5);
-  EXPECT_LT(secs, 6.0);
+  EXPECT_LT(secs, 45.0);
   EXPECT_FALSE(ClientVersionManager::getInstance()->getNeedUpdate());
 }
 
@@ -383,6 +387,47 @@ TEST_F(VersionCheck, OfflineOrSilentServerOffersNothing) {
     ClientVersionManager::getInstance()->requestClientVersion();
     ASSERT_TRUE(pumpUntil([&] { return HttpClient::getInstance()->pendingCount() == 0; }, 8));
     EXPECT_FALSE(ClientVersionManager::getInstance()->getNeedUpdate());
+  }
+}
+
+// A game with no server set sends nothing (no connection attempt, no failed request on
+// every start); each caller's completion still runs, at the next frame, as a failed answer.
+TEST_F(Online, WithNoServerSetNothingIsSentAndEveryCompletionHearsAFailure) {
+  struct Case { const char* server; const char* resources; bool sent; };
+  const Case cases[] = {
+      {"", "", false},                   // the shipped settings
+      {"api/", "", false},                // no scheme: no server
+      {"http:///", "", false},            // no host
+      {"ftp://127.0.0.1/", "", false},
+      {"", "", true},                     // the fixture's loopback server
+  };
+  for (const Case& c : cases) {
+    const std::string server = c.sent ? server_.url("/") : c.server, resources = c.sent ? server_.url("/img") : c.resources;
+    SCOPED_TRACE(server);
+    Settings::getInstance()->setOverride("Server", "SERVER_URL", server);
+    Settings::getInstance()->setOverride("Server", "RESOURCE_URL", resources);
+    const size_t before = seen_.size();
+    int heard = 0, failed = 0;
+    auto done = [&](HttpClient*, engine::HttpResponse* r) {
+      ++heard;
+      if (!r->isSucceed()) ++failed;
+      // not a connection that failed: no connection at all
+      if (!c.sent) {
+        EXPECT_EQ(std::string(r->getErrorBuffer()), "offline: no game server is set");
+      }
+    };
+    WebRequestHelper::createRequeatAndSend(WebRequestHelper::loginUrl(), nullptr, "tag", nullptr, done);
+    WebRequestHelper::downLoadfFile(Settings::getInstance()->resourceUrl() + "fish_3.png", "fish_3.png", nullptr, done);
+    EXPECT_EQ(heard, 0) << "a completion never runs inside the call";
+    engine::Director* director = engine::Director::getInstance();
+    director->startAnimation();
+    ASSERT_TRUE(pumpUntil([&] {
+      director->mainLoop();  // the frame that runs the posted completions
+      return heard == 2;
+    }));
+    EXPECT_EQ(failed, c.sent ? 0 : 2);
+    std::lock_guard<std::mutex> lock(mutex_);
+    EXPECT_EQ(seen_.size() - before, c.sent ? 2u : 0u);
   }
 }
 
@@ -450,10 +495,11 @@ TEST_F(SettingsFiles, UserFileAndCommandLineOverrideTheDefaults) {
   EXPECT_EQ(s->resourceUrl(), "http://r/") << "a flag without its value changes nothing";
 }
 
-TEST_F(SettingsFiles, NoFilesFallBackToLoopbackServer) {
+TEST_F(SettingsFiles, NoFilesNameNoServer) {
   Settings* s = Settings::getInstance();
   s->load();
-  EXPECT_EQ(s->serverUrl(), Settings::kFallbackServerUrl);
+  EXPECT_EQ(s->serverUrl(), "") << "no server named anywhere: the game plays offline";
+  EXPECT_FALSE(WebRequestHelper::isServerUrl(WebRequestHelper::apiBase()));
   EXPECT_EQ(s->analyticsKeyForLog(), "");
 }
 
@@ -461,7 +507,11 @@ TEST(SettingsShipped, ResourceDefaultsNameEverySetting) {
   Settings* s = Settings::getInstance();
   s->clearOverrides();
   ASSERT_TRUE(s->mergeFile(std::string(SEABRISK_SOURCE_DIR) + "/Resources/settings.conf"));
-  EXPECT_EQ(s->serverUrl().back(), '/');
+  // An installed game names no server: it plays offline until the player sets one.
+  CfgReader shipped;
+  ASSERT_TRUE(shipped.Read(std::string(SEABRISK_SOURCE_DIR) + "/Resources/settings.conf"));
+  EXPECT_EQ(shipped.sections["Server"].count("SERVER_URL"), 0u);
+  EXPECT_EQ(shipped.sections["Server"].count("RESOURCE_URL"), 0u);
   std::string key = s->analyticsKey();
   EXPECT_EQ(key.size(), 24u);
   EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string::npos);

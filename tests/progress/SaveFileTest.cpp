@@ -436,6 +436,26 @@ TEST_F(DamagedSave, BothDamagedReadsWhatTheNewerHolds) {
   EXPECT_FALSE(fs::exists(path() + ".bak"));
 }
 
+// A backup that parses but holds a failed value is not whole: it is not taken as a restore.
+// Its values are read (the failed one 0), it is kept aside, and the player hears that the save
+// was damaged, not that the backup brought it back.
+TEST_F(DamagedSave, ABackupWithAFailedValueIsNotTakenAsWhole) {
+  writeTwoGenerations();
+  spit(path(), "garbage");
+  engine::ValueMap older = engine::readPlistFile(path() + ".bak");
+  older["pearl"] = engine::Value("@@");
+  ASSERT_TRUE(engine::writePlistFile(engine::Value(older), path() + ".bak"));
+  messages_.clear();
+  User u;
+  EXPECT_TRUE(u.loadFileFromDisk());
+  EXPECT_EQ(u.getGold(), 1000);
+  EXPECT_EQ(u.getPearl(), 0);
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_NE(messages_[0], User::kRestoredMessage);
+  EXPECT_NE(messages_[0].find("cundang.plist.damaged-"), std::string::npos) << messages_[0];
+  EXPECT_EQ(SaveStore(dir_).damagedCopies(path() + ".bak").size(), 1u) << "the damaged backup is kept aside";
+}
+
 TEST_F(DamagedSave, OnlyTheNewestFewCopiesAreKept) {
   SaveStore store(dir_);
   std::vector<std::string> made;

@@ -10,6 +10,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "bridge/DesktopHostBridge.h"
 #include "bridge/HostBridge.h"
@@ -21,6 +25,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // SEABRISK_SAVE_FIXTURE names another folder written by DISABLED_Write: a save written by the
 // ARM64 build, loaded here by the native one (tests/portable/save-across.sh).
@@ -115,14 +124,59 @@ TEST_F(SaveFixture, CommittedSaveLoadsWithItsValues) {
   EXPECT_EQ(u.missionMap, k.missions());
 }
 
-// The fixture is bound to its device id: without the id file the same save is someone else's.
-TEST_F(SaveFixture, CommittedSaveWithoutItsDeviceIsRefused) {
-  fs::copy_file(std::string(kFixtureDir) + "/cundang.plist", dir_ + "cundang.plist");
-  useDevice(dir_);
-  User::hooks().messageBox = [](const std::string&, const std::string&) {};
-  User u;
-  EXPECT_FALSE(u.loadFileFromDisk());
-  EXPECT_EQ(u.getGold(), 200);
+// The fixture is bound to its device id. With the id file lost the copy beside the backup
+// brings it back; with both lost the save is another device's, and the player is told in plain
+// words which file is gone and where the old save now is.
+TEST_F(SaveFixture, ALostDeviceIdFileIsFoundAgainOrToldAbout) {
+  struct Case {
+    const char* name;
+    const char* idFile;  // what device_id holds; null: no file
+    bool copy;           // the fixture's id as device_id.bak
+    bool loads;
+  } cases[] = {
+      {"file missing, copy kept", nullptr, true, true},
+      {"file emptied, copy kept", "", true, true},
+      {"file malformed, copy kept", "zz\n", true, true},
+      {"file and copy missing", nullptr, false, false},
+      {"file malformed, no copy", "zz\n", false, false},
+  };
+  const std::string fixtureId = [] {
+    std::ifstream in(std::string(kFixtureDir) + "/device_id");
+    std::string id;
+    std::getline(in, id);
+    return id;
+  }();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+    fs::copy_file(std::string(kFixtureDir) + "/cundang.plist", dir_ + "cundang.plist");
+    if (c.idFile) std::ofstream(dir_ + "device_id") << c.idFile;
+    if (c.copy) std::ofstream(dir_ + "device_id.bak") << fixtureId << "\n";
+    useDevice(dir_);
+    std::vector<std::string> told;
+    User::hooks().messageBox = [&](const std::string& m, const std::string&) { told.push_back(m); };
+    User u;
+    EXPECT_EQ(u.loadFileFromDisk(), c.loads);
+    Known k;
+    if (c.loads) {
+      EXPECT_EQ(u.getGold(), k.gold);
+      EXPECT_EQ(u.getLevel(), k.level);
+      EXPECT_TRUE(told.empty()) << told.front();
+      continue;
+    }
+    EXPECT_EQ(u.getGold(), 200);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(dir_ + "device_id"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(dir_), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].find(User::kRefusedMessage), std::string::npos) << "not the bare refusal: " << told[0];
+    // The old save is kept under the name the message gives, byte for byte.
+    std::string kept;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().rfind("cundang.plist.damaged-", 0) == 0) kept = e.path().filename().string();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_NE(told[0].find(kept), std::string::npos) << told[0];
+    EXPECT_EQ(readAll(dir_ + kept), readAll(std::string(kFixtureDir) + "/cundang.plist"));
+  }
 }
 
 TEST_F(SaveFixture, DISABLED_Write) {

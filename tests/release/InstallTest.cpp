@@ -87,7 +87,10 @@ TEST_F(Installed, TheLayoutADesktopExpects) {
                          "share/icons/hicolor/128x128/apps/org.seabrisk.seabrisk.png",
                          "share/icons/hicolor/256x256/apps/org.seabrisk.seabrisk.png",
                          "share/seabrisk/screenshots/play.png",
-                         "share/doc/seabrisk/fonts/FONTS.txt"};
+                         "share/doc/seabrisk/fonts/FONTS.txt",
+                         "share/doc/seabrisk/copyright",
+                         "share/doc/seabrisk/changelog.gz",
+                         "share/man/man6/seabrisk.6.gz"};
   for (const char* f : files) EXPECT_TRUE(fs::is_regular_file(prefix / f)) << f;
   for (int size : {64, 128, 256}) {
     engine::pvrccz::Image icon;
@@ -98,6 +101,7 @@ TEST_F(Installed, TheLayoutADesktopExpects) {
     EXPECT_EQ(icon.height, size);
   }
   EXPECT_FALSE(fs::exists(prefix / "share/seabrisk/Resources/manifest")) << "the build's lists stay in the build";
+  EXPECT_FALSE(fs::exists(prefix / "games")) << "the package's own layout is the package's only";
   std::string entry = slurp(prefix / "share/applications/org.seabrisk.seabrisk.desktop");
   EXPECT_NE(entry.find("\nExec=seabrisk\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nIcon=org.seabrisk.seabrisk\n"), std::string::npos) << entry;
@@ -135,6 +139,26 @@ TEST_F(Installed, ReadsTheTablesUnderItsOwnPrefixNotTheBuilds) {
   Shell moved = sh("mv " + q(prefix) + " " + q(dir / "elsewhere") + " && " + testcommon::shellProgram((dir / "elsewhere/bin/seabrisk").string()) +
                    " --headless --scene 3 --data-dir " + q(dir / "d"));
   EXPECT_NE(moved.out.find("(scenes 1 to 2)"), std::string::npos) << "any prefix: " << moved.out;
+}
+
+// A player's first start of the installed game: no server named anywhere (a fresh
+// configuration folder), no sound device asked for. It plays through the title and the scene
+// selection into a play without a failed request or a driver's complaint on standard error.
+TEST_F(Installed, AFirstRunWithNoServerIsQuiet) {
+  const fs::path script = dir / "road.txt";
+  std::ofstream(script) << "wait-screen LoginLayer 500\nwait 70\ntap 400 142\nwait-screen SceneSelectLayer 100\n"
+                           "wait 50\ntap 152 326\nwait-screen Game_Scene 1000\nwait 50\ntap 300 240\nwait 25\nquit\n";
+  fs::create_directories(dir / "fresh-config");
+  Shell r = sh("cd " + q(dir) + " && (env -u SEABRISK_RESOURCE_ROOT -u SDL_AUDIODRIVER XDG_CONFIG_HOME=" +
+               q(dir / "fresh-config") + " " + q(prefix / "bin/seabrisk") + " --headless --seed 4 --script " +
+               q(script) + " --data-dir " + q(dir / "first") + " 2>&1 >/dev/null)");  // standard error only
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* noise : {"http [", "Failed", "ALSA", "audio:", "error"})
+    EXPECT_EQ(r.out.find(noise), std::string::npos) << noise << " on standard error:\n" << r.out;
+  // said once, not once a request
+  const std::string offline = "no game server is set";
+  ASSERT_NE(r.out.find(offline), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(offline, r.out.find(offline) + 1), std::string::npos) << r.out;
 }
 
 TEST_F(Installed, ASecondInstallChangesNothing) {

@@ -66,6 +66,8 @@ TEST_F(DesktopProgram, FlagsAreCheckedBeforeAnythingOpens) {
       {"--frames 12x", 2, "--frames needs"},
       {"--seed banana", 2, "--seed needs"},
       {"--headless=vulkan", 2, "soft or gl"},
+      {"--renderer vulkan", 2, "--renderer takes sdl or gles2"},
+      {"--renderer", 2, "--renderer needs a value (--renderer NAME)"},
       {"--screenshot", 2, "--screenshot needs"},
       {"--data-dir", 2, "--data-dir needs"},
       // the game's flags: a scene must be a row of the scene table
@@ -82,6 +84,60 @@ TEST_F(DesktopProgram, FlagsAreCheckedBeforeAnythingOpens) {
     ProgramRun r = run(c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+  }
+}
+
+// What a slip on the command line gets: the reason, the list of flags and status 2, before
+// any window, sound or file is opened.
+TEST_F(DesktopProgram, BadCommandLinesAreRefusedWithTheListOfFlags) {
+  const std::string big = dir + "/big.txt";
+  std::ofstream(big) << "wait 1\n";
+  std::filesystem::resize_file(big, (size_t(32) << 20) + 1);  // one byte past the limit (sparse)
+  const std::string data = " --data-dir '" + dir + "/data'";
+  struct Case { std::string args; const char* says; };
+  const Case cases[] = {
+      {"--frmes 5", "unknown flag --frmes (did you mean --frames?)"},
+      {"--headless --colour blue", "unknown flag --colour"},
+      {"--headless extra", "'extra' is not a flag"},
+      {"--headless --frames 5 6", "'6' is not a flag"},
+      {"-x", "'-x' is not a flag"},
+      {"--", "'--' is not a flag"},
+      {"--stats=yes", "--stats takes no value"},
+      {"--headless=", "--headless= needs a value"},
+      {"--headless --script '" + dir + "'", "is not a regular file"},
+      {"--headless --script /dev/zero", "the script /dev/zero is not a regular file"},
+      {"--headless --script '" + big + "'", "is larger than 32 MiB"},
+      {"--headless --script '" + dir + "/missing'", "no such file"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun r = run(c.args + data);
+    EXPECT_EQ(r.status, 2) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
+    if (c.args.find("--script") == std::string::npos) {
+      EXPECT_NE(r.out.find("usage: seabrisk [flags]\n  --headless"), std::string::npos) << c.args << "\n" << r.out;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data")) << "a refused run touches nothing";
+}
+
+// Started where there is no display and without --headless, the program says so and fails,
+// instead of playing on in a window nobody sees.
+TEST_F(DesktopProgram, WithoutADisplayAWindowRunSaysSoAndFails) {
+  ProgramRun r = run("--frames 5 --data-dir '" + dir + "/data'", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("no display to open a window on"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--headless"), std::string::npos) << r.out;
+}
+
+// A headless run opens the sound device only when asked: SDL's disk driver writes its file
+// only when the device opens.
+TEST_F(DesktopProgram, HeadlessOpensTheSoundDeviceOnlyWithSound) {
+  for (bool sound : {false, true}) {
+    const std::string device = dir + (sound ? "/with.raw" : "/without.raw");
+    ProgramRun r = run(std::string("--headless --frames 30") + (sound ? " --sound" : "") + " --data-dir '" + dir + "/data'",
+                       "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + device + "'");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(std::filesystem::exists(device), sound) << (sound ? "--sound" : "no --sound") << "\n" << r.out;
   }
 }
 
@@ -123,12 +179,55 @@ TEST_F(DesktopProgram, OffscreenGlGivesTheSamePictureWithinTolerance) {
   EXPECT_LT(far, a.rgba.size() / 4 / 25) << far;
 }
 
+TEST_F(DesktopProgram, OurGles2BackendDrawsThePictureSdlsGlDraws) {
+  const std::string gl = dir + "/gl.png", gles = dir + "/gles.png";
+  ASSERT_EQ(run("--example --headless=gl --seed 7 --frames 10 --data-dir '" + dir + "' --screenshot '" + gl + "'",
+                "ASAN_OPTIONS=detect_leaks=0")
+                .status,
+            0);
+  auto r = run("--example --headless=gl --renderer gles2 --seed 7 --frames 10 --stats --data-dir '" + dir + "' --screenshot '" +
+                   gles + "'",
+               "ASAN_OPTIONS=detect_leaks=0");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("draw calls a frame:"), std::string::npos) << r.out;
+  engine::pvrccz::Image a, b;
+  ASSERT_TRUE(engine::decodeImageFile(gl, a));
+  ASSERT_TRUE(engine::decodeImageFile(gles, b));
+  ASSERT_EQ(a.rgba.size(), b.rgba.size());
+  // Both rasterise on the same GL driver: only rounding tells them apart.
+  size_t far = 0;
+  for (size_t i = 0; i < a.rgba.size(); i += 4)
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > 16) {
+        ++far;
+        break;
+      }
+  EXPECT_LT(far, a.rgba.size() / 4 / 1000) << far;
+}
+
+TEST_F(DesktopProgram, OurGles2BackendDrawsInARealWindow) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xauth >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs xvfb-run and xauth (Debian packages xvfb, xauth)";
+  // The window's own GLES 2 context, and nothing else made current beside it.
+  const std::string shot = dir + "/window.png";
+  auto r = run("--example --renderer gles2 --frames 30 --data-dir '" + dir + "' --screenshot '" + shot + "'",
+               "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1024x768x24'");
+  if (r.status != 0 && r.out.find("Xvfb failed to start") != std::string::npos) GTEST_SKIP() << r.out;
+  ASSERT_EQ(r.status, 0) << r.out;
+  engine::pvrccz::Image img;
+  ASSERT_TRUE(engine::decodeImageFile(shot, img));
+  // The example's sea: mostly blue, not the black of a frame drawn into the wrong context.
+  size_t blue = 0, n = 0;
+  for (size_t i = 0; i < img.rgba.size(); i += 4 * 101, ++n) blue += img.rgba[i + 2] > img.rgba[i] + 30;
+  EXPECT_GT(blue, n / 2) << blue << " of " << n;
+}
+
 TEST_F(DesktopProgram, AWindowRunUnderTheDummyDriverStillQuitsAfterItsFrames) {
   std::string shot = dir + "/w.png";
   // Window runs keep a few bytes of the video and desktop libraries to the end; the leak
   // checks belong on the offscreen runs above.
   auto r = run("--example --frames 3 --data-dir '" + dir + "' --screenshot '" + shot + "'",
-               "ASAN_OPTIONS=detect_leaks=0");
+               "SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(std::filesystem::exists(shot));
 }
@@ -150,7 +249,10 @@ TEST_F(DesktopProgram, HeadlessNonePlaysWithoutDrawingAndReportsFrameTimes) {
     EXPECT_LE(p50, p99) << row;
     EXPECT_LE(p99, worst) << row;
     EXPECT_LE(mean, worst) << row;
-    EXPECT_GT(worst, 0) << row;  // the first loading takes time
+    // The first loading takes time; a frame that draws nothing may well print as 0.000 ms.
+    if (std::string(row) == "logic") {
+      EXPECT_GT(worst, 0) << row;
+    }
   }
   EXPECT_NE(r.out.find("frames a second"), std::string::npos) << r.out;
 }

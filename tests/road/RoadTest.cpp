@@ -3,22 +3,35 @@
 // errors; and a session recorded in a real window (under Xvfb) replayed twice to the same pixels.
 // Every run's screenshots are kept in build/screenshots/road_<run>_*.png.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <map>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "bridge/DesktopHostBridge.h"
+#include "bridge/HostBridge.h"
+#include "common/TargetProgram.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/TextureLoader.h"
-#include "common/TargetProgram.h"
+#include "progress/MissionEntity.h"
+#include "progress/MissionGenerater.h"
+#include "progress/SaveWriter.h"
+#include "progress/User.h"
 
 namespace fs = std::filesystem;
 
@@ -356,6 +369,132 @@ wait "$pid"
   ASSERT_FALSE(a.empty());
   EXPECT_EQ(a, b) << "two replays of one recording drew different last frames";
   keepShots(cwd, "record");
+}
+
+// The player's save as the game reads it, on this test's side: the device is the data
+// folder's, and `edit` may change the record before it is written back.
+struct SaveReading {
+  bool loaded = false;
+  std::string date;
+  std::map<int, MissionEntity> missions;
+};
+SaveReading readSave(const fs::path& data, const std::function<void(User&)>& edit = nullptr) {
+  auto* fu = engine::FileUtils::getInstance();
+  const std::string oldWritable = fu->getWritablePath();
+  fu->setWritablePath(data.string() + "/");
+  DesktopHostBridge host(data.string());
+  HostBridge::setCurrent(&host);
+  const UserHooks saved = User::hooks();
+  User::hooks().periodicSave = nullptr;
+  User::hooks().messageBox = [](const std::string&, const std::string&) {};
+  SaveReading r;
+  {
+    User u;
+    r.loaded = u.loadFileFromDisk();
+    if (edit) {
+      edit(u);
+      u.saveFileToDisk();
+      SaveWriter::flushIfRunning();
+    }
+    r.date = u.missionDate;
+    r.missions = u.missionMap;
+  }
+  User::hooks() = saved;
+  HostBridge::setCurrent(nullptr);
+  fu->setWritablePath(oldWritable);
+  return r;
+}
+
+// A session recorded in a window plays on the real date: the day's missions and their
+// progress go through it and through the ordinary launch after it unchanged.
+TEST_F(Road, AWindowRecordingKeepsTheDaysMissionsAndTheirProgress) {
+  if (std::system("for p in xvfb-run xauth; do command -v $p >/dev/null 2>&1 || exit 1; done") != 0)
+    GTEST_SKIP() << "needs xvfb-run and xauth (Debian packages xvfb, xauth) to record in a window";
+  const fs::path cwd = runDir("record-day"), data = cwd / "data";
+  // Ordinary launches, in a window as a player starts the game.
+  auto window = [&](const std::string& args) {
+    std::ofstream(cwd / "player.sh") << "$SEABRISK_EMULATOR \"$1\" --data-dir data --server-url http://127.0.0.1:9/ --frames 200 "
+                                     << args << " > program.log 2>&1\n";
+    return runShell(cwd, "xvfb-run -a -s '-screen 0 1024x768x24' sh player.sh '" + kProgram + "'",
+                    "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 SEABRISK_EMULATOR='" SEABRISK_TARGET_EMULATOR "'");
+  };
+  auto launch = [&](const std::string& name) {
+    ProgramRun r = window("");
+    EXPECT_EQ(r.status, 0) << name << "\n" << r.out << slurp(cwd / "program.log");
+  };
+  launch("the first launch");
+  if (!fs::exists(data / "cundang.plist")) GTEST_SKIP() << "no virtual display could start here";
+  const SaveReading first = readSave(data, [](User& u) {
+    if (!u.missionMap.empty()) u.missionMap.begin()->second.missionProgress = 5;
+  });
+  ASSERT_TRUE(first.loaded);
+  ASSERT_EQ(first.missions.size(), 3u);
+  ASSERT_EQ(first.missions.begin()->second.missionProgress, 5);
+  const std::string today = first.date;
+
+  ProgramRun rec = window("--seed 5 --record session.txt");
+  if (rec.status != 0 && rec.out.find("Xvfb failed to start") != std::string::npos)
+    GTEST_SKIP() << "no virtual display could start here:\n" << rec.out;
+  ASSERT_EQ(rec.status, 0) << rec.out << slurp(cwd / "program.log");
+  const SaveReading recorded = readSave(data);
+  EXPECT_EQ(recorded.date, today) << "the recording played on another day than today's";
+  EXPECT_EQ(recorded.missions, first.missions) << "the recording lost the day's missions";
+  EXPECT_NE(slurp(cwd / "session.txt").find("\nclock "), std::string::npos) << "the recording keeps its start time";
+
+  launch("the launch after the recording");
+  const SaveReading after = readSave(data);
+  EXPECT_EQ(after.date, today);
+  EXPECT_EQ(after.missions, first.missions) << "the ordinary launch after the recording lost the missions";
+}
+
+// Two games on one data folder would overwrite each other's saves: while one plays there, a
+// second one says so and exits 2; once the first is gone the folder is free again.
+TEST_F(Road, ASecondGameOnTheSameDataFolderDoesNotStart) {
+  const fs::path cwd = runDir("two"), data = cwd / "data";
+  fs::create_directories(data);
+  const std::string dataArg = "--data-dir=" + data.string();
+  std::vector<std::string> args = testcommon::emulatorArgv();  // in a cross build, the program runs through it
+  for (const char* a : {kProgram.c_str(), "--headless=none", "--frames", "100000000", "--server-url",
+                        "http://127.0.0.1:9/"})
+    args.push_back(a);
+  args.push_back(dataArg);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t first = -1;
+  ASSERT_EQ(posix_spawn(&first, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+  // The first game holds the lock once it has started: wait for that, not for a time.
+  const std::string lockFile = (data / "seabrisk.lock").string();
+  bool held = false;
+  for (int i = 0; i < 60000 && !held; ++i) {
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+      held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+      if (!held) ::flock(fd, LOCK_UN);
+      ::close(fd);
+    }
+    if (!held) {
+      int st;
+      if (::waitpid(first, &st, WNOHANG) == first) break;  // it ended before it locked
+      ::usleep(1000);
+    }
+  }
+  ASSERT_TRUE(held) << "the first game never locked its data folder";
+  ProgramRun second = runProgram(cwd, "--headless=none --frames 30 --server-url http://127.0.0.1:9/ " + dataArg);
+  // Asked to end, a headless game quits through its record as a closed window does.
+  ::kill(first, SIGTERM);
+  int st = -1;
+  ::waitpid(first, &st, 0);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "status " << st;
+  EXPECT_EQ(second.status, 2) << second.out;
+  EXPECT_NE(second.out.find("already playing on the data folder " + data.string()), std::string::npos) << second.out;
+  EXPECT_FALSE(fs::exists(data / "cundang.plist.tmp")) << "the second game wrote nothing";
+
+  ProgramRun third = runProgram(cwd, "--headless=none --frames 30 --server-url http://127.0.0.1:9/ " + dataArg);
+  EXPECT_EQ(third.status, 0) << "the folder is free once the first game is gone\n" << third.out;
+  // Another folder was never locked.
+  ProgramRun other = runProgram(cwd, "--headless=none --frames 30 --server-url http://127.0.0.1:9/ --data-dir other");
+  EXPECT_EQ(other.status, 0) << other.out;
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ TEST_F(CannonPanelTest, ShowsTheLockedRungsWithTheNextOneHighlighted) {
     bool hiddenPrice;
     bool highlighted;
   };
-  for (const Shown& s : {Shown{0, "15", "13", false, true}, Shown{1, "20", "14", false, false},
-                         Shown{2, "25", "15", false, false}}) {
+  for (const Shown& s : {Shown{0, "15", "11", false, true}, Shown{1, "20", "12", false, false},
+                         Shown{2, "25", "13", false, false}}) {
     SCOPED_TRACE(s.index);
     CannonUnlockCell* c = card(p, s.index);
     ASSERT_NE(c, nullptr);
@@ -167,6 +167,20 @@ TEST_F(CannonPanelTest, APurchaseIsPaidSavedAtOnceAndLeavesTheRowAfterItsAnimati
   tapAndStep(cardCentre(0));  // 5 more pearls: multiplier 3
   EXPECT_EQ(user->getPearl(), 2);
   EXPECT_EQ(user->getMaxCannonLevel(), 3);
+}
+
+// Pearls exactly at the price buy the rung, down to none left.
+TEST_F(CannonPanelTest, ExactlyThePriceBuysTheRung) {
+  user->setLevel(9);
+  setPearls(5);  // multiplier 2 costs 5
+  CannonUnlockLayer* p = open();
+  const int rung = p->lockRungs.front();
+  tapAndStep(cardCentre(0));
+  EXPECT_EQ(takeDialog(), "");
+  EXPECT_EQ(p->getChildByTag(CannonUnlockLayer::kTagPearlNotice), nullptr);
+  EXPECT_EQ(user->getPearl(), 0);
+  EXPECT_EQ(user->cannonMap[rung], 1);
+  EXPECT_EQ(user->getMaxCannonLevel(), 2);
 }
 
 TEST_F(CannonPanelTest, TheLockedCannonInPlayOpensThePanelAndTakesTheBoughtRung) {

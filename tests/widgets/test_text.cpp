@@ -211,6 +211,43 @@ TEST(TextRasterizer, AHugeTextKeepsItsStartInABoundedPicture) {
   EXPECT_GT(ink, 0u);
 }
 
+// A line far wider than the largest picture is cut to what shows before it is rasterised;
+// what shows is drawn all the same, edge to edge, whatever the alignment.
+TEST(TextRasterizer, ALineWiderThanThePictureFillsItsWholeWidth) {
+  std::string line;
+  for (int i = 0; i < 80; ++i) line += "前往";
+  for (TextHAlignment h : {TextHAlignment::LEFT, TextHAlignment::CENTER, TextHAlignment::RIGHT}) {
+    for (float outline : {0.f, 3.f}) {
+      SCOPED_TRACE(std::to_string(int(h)) + " outline " + std::to_string(outline));
+      TextStyle st;
+      st.fontSize = 512;
+      st.outline = outline;
+      st.hAlign = h;
+      TextBitmap b;  // no box: one line, the picture as wide as it may be
+      ASSERT_TRUE(TextRasterizer::render(line, st, b));
+      ASSERT_EQ(b.width, 2048);
+      InkBox ink = inkOf(b);
+      ASSERT_TRUE(ink.any());
+      EXPECT_LT(ink.minX, 100) << ink.minX << " to " << ink.maxX;
+      EXPECT_GT(ink.maxX, 1947) << ink.minX << " to " << ink.maxX;
+    }
+  }
+}
+
+// Sizes come from layout files too: however many are asked for, a bounded number of fonts
+// stays open, and text still renders after the cache was emptied.
+TEST(TextRasterizer, OpenFontsAreBoundedWhateverSizesAreAskedFor) {
+  for (int size = 1; size <= 200; ++size) {
+    TextStyle st;
+    st.fontSize = float(size);
+    st.outline = size % 3 == 0 ? 2.f : 0.f;
+    TextBitmap b;
+    ASSERT_TRUE(TextRasterizer::render("提示", st, b)) << size;
+    ASSERT_TRUE(inkOf(b).any()) << size;
+    ASSERT_LE(TextRasterizer::openFontCount(), 33u) << size;
+  }
+}
+
 TEST(TextRasterizer, OutlineSurroundsTheFill) {
   TextStyle st;
   st.fontSize = 24;

@@ -116,6 +116,7 @@ void registerUnlock(Registry& r);
 void registerGuide(Registry& r);
 void registerParticles(Registry& r);
 void registerProgress(Registry& r);  // progress.cpp: missions, daily reward, package
+void registerDesktop(Registry& r);   // desktop.cpp: the controller's aim marker
 
 // ---- output (output.cpp)
 std::string encodePng(cairo_surface_t* s);

@@ -137,6 +137,7 @@ static Registry buildRegistry() {
   registerGuide(r);
   registerParticles(r);
   registerProgress(r);
+  registerDesktop(r);
   return r;
 }
 

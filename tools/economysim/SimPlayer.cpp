@@ -6,6 +6,9 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <map>
 #include <limits>
 #include <functional>
 #include <memory>
@@ -43,6 +46,8 @@
 #include "shell/Global.h"
 #include "shell/SceneManager.h"
 #include "shell/Singleton.h"
+#include "frontend/NoEnoughNoticeLayer.h"
+#include "shooting/Bullet_Layer.h"
 #include "shooting/ButtonLayer.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/SkillButton.h"
@@ -70,6 +75,7 @@ namespace {
 
 constexpr double kFrame = GameApp::kAnimationInterval;
 constexpr long long kBrokeShots = 10;  // broke: fewer than this many shots at the scene's lowest multiplier
+constexpr size_t kMaxMoments = 1000000;  // a result line claiming more is no session's
 
 // The server answers on its own thread: a frame that went on without a late answer would
 // shift every random draw after it, so the same seed could play differently from run to run.
@@ -199,6 +205,17 @@ void stillShadows() {
   }
 }
 
+// The gold-shortage notice is modal: a player closes it (Back, as its close button) and plays on;
+// left open, it would take every later tap of the session.
+bool closeGoldNotice() {
+  Game_Scene* s = playScene();
+  if (!s || !s->buttonLayer) return false;
+  auto* notice = dynamic_cast<NoEnoughNoticeLayer*>(s->buttonLayer->getChildByTag(Bullet_Layer::kTagNotice));
+  if (!notice) return false;
+  notice->keyBackClicked();
+  return true;
+}
+
 // A claimable relief button is tapped, the way a broke player reaches for it.
 bool tapRelief() {
   Game_Scene* s = playScene();
@@ -221,48 +238,98 @@ void maybeBuySkill(const Policy& policy, int frame) {
   if (b) b->skillClickCallBack();
 }
 
-// Before picking a sea the player spends pearls as the unlock panels allow: the next scene when
-// it is affordable, else the next cannon rung. The panels' own touch handlers decide and pay.
-void buyUnlocks(Run& run, SessionResult& r) {
-  engine::Scene* stage = engine::Director::getInstance()->getRunningScene();
-  if (!stage) return;
+// The next locked scene (ids in order; only the next one is ever bought), or -1.
+int nextLockedScene() {
+  User* u = User::sharedUser();
+  const long long now = engine::Clock::current().unixSeconds();
+  for (const auto& kv : u->sceneMap)
+    if (u->isSceneLocked(kv.first, now)) return kv.first;
+  return -1;
+}
+
+// Whether a keen player would touch the next scene's card: the pearls and the cannon are there.
+bool nextSceneAffordable() {
+  const int id = nextLockedScene();
+  if (id < 0) return false;
+  const LockSceneInfo* row = Lock_Reader::getInstance()->getSceneInfo(id);
+  User* u = User::sharedUser();
+  return row && row->pearl <= u->getPearl() && row->minBeishu <= u->getMaxCannonLevel();
+}
+
+// The lowest locked rung when its level and pearls are there, else -1.
+int affordableRung() {
+  User* u = User::sharedUser();
+  for (const auto& kv : u->cannonMap) {
+    if (kv.second != 0) continue;
+    const LockCannonInfo* row = Lock_Reader::getInstance()->getCannonInfo(kv.first);
+    if (!row || row->pearl > u->getPearl() || row->needLevel > u->getLevel()) return -1;
+    return kv.first;
+  }
+  return -1;
+}
+
+void noteRung(SessionResult& r, int rung, double minute) {
+  ++r.rungsBought;
+  const LockCannonInfo* row = Lock_Reader::getInstance()->getCannonInfo(rung);
+  r.moments.push_back(Moment{'C', row ? row->beishu : 0, minute});
+}
+
+// On the scene selection the player spends pearls as the unlock panels allow: the next scene
+// when it is affordable, else the next cannon rung, as often as the pearls last. The panels'
+// own touch handlers decide and pay.
+void buyUnlocks(Run& run, SessionResult& r, double minute) {
   User* u = User::sharedUser();
   for (int tries = 0; tries < 40; ++tries) {
-    const long long pearls = u->getPearl();
+    // The running scene is asked again after every frame: a fade may have replaced it.
+    engine::Scene* stage = engine::Director::getInstance()->getRunningScene();
+    if (!stage) return;
     bool bought = false;
     const long long now = engine::Clock::current().unixSeconds();
-    for (const auto& kv : u->sceneMap) {
-      if (!u->isSceneLocked(kv.first, now)) continue;
-      const LockSceneInfo* row = Lock_Reader::getInstance()->getSceneInfo(kv.first);
-      if (!row || row->pearl > pearls || row->minBeishu > u->getMaxCannonLevel()) break;  // the next scene only
-      SceneUnlockLayer* panel = SceneUnlockLayer::create();
-      if (!panel) break;
-      stage->addChild(panel, 100);
-      panel->sceneTouched(kv.first);
-      panel->removeFromParent();
-      bought = !u->isSceneLocked(kv.first, now);
-      if (bought) ++r.scenesBought;
-      break;
+    if (nextSceneAffordable()) {
+      const int id = nextLockedScene();
+      if (SceneUnlockLayer* panel = SceneUnlockLayer::create()) {
+        stage->addChild(panel, 100);
+        panel->sceneTouched(id);
+        panel->removeFromParent();
+        bought = !u->isSceneLocked(id, now);
+        if (bought) {
+          ++r.scenesBought;
+          r.moments.push_back(Moment{'S', id + 1, minute});
+        }
+      }
     }
     if (!bought) {
-      for (const auto& kv : u->cannonMap) {
-        if (kv.second != 0) continue;
-        const LockCannonInfo* row = Lock_Reader::getInstance()->getCannonInfo(kv.first);
-        if (!row || row->pearl > pearls || row->needLevel > u->getLevel()) break;  // the lowest locked rung only
-        CannonUnlockLayer* panel = CannonUnlockLayer::create();
-        if (!panel) break;
-        stage->addChild(panel, 100);
-        const int rung = kv.first;
-        panel->cannonTouched(rung);
-        panel->removeFromParent();
-        bought = u->cannonMap[rung] != 0;
-        if (bought) ++r.rungsBought;
-        break;
+      const int rung = affordableRung();
+      if (rung >= 0) {
+        if (CannonUnlockLayer* panel = CannonUnlockLayer::create()) {
+          stage->addChild(panel, 100);
+          panel->cannonTouched(rung);
+          panel->removeFromParent();
+          bought = u->cannonMap[rung] != 0;
+          if (bought) noteRung(r, rung, minute);
+        }
       }
     }
     if (!bought) break;
     run.frames(1);  // the panels' notices and animations
   }
+}
+
+// In play the next rung is bought where a player buys it: the locked cannon's unlock button
+// opens the panel on the skill row, the card is touched, the panel is closed.
+bool buyRungInPlay(Run& run, SessionResult& r, double minute) {
+  Game_Scene* s = playScene();
+  const int rung = affordableRung();
+  if (!s || !s->roleLayer || !s->buttonLayer || rung < 0) return false;
+  s->roleLayer->unlockButtonPressed();
+  auto* panel = dynamic_cast<CannonUnlockLayer*>(s->buttonLayer->getChildByTag(Role_Layer::kTagUnlockPanel));
+  if (!panel) return false;
+  panel->cannonTouched(rung);
+  const bool bought = User::sharedUser()->cannonMap[rung] != 0;
+  if (bought) noteRung(r, rung, minute);
+  panel->keyBackClicked();
+  run.frames(1);
+  return bought;
 }
 
 DailyRewardLayer* findDailyReward() {
@@ -352,6 +419,42 @@ void settleRequests() {
   for (int i = 0; i < 20000 && http->unansweredCount() > 0; ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
+// What the player sees as a reward in play, looked at after every frame: a mission paid, the
+// relief notice appearing, a big catch (the frame's gold, net of its shots, rising by at least
+// kBigCatchShots shots at the cannon's multiplier, when nothing else paid in that frame).
+struct Watch {
+  std::map<int, int> paid;  // mission type -> paid
+  bool reliefShown = false;
+  void start() {
+    reliefShown = false;
+    paid.clear();
+    for (const auto& kv : User::sharedUser()->getMisssionMap()) paid[kv.first] = kv.second.hasGetGold;
+  }
+  void look(SessionResult& r, double minute, long long goldBefore, int multiplier, bool levelledUp) {
+    bool other = levelledUp;
+    for (const auto& kv : User::sharedUser()->getMisssionMap()) {
+      int& before = paid[kv.first];
+      if (kv.second.hasGetGold && !before) {
+        r.moments.push_back(Moment{'M', kv.first, minute});
+        other = true;
+      }
+      before = kv.second.hasGetGold;
+    }
+    Game_Scene* s = playScene();
+    if (s && s->frameLayer) {
+      const bool shown = s->frameLayer->getChildByTag(Frame_Layer::kTagReliefNotice) != nullptr;
+      if (shown && !reliefShown) {
+        r.moments.push_back(Moment{'R', 0, minute});
+        other = true;
+      }
+      reliefShown = shown;
+    }
+    const long long gain = User::sharedUser()->getGold() - goldBefore;
+    if (!other && multiplier > 0 && gain >= static_cast<long long>(kBigCatchShots) * multiplier)
+      r.moments.push_back(Moment{'B', static_cast<int>(std::min<long long>(gain / multiplier, 1000000)), minute});
+  }
+};
+
 }  // namespace
 
 SessionResult playSession(const SessionSetup& setup) {
@@ -403,25 +506,61 @@ SessionResult playSession(const SessionSetup& setup) {
     return r;
   }
   if (setup.policy.withServer) claimDailyReward(run, r);
-  if (setup.policy.buyUnlocks) buyUnlocks(run, r);
-  const int scene = setup.scene > 0 ? setup.scene : chooseScene(setup.policy);
-  Game_Config::getGameConfig()->sceneId = scene;
-  SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
-  if (!runUntil(run, 4000, [] { return playScene() && SceneManager::getInstance()->getCurrentSceneType() == kPlay; })) {
+  if (setup.policy.buyUnlocks) buyUnlocks(run, r, 0);
+  int scene = 0;
+  auto startPlay = [&] {
+    scene = setup.scene > 0 ? setup.scene : chooseScene(setup.policy);
+    Game_Config::getGameConfig()->sceneId = scene;
+    SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
+    if (runUntil(run, 4000, [] { return playScene() && SceneManager::getInstance()->getCurrentSceneType() == kPlay; }))
+      return true;
     r.error = "the play of scene " + std::to_string(scene) + " did not start";
-    return r;
-  }
+    return false;
+  };
+  if (!startPlay()) return r;
   r.playedScene = scene;
   Game_Scene* s = playScene();
   User* u = User::sharedUser();
-  const int sceneMin = sceneMinMultiplier(scene);
-  const engine::Vec2 cannon = s->roleLayer ? s->roleLayer->get_bow_world_position() : engine::Vec2(400, 0);
+  int sceneMin = sceneMinMultiplier(scene);
+  engine::Vec2 cannon = s->roleLayer ? s->roleLayer->get_bow_world_position() : engine::Vec2(400, 0);
   const int total = static_cast<int>(setup.minutes * 60 / kFrame + 0.5);
-  const int shots0 = u->getFireCount();
+  const int review = std::max(1, static_cast<int>(setup.policy.reviewSeconds / kFrame + 0.5));
+  int shots0 = u->getFireCount();
+  long long shotsBefore = 0;  // of the plays left for the scene selection
   std::mt19937 dice(setup.seed ^ 0x9e3779b9u);
   int level = u->getLevel();
+  Watch watch;
+  watch.start();
   const bool trace = std::getenv("ECONOMYSIM_TRACE") != nullptr;
   for (int f = 0; f < total; ++f) {
+    const double minute = f * kFrame / 60.0;
+    if (setup.policy.buyDuringPlay && f > 0 && f % review == 0) {
+      // A new sea is worth leaving this one for, and so is a sea whose lowest multiplier the
+      // gold no longer pays when a shallower one would take it; a session given its scene stays.
+      const bool broke = u->getGold() < kBrokeShots * sceneMin && sceneMinMultiplier(chooseScene(setup.policy)) < sceneMin;
+      const bool buy = setup.policy.buyUnlocks && nextSceneAffordable();
+      if (setup.scene <= 0 && (buy || broke)) {
+        if (broke) ++r.scenesLeftBroke;
+        SceneManager::getInstance()->setCurrentSceneType(kSceneSelect);
+        if (!runUntil(run, 2000, [] { return SceneManager::getInstance()->getSceneSelectLayer() != nullptr &&
+                                              SceneManager::getInstance()->getCurrentSceneType() == kSceneSelect; })) {
+          r.error = "the scene selection did not open";
+          return r;
+        }
+        shotsBefore += u->getFireCount() - shots0;
+        buyUnlocks(run, r, minute);
+        if (!startPlay()) return r;
+        shots0 = u->getFireCount();
+        r.playedScene = scene;
+        s = playScene();
+        sceneMin = sceneMinMultiplier(scene);
+        cannon = s->roleLayer ? s->roleLayer->get_bow_world_position() : engine::Vec2(400, 0);
+        watch.start();
+      } else if (setup.policy.buyUnlocks) {
+        while (buyRungInPlay(run, r, minute)) {
+        }
+      }
+    }
     if (f % setup.policy.framesPerTap == 0 && s->roleLayer) {
       const int m = chooseMultiplier(setup.policy, sceneMin);
       if (m != s->roleLayer->getCurrentMultiplier() && !GameStatus::getInstance()->getIsBaozou()) {
@@ -430,7 +569,8 @@ SessionResult playSession(const SessionSetup& setup) {
       }
       if (!setup.renderer) stillShadows();
       engine::Vec2 target;
-      if (tapRelief()) ++r.reliefTaps;
+      if (closeGoldNotice()) ++r.noticesClosed;
+      else if (tapRelief()) ++r.reliefTaps;
       else if (chooseTarget(setup.policy.aim, cannon, dice, &target)) tap(target);
     }
     maybeBuySkill(setup.policy, f + 1);
@@ -441,9 +581,17 @@ SessionResult playSession(const SessionSetup& setup) {
                    int(SceneManager::getInstance()->getCurrentSceneType()), int(GameStatus::getInstance()->getIsBaozou()),
                    s->frameLayer && s->frameLayer->lowgold ? int(s->frameLayer->lowgold->isVisible()) : -1,
                    s->frameLayer && s->frameLayer->lowgold ? int(s->frameLayer->lowgold->isEnabled()) : -1);
+    const long long goldBefore = u->getGold();
+    const int shotMultiplier = s->roleLayer ? s->roleLayer->getCurrentMultiplier() : sceneMin;
     run.frames(1);
+    const double after = (f + 1) * kFrame / 60.0;
     if (u->getGold() < kBrokeShots * sceneMin) ++r.framesBroke;
-    while (level < u->getLevel()) r.levelUps.emplace_back(++level, (f + 1) * kFrame / 60.0);
+    const bool levelledUp = level < u->getLevel();
+    while (level < u->getLevel()) {
+      r.levelUps.emplace_back(++level, after);
+      r.moments.push_back(Moment{'L', level, after});
+    }
+    watch.look(r, after, goldBefore, shotMultiplier, levelledUp);
     if (SceneManager::getInstance()->getCurrentSceneType() != kPlay) {  // left the sea
       r.error = "left the play at frame " + std::to_string(f) + " for screen " +
                 std::to_string(int(SceneManager::getInstance()->getCurrentSceneType()));
@@ -461,7 +609,7 @@ SessionResult playSession(const SessionSetup& setup) {
   const long long now = engine::Clock::current().unixSeconds();
   for (int id : u->getUnlockSceneIds())
     if (!u->isSceneLocked(id, now)) ++r.scenesOpen;
-  r.shots = u->getFireCount() - shots0;
+  r.shots = shotsBefore + u->getFireCount() - shots0;
   r.brokeAtEnd = u->getGold() < kBrokeShots * sceneMin;
   r.ok = true;
   return r;
@@ -472,9 +620,11 @@ std::string encode(const SessionResult& r) {
   o << (r.ok ? 1 : 0) << ' ' << r.gold << ' ' << r.pearls << ' ' << r.exp << ' ' << r.level << ' '
     << r.topMultiplier << ' ' << r.scenesOpen << ' ' << r.playedScene << ' ' << r.shots << ' ' << r.framesBroke
     << ' ' << (r.brokeAtEnd ? 1 : 0) << ' ' << r.frames << ' ' << r.scenesBought << ' ' << r.rungsBought << ' '
-    << r.reliefTaps << ' ' << r.dailyGold << ' '
+    << r.reliefTaps << ' ' << r.noticesClosed << ' ' << r.scenesLeftBroke << ' ' << r.dailyGold << ' '
     << r.levelUps.size();
   for (const auto& l : r.levelUps) o << ' ' << l.first << ' ' << l.second;
+  o << ' ' << r.moments.size();
+  for (const auto& m : r.moments) o << ' ' << m.kind << ' ' << m.what << ' ' << m.minute;
   o << " |" << r.error;
   return o.str();
 }
@@ -484,7 +634,7 @@ bool decode(const std::string& line, SessionResult* r) {
   int ok = 0, broke = 0;
   size_t ups = 0;
   if (!(in >> ok >> r->gold >> r->pearls >> r->exp >> r->level >> r->topMultiplier >> r->scenesOpen >>
-        r->playedScene >> r->shots >> r->framesBroke >> broke >> r->frames >> r->scenesBought >> r->rungsBought >> r->reliefTaps >> r->dailyGold >> ups))
+        r->playedScene >> r->shots >> r->framesBroke >> broke >> r->frames >> r->scenesBought >> r->rungsBought >> r->reliefTaps >> r->noticesClosed >> r->scenesLeftBroke >> r->dailyGold >> ups))
     return false;
   if (ups > 1000) return false;
   r->ok = ok == 1;
@@ -494,6 +644,14 @@ bool decode(const std::string& line, SessionResult* r) {
     std::pair<int, double> l;
     if (!(in >> l.first >> l.second)) return false;
     r->levelUps.push_back(l);
+  }
+  size_t moments = 0;
+  if (!(in >> moments) || moments > kMaxMoments) return false;
+  r->moments.clear();
+  for (size_t i = 0; i < moments; ++i) {
+    Moment m;
+    if (!(in >> m.kind >> m.what >> m.minute) || !std::strchr("LMBRSC", m.kind)) return false;
+    r->moments.push_back(m);
   }
   std::string rest;
   std::getline(in, rest);

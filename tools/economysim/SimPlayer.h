@@ -24,7 +24,13 @@ struct Policy {
   int reserveShots = 50;     // a rung is affordable while the gold pays this many shots at it
   bool buySkills = true;     // rampage and freeze when pearls are plentiful
   int skillPearlFloor = 120; // pearls kept back before a skill is bought
-  bool buyUnlocks = true;    // scenes and cannon rungs with pearls, between sessions
+  bool buyUnlocks = true;    // scenes and cannon rungs with pearls, before each session
+  // A keen player: every reviewSeconds of play, the next scene when the pearls and the cannon
+  // allow it (leaving the sea for the scene selection, buying, and playing on in the deepest
+  // open scene), else the next cannon rung through the play's own unlock panel. A player whose
+  // gold no longer pays 10 shots of the sea's lowest multiplier goes back to a shallower sea.
+  bool buyDuringPlay = true;
+  int reviewSeconds = 15;
   bool withServer = true;    // relief gold and the daily reward from the game's server
   bool periodicSave = false; // the game's save every 3 s of play; the session's end saves anyway
 };
@@ -39,6 +45,18 @@ struct SessionSetup {
   Policy policy;
   engine::Renderer* renderer = nullptr;  // null: nothing is drawn
 };
+
+// A moment the player feels as a reward, at a minute of the session's play.
+struct Moment {
+  char kind = 0;  // 'L' level-up, 'M' mission paid, 'B' big catch, 'R' relief, 'S' scene bought, 'C' rung bought
+  int what = 0;   // the level reached, the mission type, the catch in shots, 0 for relief,
+                  // the scene number, the rung's multiplier
+  double minute = 0;
+  bool operator==(const Moment& o) const { return kind == o.kind && what == o.what && minute == o.minute; }
+};
+// A big catch: one frame's catches worth this many shots at the cannon's multiplier, the size
+// of catch the game marks with its big payout number (a fish of value 100 or more).
+constexpr int kBigCatchShots = 100;
 
 struct SessionResult {
   bool ok = false;
@@ -55,7 +73,10 @@ struct SessionResult {
   int frames = 0;
   int scenesBought = 0, rungsBought = 0;
   int reliefTaps = 0;      // taps on a claimable relief button
+  int noticesClosed = 0;   // gold-shortage notices the player closed
+  int scenesLeftBroke = 0; // seas left for a shallower one when the gold no longer paid their lowest multiplier
   long long dailyGold = 0; // the day's login reward, claimed on the scene selection
+  std::vector<Moment> moments;  // in the order they came; purchases before the play at minute 0
 };
 
 // Boots the game in this process and plays the session. Call once per process.

@@ -4,6 +4,9 @@
 // gold, pearls, levels and unlocks per session and the minutes to each level; --csv writes
 // the rows, --plot draws the curves.
 #include <cairo.h>
+#include <execinfo.h>
+#include <signal.h>
+#include <ucontext.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,14 +35,14 @@ struct Options {
   double minutes = 30;
   uint32_t seed = 1;
   economysim::Policy policy;
-  std::string plot, csv, resources = fs::path(SEABRISK_RESOURCES_DIR).parent_path().string() + "/";
+  std::string plot, csv, momentsCsv, resources = fs::path(SEABRISK_RESOURCES_DIR).parent_path().string() + "/";
   int64_t day0 = 1767258000;  // 2026-01-01 09:00 UTC; sessions start at 19:00 of their day
 };
 
 const char* kUsage =
     "usage: economysim [--players N] [--sessions S] [--minutes M] [--seed S] [--jobs J]\n"
     "                  [--policy nearest|valuable|random] [--tap-frames N] [--reserve-shots N]\n"
-    "                  [--offline] [--periodic-save] [--csv FILE] [--plot FILE.png]\n";
+    "                  [--offline] [--periodic-save] [--csv FILE] [--moments FILE] [--plot FILE.png]\n";
 
 bool number(const char* text, double lo, double hi, double* out) {
   char* end = nullptr;
@@ -67,6 +70,7 @@ bool parse(int argc, char** argv, Options& o) {
     else if (a == "--policy" && v && economysim::parseAim(v, &o.policy.aim)) ++i;
     else if (a == "--csv" && v) o.csv = argv[++i];
     else if (a == "--plot" && v) o.plot = argv[++i];
+    else if (a == "--moments" && v) o.momentsCsv = argv[++i];
     else if (a == "--resources" && v) o.resources = std::string(argv[++i]) + "/";
     else return false;
   }
@@ -81,6 +85,27 @@ uint32_t sessionSeed(uint32_t seed, int player, int session) {
 struct Child {
   int player, session, fd;
 };
+
+// A session that dies leaves its stack in its log (the player's session.log).
+void onCrash(int sig, siginfo_t*, void* context) {
+  void* frames[64];
+  const int n = backtrace(frames, 64);
+  backtrace_symbols_fd(frames, n, 2);
+#if defined(__x86_64__)
+  // A jump to nowhere stops the unwinder at once: the caller's return address is on the stack.
+  const auto* uc = static_cast<const ucontext_t*>(context);
+  const auto rsp = static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RSP]);
+  char line[96];
+  const int len = std::snprintf(line, sizeof line, "pc %p, top of stack %p\n",
+                                reinterpret_cast<void*>(uc->uc_mcontext.gregs[REG_RIP]), *reinterpret_cast<void**>(rsp));
+  if (len > 0 && write(2, line, size_t(len)) < 0) {
+  }
+#else
+  (void)context;
+#endif
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
 
 // Runs every player's sessions, each player's in order, up to `jobs` processes at a time.
 std::vector<std::vector<SessionResult>> simulate(const Options& o, const fs::path& root) {
@@ -108,7 +133,12 @@ std::vector<std::vector<SessionResult>> simulate(const Options& o, const fs::pat
       s.policy = o.policy;
       // The game talks on stdout and stderr; the numbers go through the pipe.
       if (FILE* quiet = std::freopen("/dev/null", "w", stdout)) (void)quiet;
-      if (FILE* log = std::freopen((s.dataDir + "session.log").c_str(), "w", stderr)) setvbuf(log, nullptr, _IOLBF, 0);
+      if (FILE* log = std::freopen((s.dataDir + "session.log").c_str(), "a", stderr)) setvbuf(log, nullptr, _IOLBF, 0);
+      struct sigaction crash = {};
+      crash.sa_sigaction = onCrash;
+      crash.sa_flags = SA_SIGINFO;
+      sigaction(SIGSEGV, &crash, nullptr);
+      sigaction(SIGABRT, &crash, nullptr);
       std::string line = economysim::encode(economysim::playSession(s)) + "\n";
       std::fflush(nullptr);
       size_t off = 0;
@@ -154,8 +184,9 @@ std::vector<std::vector<SessionResult>> simulate(const Options& o, const fs::pat
     SessionResult& r = results[size_t(c.player)][size_t(c.session)];
     if (!economysim::decode(text, &r)) {
       r = SessionResult();
-      r.error = WIFSIGNALED(status) ? "the session died of signal " + std::to_string(WTERMSIG(status))
-                                    : "the session gave no result";
+      r.error = (WIFSIGNALED(status) ? "the session died of signal " + std::to_string(WTERMSIG(status))
+                                     : std::string("the session gave no result")) +
+                " (player " + std::to_string(c.player) + ", session " + std::to_string(c.session + 1) + ")";
     }
     busy[size_t(c.player)] = false;
     fill();
@@ -183,6 +214,94 @@ std::map<int, std::vector<double>> minutesToLevels(const Options& o, const std::
     for (size_t k = 0; k < player.size(); ++k)
       for (const auto& l : player[k].levelUps) out[l.first].push_back(double(k) * o.minutes + l.second);
   return out;
+}
+
+// Every player's reward moments on one line of play minutes (sessions end to end), a moment
+// within kMerge of the one before counted with it (a bomb's catches, a level-up and the rung it opens).
+constexpr double kMerge = 20.0 / 60;
+std::vector<std::vector<std::pair<double, char>>> rewardLines(const Options& o,
+                                                              const std::vector<std::vector<SessionResult>>& all) {
+  std::vector<std::vector<std::pair<double, char>>> out;
+  for (const auto& player : all) {
+    std::vector<std::pair<double, char>> line;
+    for (size_t k = 0; k < player.size(); ++k)
+      for (const auto& m : player[k].moments) {
+        const double t = double(k) * o.minutes + m.minute;
+        if (line.empty() || t - line.back().first >= kMerge) line.emplace_back(t, m.kind);
+      }
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+// The gaps between reward moments, by stretch of play: pooled over players (median, p90, the
+// longest) and each player's longest gap (its median over players). A gap belongs to the stretch
+// it ends in; the start of the play and the end of each stretch close gaps too.
+void printRewards(const Options& o, const std::vector<std::vector<SessionResult>>& all) {
+  const auto lines = rewardLines(o, all);
+  const double played = o.minutes * o.sessions;
+  std::vector<double> edges;
+  for (double t = 30; t < std::min(played, 180.0) + 1e-9; t += 30) edges.push_back(t);
+  if (played > 180) edges.push_back(played);
+  std::printf("reward moments (level-up, mission paid, big catch, relief, scene or rung bought; within %.0f s = one):\n",
+              kMerge * 60);
+  std::printf("  %-15s %9s %9s %9s %16s %9s   moments an hour by kind (median): L M B R S+C\n", "play minutes",
+              "gap p50", "gap p90", "gap max", "player max p50", "count");
+  double from = 0;
+  for (double to : edges) {
+    std::vector<double> gaps, longest;
+    std::map<char, std::vector<double>> perHour;
+    for (size_t p = 0; p < lines.size(); ++p) {
+      const auto& line = lines[p];
+      double last = from, worst = 0;
+      for (const auto& kv : line)
+        if (kv.first < from) last = kv.first;
+      for (const auto& kv : line) {
+        if (kv.first < from || kv.first >= to) continue;
+        gaps.push_back(kv.first - last);
+        worst = std::max(worst, kv.first - last);
+        last = kv.first;
+      }
+      std::map<char, int> count;  // every moment, merged or not
+      for (size_t k = 0; k < all[p].size(); ++k)
+        for (const auto& m : all[p][k].moments) {
+          const double t = double(k) * o.minutes + m.minute;
+          if (t >= from && t < to) ++count[m.kind == 'C' ? 'S' : m.kind];
+        }
+      gaps.push_back(to - last);  // the wait still running at the stretch's end
+      worst = std::max(worst, to - last);
+      longest.push_back(worst);
+      for (char c : std::string("LMBRS")) perHour[c].push_back(count[c] * 60.0 / (to - from));
+    }
+    char span[32];
+    std::snprintf(span, sizeof span, "%.0f-%.0f", from, to);
+    std::printf("  %-15s %8.2fm %8.2fm %8.2fm %15.2fm %9zu   ", span, quantile(gaps, 0.5), quantile(gaps, 0.9),
+                quantile(gaps, 1.0), quantile(longest, 0.5), gaps.size());
+    for (char c : std::string("LMBRS")) std::printf(" %.1f", quantile(perHour[c], 0.5));
+    std::printf("\n");
+    from = to;
+  }
+}
+
+// When each scene and each rung was first bought, in play minutes (sessions end to end).
+void printPurchases(const Options& o, const std::vector<std::vector<SessionResult>>& all) {
+  std::map<std::pair<char, int>, std::vector<double>> first;
+  for (const auto& player : all) {
+    std::map<std::pair<char, int>, double> mine;
+    for (size_t k = 0; k < player.size(); ++k)
+      for (const auto& m : player[k].moments)
+        if ((m.kind == 'S' || m.kind == 'C') && !mine.count({m.kind, m.what}))
+          mine[{m.kind, m.what}] = double(k) * o.minutes + m.minute;
+    for (const auto& kv : mine) first[kv.first].push_back(kv.second);
+  }
+  std::printf("purchases, first bought at minute of play (p10 / median / p90, players):\n");
+  for (char kind : {'S', 'C'})
+    for (const auto& kv : first) {
+      if (kv.first.first != kind) continue;
+      Band b = band(kv.second);
+      std::printf("  %-6s %5d: %7.1f / %7.1f / %7.1f (%zu/%d)\n", kind == 'S' ? "scene" : "rung x", kv.first.second,
+                  b.p10, b.p50, b.p90, kv.second.size(), o.players);
+    }
 }
 
 void drawPlot(const Options& o, const std::vector<std::vector<SessionResult>>& all, const std::string& file) {
@@ -220,8 +339,8 @@ void drawPlot(const Options& o, const std::vector<std::vector<SessionResult>>& a
   cairo_move_to(cr, W / 2 - 80, H - 12);
   cairo_show_text(cr, "minutes of play (all sessions)");
   cairo_set_font_size(cr, 15);
-  std::snprintf(text, sizeof text, "Level reached: median and 10th-90th percentile, %d players, %s aim", o.players,
-                economysim::aimName(o.policy.aim));
+  std::snprintf(text, sizeof text, "Level reached: median and 10th-90th percentile, %d players, %s aim, seed %u",
+                o.players, economysim::aimName(o.policy.aim), o.seed);
   cairo_move_to(cr, L, 25);
   cairo_show_text(cr, text);
   // The band and the median, level by level.
@@ -240,6 +359,31 @@ void drawPlot(const Options& o, const std::vector<std::vector<SessionResult>>& a
     cairo_move_to(cr, X(0), Y(1));
     for (const auto& r : rows) cairo_line_to(cr, X(r.second.p50), Y(r.first));
     cairo_stroke(cr);
+  }
+  // Each scene's purchase, at the median of the players who bought it.
+  std::map<int, std::vector<double>> bought;
+  for (const auto& player : all) {
+    std::map<int, double> mine;
+    for (size_t k = 0; k < player.size(); ++k)
+      for (const auto& m : player[k].moments)
+        if (m.kind == 'S' && !mine.count(m.what)) mine[m.what] = double(k) * o.minutes + m.minute;
+    for (const auto& kv : mine) bought[kv.first].push_back(kv.second);
+  }
+  cairo_set_font_size(cr, 12);
+  for (const auto& kv : bought) {
+    if (kv.second.size() * 2 < size_t(o.players)) continue;
+    const double x = X(quantile(kv.second, 0.5));
+    cairo_set_source_rgb(cr, 0.85, 0.45, 0.1);
+    cairo_set_line_width(cr, 1.5);
+    const double dash[] = {5, 4};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_move_to(cr, x, T + 20);
+    cairo_line_to(cr, x, H - B);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    std::snprintf(text, sizeof text, "scene %d bought", kv.first);
+    cairo_move_to(cr, x + 4, T + 32);
+    cairo_show_text(cr, text);
   }
   // Session boundaries.
   cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 0.5);
@@ -302,29 +446,43 @@ int main(int argc, char** argv) {
                 g.p50, g.p90, p.p10, p.p50, p.p90, l.p10, l.p50, l.p90, quantile(scenes, 0.5), quantile(rung, 0.5),
                 n ? 100.0 * broke / n : 0.0);
   }
-  std::printf("minutes of play to each level (median, players who reached it):\n");
-  for (const auto& kv : minutesToLevels(o, all))
-    std::printf("  level %2d: %7.1f min (%zu/%d)\n", kv.first, quantile(kv.second, 0.5), kv.second.size(), o.players);
-  // Scenes: the play minutes at the end of the session after which the n-th scene was open.
-  std::map<int, std::vector<double>> sceneAt;
-  for (const auto& player : all) {
-    int had = 1;
-    for (size_t k = 0; k < player.size(); ++k)
-      for (; player[k].ok && had < player[k].scenesOpen; ++had) sceneAt[had + 1].push_back(double(k + 1) * o.minutes);
+  // Levels: the median over all players, so that a level fewer than half reached reads as later
+  // than all the play (the players who reached it give their own median beside it).
+  const double played = o.minutes * o.sessions;
+  std::printf("minutes of play to each level (median of all players; of those who reached it):\n");
+  for (const auto& kv : minutesToLevels(o, all)) {
+    std::vector<double> v = kv.second;
+    char median[32];
+    if (v.size() * 2 > size_t(o.players)) {
+      v.resize(size_t(o.players), played + 1e9);
+      std::snprintf(median, sizeof median, "%7.1f", quantile(v, 0.5));
+    } else {
+      std::snprintf(median, sizeof median, "> %5.0f", played);
+    }
+    std::printf("  level %2d: %s min (%zu/%d; %.1f)\n", kv.first, median, kv.second.size(), o.players,
+                quantile(kv.second, 0.5));
   }
-  for (const auto& kv : sceneAt)
-    std::printf("  %d scenes open: %7.1f min (%zu/%d)\n", kv.first, quantile(kv.second, 0.5), kv.second.size(), o.players);
+  printRewards(o, all);
+  printPurchases(o, all);
 
   if (!o.csv.empty()) {
     std::ofstream out(o.csv);
-    out << "player,session,ok,gold,pearls,exp,level,top_multiplier,scenes_open,played_scene,shots,frames_broke,broke_at_end,relief_taps,daily_gold,note\n";
+    out << "player,session,ok,gold,pearls,exp,level,top_multiplier,scenes_open,played_scene,shots,frames_broke,broke_at_end,relief_taps,notices_closed,seas_left_broke,daily_gold,note\n";
     for (size_t p = 0; p < all.size(); ++p)
       for (size_t k = 0; k < all[p].size(); ++k) {
         const SessionResult& r = all[p][k];
         out << p << ',' << k + 1 << ',' << r.ok << ',' << r.gold << ',' << r.pearls << ',' << r.exp << ',' << r.level
             << ',' << r.topMultiplier << ',' << r.scenesOpen << ',' << r.playedScene << ',' << r.shots << ','
-            << r.framesBroke << ',' << r.brokeAtEnd << ',' << r.reliefTaps << ',' << r.dailyGold << ",\"" << r.error << "\"\n";
+            << r.framesBroke << ',' << r.brokeAtEnd << ',' << r.reliefTaps << ',' << r.noticesClosed << ',' << r.scenesLeftBroke << ',' << r.dailyGold << ",\"" << r.error << "\"\n";
       }
+  }
+  if (!o.momentsCsv.empty()) {
+    std::ofstream out(o.momentsCsv);
+    out << "player,session,kind,what,minute\n";
+    for (size_t p = 0; p < all.size(); ++p)
+      for (size_t k = 0; k < all[p].size(); ++k)
+        for (const auto& m : all[p][k].moments)
+          out << p << ',' << k + 1 << ',' << m.kind << ',' << m.what << ',' << m.minute << '\n';
   }
   if (!o.plot.empty()) drawPlot(o, all, o.plot);
   std::error_code ec;

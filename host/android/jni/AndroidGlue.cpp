@@ -1,6 +1,9 @@
 #include "AndroidGlue.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <SDL.h>
@@ -10,7 +13,7 @@
 #include "engine/director/Director.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/SdlRenderer.h"
+#include "engine/render/Gles2Renderer.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/sprite/Texture2D.h"
 #include "shell/GameApp.h"
@@ -24,9 +27,27 @@ State& mutableState() {
   static State s;
   return s;
 }
-std::unique_ptr<engine::SdlRenderer>& rendererSlot() {
-  static std::unique_ptr<engine::SdlRenderer> r;
+std::unique_ptr<engine::Gles2Renderer>& rendererSlot() {
+  static std::unique_ptr<engine::Gles2Renderer> r;
   return r;
+}
+
+// GL entry points through EGL, found at run time: the library links no GL. The phone's
+// process has libEGL loaded already; elsewhere it is opened by name.
+void* glProc(const char* name) {
+  using GetProc = void* (*)(const char*);
+  static GetProc getProc = [] {
+    void* f = dlsym(RTLD_DEFAULT, "eglGetProcAddress");
+    for (const char* lib : {"libEGL.so", "libEGL.so.1"}) {
+      if (f) break;
+      if (void* h = dlopen(lib, RTLD_NOW | RTLD_GLOBAL)) f = dlsym(h, "eglGetProcAddress");
+    }
+    return reinterpret_cast<GetProc>(f);
+  }();
+  // Core functions first from the already loaded GLES library (older phones' EGL answers
+  // only for extensions).
+  if (void* f = dlsym(RTLD_DEFAULT, name)) return f;
+  return getProc ? getProc(name) : nullptr;
 }
 std::unique_ptr<jnihost::JniHostBridge>& bridgeSlot() {
   static std::unique_ptr<jnihost::JniHostBridge> b;
@@ -55,21 +76,37 @@ void setContext(const std::string& resourceRoot, const std::string& writablePath
 }
 
 void surfaceCreated(int width, int height) {
-  ++mutableState().surfaceCreations;
+  State& st = mutableState();
+  ++st.surfaceCreations;
+  st.initThread = std::this_thread::get_id();
+  st.surfaceWidth = width;
+  st.surfaceHeight = height;
   engine::Director* d = engine::Director::getInstance();
+  std::string err;
   if (!rendererSlot()) {
-    // The surface's pixels: the offscreen renderer stands in for the phone's GL surface.
-    std::string err;
-    rendererSlot() = engine::SdlRenderer::createSoftware(width > 0 ? width : int(kDesignW),
-                                                         height > 0 ? height : int(kDesignH), &err);
-    if (!rendererSlot()) {
-      std::fprintf(stderr, "seabrisk: no renderer for the surface: %s\n", err.c_str());
-      return;
+    rendererSlot() = engine::Gles2Renderer::create(glProc, &err);
+    if (rendererSlot()) {
+      rendererSlot()->setDesignSize(engine::Size(kDesignW, kDesignH));
+      d->setRenderer(rendererSlot().get());
+      st.rendererError.clear();
+    } else {
+      // No GL context on this thread (a desktop launcher): the game runs undrawn.
+      st.rendererError = err;
+      std::fprintf(stderr, "seabrisk: no GLES 2 renderer for the surface: %s\n", err.c_str());
     }
-    rendererSlot()->setDesignSize(engine::Size(kDesignW, kDesignH));
-    d->setRenderer(rendererSlot().get());
     engine::installDrawingHooks();
+  } else {
+    // Every surface creation comes with a new context: the old one's names are gone, and
+    // every picture is made again from what the renderer kept.
+    rendererSlot()->contextLost();
+    if (rendererSlot()->contextRestored(&err)) {
+      ++st.contextsRestored;
+    } else {
+      st.rendererError = err;
+      std::fprintf(stderr, "seabrisk: the new GL context cannot run the renderer: %s\n", err.c_str());
+    }
   }
+  if (rendererSlot()) rendererSlot()->setOutputSize(width > 0 ? width : int(kDesignW), height > 0 ? height : int(kDesignH));
   if (!bridgeSlot()) {
     bridgeSlot().reset(new jnihost::JniHostBridge());
     HostBridge::setCurrent(bridgeSlot().get());
@@ -79,11 +116,24 @@ void surfaceCreated(int width, int height) {
   if (first && GameApp::sharedApplication()) d->startAnimation();
 }
 
+void surfaceChanged(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  State& st = mutableState();
+  st.surfaceWidth = width;
+  st.surfaceHeight = height;
+  if (rendererSlot()) rendererSlot()->setOutputSize(width, height);
+  // Touches arrive in surface pixels: the director stretches them onto the design.
+  engine::Director::getInstance()->setFrameSize(engine::Size(float(width), float(height)));
+}
+
 void renderFrame() {
   engine::Director* d = engine::Director::getInstance();
   if (!GameApp::sharedApplication() || !d->isAnimationRunning()) return;
   d->mainLoop();
   ++mutableState().framesRun;
+  mutableState().renderThread = std::this_thread::get_id();
+  static const bool check = std::getenv("SEABRISK_GL_CHECK") != nullptr;
+  if (check && rendererSlot() && rendererSlot()->takeGlError() != 0) ++mutableState().framesWithGlErrors;
 }
 
 void touch(int phase, int id, float x, float y) {
@@ -91,11 +141,16 @@ void touch(int phase, int id, float x, float y) {
   if (!GameApp::sharedApplication()) return;
   engine::Vec2 p = d->convertToGL(engine::Vec2(x, y));
   auto* t = d->getTouchDispatcher();
+  State& st = mutableState();
   switch (phase) {
-    case 0: t->touchBegan(id, p); break;
-    case 1: t->touchMoved(id, p); break;
-    case 2: t->touchEnded(id, p); break;
-    default: t->touchCancelled(id, p); break;
+    case 0:
+      t->touchBegan(id, p);
+      ++st.touchesBegan;
+      if (id >= 0 && id < 32) st.touchIdsSeen |= 1 << id;
+      break;
+    case 1: t->touchMoved(id, p), ++st.touchesMoved; break;
+    case 2: t->touchEnded(id, p), ++st.touchesEnded; break;
+    default: t->touchCancelled(id, p), ++st.touchesCancelled; break;
   }
 }
 
@@ -123,6 +178,9 @@ void shutdown() {
   HostBridge::setCurrent(nullptr);
   bridgeSlot().reset();
   d->setRenderer(nullptr);
+  // The activity may end after its surface (and context) went: forget the GL names rather
+  // than delete them on whatever is current.
+  if (rendererSlot()) rendererSlot()->contextLost();
   rendererSlot().reset();
   SDL_Quit();
   const State loaded = mutableState();

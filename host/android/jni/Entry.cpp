@@ -31,6 +31,10 @@ JNIEXPORT void JNICALL Java_com_kestrane_engine_EngineRenderer_nativeInit(JNIEnv
   androidglue::surfaceCreated(w, h);
 }
 
+JNIEXPORT void JNICALL Java_com_kestrane_engine_EngineRenderer_nativeResize(JNIEnv*, jclass, jint w, jint h) {
+  androidglue::surfaceChanged(w, h);
+}
+
 JNIEXPORT void JNICALL Java_com_kestrane_engine_EngineRenderer_nativeRender(JNIEnv*, jclass) {
   androidglue::renderFrame();
 }

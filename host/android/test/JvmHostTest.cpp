@@ -14,6 +14,10 @@
 
 #include "AndroidGlue.h"
 #include "JniEnv.h"
+#include "JvmHarness.h"
+#ifdef HAVE_EGL_CONTEXT
+#include "EglContext.h"
+#endif
 #include "JniHostBridge.h"
 #include "bridge/HostBridge.h"
 #include "bridge/PlatformSupport.h"
@@ -28,60 +32,20 @@
 
 namespace {
 
-JavaVM* g_vm = nullptr;
-jobject g_loader = nullptr;  // the isolated loader of the host classes
-std::string g_files;
+using namespace jvmtest;
 
-JNIEnv* env() {
-  JNIEnv* e = nullptr;
-  g_vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_4);
-  return e;
-}
-
-jclass hostClass(const char* dotted) {
-  JNIEnv* e = env();
-  jclass loaderClass = e->FindClass("java/lang/ClassLoader");
-  jmethodID loadClass = e->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
-  jstring name = e->NewStringUTF(dotted);
-  auto cls = static_cast<jclass>(e->CallObjectMethod(g_loader, loadClass, name));
-  e->DeleteLocalRef(name);
-  e->DeleteLocalRef(loaderClass);
-  if (e->ExceptionCheck()) {
-    e->ExceptionDescribe();
-    e->ExceptionClear();
-    return nullptr;
-  }
-  return cls;
-}
-
-void callStaticVoid(const char* cls, const char* name, const char* sig, ...) {
-  JNIEnv* e = env();
-  jclass c = hostClass(cls);
-  ASSERT_NE(c, nullptr) << cls;
-  jmethodID m = e->GetStaticMethodID(c, name, sig);
-  ASSERT_NE(m, nullptr) << name;
-  va_list args;
-  va_start(args, sig);
-  e->CallStaticVoidMethodV(c, m, args);
-  va_end(args);
-  ASSERT_FALSE(e->ExceptionCheck());
-  e->DeleteLocalRef(c);
-}
-
-std::string staticText(const char* cls, const char* name) {
-  JNIEnv* e = env();
-  jclass c = hostClass(cls);
-  jmethodID m = e->GetStaticMethodID(c, name, "()Ljava/lang/String;");
-  auto s = static_cast<jstring>(e->CallStaticObjectMethod(c, m));
-  if (e->ExceptionCheck()) {
-    e->ExceptionDescribe();
-    e->ExceptionClear();
-    s = nullptr;
-  }
-  std::string out = s ? jnihost::toStdString(e, s) : "(null)";
-  if (s) e->DeleteLocalRef(s);
-  e->DeleteLocalRef(c);
-  return out;
+#ifdef HAVE_EGL_CONTEXT
+// The surface's context, as the phone's view makes it current on the thread that calls the
+// renderer's natives (here the VM's).
+std::unique_ptr<eglctx::Context> g_surface;
+#endif
+void newSurfaceContext() {
+#ifdef HAVE_EGL_CONTEXT
+  g_surface.reset();
+  std::string err;
+  g_surface = eglctx::Context::create(800, 480, &err);
+  ASSERT_TRUE(g_surface) << err;
+#endif
 }
 
 void renderFrames(int n) {
@@ -99,6 +63,7 @@ TEST(JvmHost, LoadingTheLibraryAnswersJni14AndKeepsTheHostLoader) {
 }
 
 TEST(JvmHost, FirstSurfaceStartsTheOneApplication) {
+  newSurfaceContext();
   callStaticVoid("com.kestrane.engine.EngineRenderer", "nativeInit", "(II)V", 800, 480);
   ASSERT_NE(GameApp::sharedApplication(), nullptr);
   EXPECT_EQ(SceneManager::getInstance()->getCurrentSceneType(), kFirstLoading);
@@ -116,11 +81,17 @@ TEST(JvmHost, BridgeCallsReachTheJavaHost) {
   EXPECT_EQ(PlatformSupport::getSkyChannel(), "official");
   EXPECT_TRUE(PlatformSupport::checkInternetConnection());
 
+  // The host does these on its UI thread: they are seen once that thread has run them.
+  auto uiDone = [] { callStaticVoid("android.app.Activity", "waitForUiThread", "()V"); };
   PlatformSupport::clipBoardCopy("客服QQ：800012345");
+  uiDone();
   EXPECT_EQ(staticText("android.content.ClipboardManager", "lastText"), "客服QQ：800012345");
+  EXPECT_EQ(staticText("android.content.ClipboardManager", "lastThread"), "the UI thread");
   PlatformSupport::phoneCallNumber("4008001234");
+  uiDone();
   EXPECT_EQ(staticText("android.content.Intent", "lastStarted"), "android.intent.action.DIAL tel:4008001234");
   MyCCDevice::sharedDevice()->OpenUrlByBrowserView("https://download.example.org/seabrisk");
+  uiDone();
   EXPECT_EQ(staticText("android.content.Intent", "lastStarted"),
             "android.intent.action.VIEW https://download.example.org/seabrisk");
   PlatformSupport::closeGonggao();
@@ -179,6 +150,7 @@ TEST(JvmHost, SecondSurfaceReloadsAndKeepsTheGame) {
   struct Observer : engine::Ref {} owner;
   engine::NotificationCenter::getInstance()->addObserver(
       &owner, [&](engine::Ref*) { ++notices; }, "event_come_to_foreground");
+  newSurfaceContext();
   callStaticVoid("com.kestrane.engine.EngineRenderer", "nativeInit", "(II)V", 800, 480);
   EXPECT_EQ(GameApp::sharedApplication(), app) << "never a second application";
   EXPECT_EQ(SceneManager::getInstance()->getCurrentSceneType(), screen);
@@ -218,47 +190,9 @@ TEST(JvmHost, PauseResumeAndTheEnd) {
   EXPECT_EQ(GameApp::sharedApplication(), nullptr);
 }
 
-// Builds the isolated loader and has the host's activity load the library.
+// Has the host's activity load the library.
 bool startHost() {
   JNIEnv* e = env();
-  jclass urlClass = e->FindClass("java/net/URL");
-  jmethodID urlCtor = e->GetMethodID(urlClass, "<init>", "(Ljava/lang/String;)V");
-  std::string jars = HOST_JARS;
-  std::vector<std::string> paths;
-  for (size_t start = 0; start <= jars.size();) {
-    size_t colon = jars.find(':', start);
-    if (colon == std::string::npos) colon = jars.size();
-    paths.push_back(jars.substr(start, colon - start));
-    start = colon + 1;
-  }
-  jobjectArray urls = e->NewObjectArray(static_cast<jsize>(paths.size()), urlClass, nullptr);
-  for (size_t i = 0; i < paths.size(); ++i) {
-    jstring spec = e->NewStringUTF(("file:" + paths[i]).c_str());
-    jobject url = e->NewObject(urlClass, urlCtor, spec);
-    if (e->ExceptionCheck()) {
-      e->ExceptionDescribe();
-      return false;
-    }
-    e->SetObjectArrayElement(urls, static_cast<jsize>(i), url);
-    e->DeleteLocalRef(url);
-    e->DeleteLocalRef(spec);
-  }
-  jclass loaderClass = e->FindClass("java/net/URLClassLoader");
-  jmethodID loaderCtor = e->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;Ljava/lang/ClassLoader;)V");
-  // The platform loader as parent: the system class path is not visible through it.
-  jclass clClass = e->FindClass("java/lang/ClassLoader");
-  jmethodID platform = e->GetStaticMethodID(clClass, "getPlatformClassLoader", "()Ljava/lang/ClassLoader;");
-  jobject parent = e->CallStaticObjectMethod(clClass, platform);
-  if (e->ExceptionCheck()) {
-    e->ExceptionDescribe();
-    return false;
-  }
-  jobject loader = e->NewObject(loaderClass, loaderCtor, urls, parent);
-  if (e->ExceptionCheck() || !loader) {
-    e->ExceptionDescribe();
-    return false;
-  }
-  g_loader = e->NewGlobalRef(loader);
   jclass launcher = hostClass("com.kestrane.hosttest.Launcher");
   if (!launcher) return false;
   jmethodID create = e->GetStaticMethodID(launcher, "createActivity", "()Lcom/kestrane/tidewick/Seabrisk;");
@@ -275,52 +209,11 @@ bool startHost() {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  char tmpl[] = "/tmp/seabrisk-jvm-XXXXXX";
-  const char* dir = mkdtemp(tmpl);
-  if (!dir) return 1;
-  g_files = dir;
-  // The game's settings name a port nothing listens on: a server someone runs on the default
-  // port must not answer this test.
-  std::filesystem::create_directories(g_files + "/config/seabrisk");
-  std::ofstream(g_files + "/config/seabrisk/settings.conf")
-      << "[Server]\nSERVER_URL = http://127.0.0.1:1/\nRESOURCE_URL = http://127.0.0.1:1/img/\n";
-  setenv("XDG_CONFIG_HOME", (g_files + "/config").c_str(), 1);
-  int status = 1;
-  // The JVM is made on a thread of its own: the process's first thread is not one it likes.
-  std::thread vmThread([&] {
-    std::string filesOpt = "-Dseabrisk.files=" + g_files;
-    std::string nativeOpt = std::string("-Dseabrisk.native=") + GLUE_LIBRARY;
-    std::string resOpt = std::string("-Dseabrisk.resources=") + SEABRISK_RESOURCES_ROOT;
-    JavaVMOption options[] = {
-        {const_cast<char*>("-Xcheck:jni"), nullptr},
-        {const_cast<char*>("-Djava.class.path="), nullptr},
-        {const_cast<char*>("-Dseabrisk.version=9.8.7"), nullptr},
-        {const_cast<char*>(filesOpt.c_str()), nullptr},
-        {const_cast<char*>(nativeOpt.c_str()), nullptr},
-        {const_cast<char*>(resOpt.c_str()), nullptr},
-    };
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = sizeof(options) / sizeof(options[0]);
-    args.options = options;
-    args.ignoreUnrecognized = JNI_FALSE;
-    JNIEnv* e = nullptr;
-    if (JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&e), &args) != JNI_OK) {
-      std::fprintf(stderr, "cannot create a JVM\n");
-      return;
-    }
-    if (!startHost()) {
-      std::fprintf(stderr, "the host classes did not start\n");
-      return;
-    }
-    status = RUN_ALL_TESTS();
-    if (GameApp::sharedApplication()) androidglue::shutdown();
-    e->DeleteGlobalRef(g_loader);
-    // DestroyJavaVM waits for every non-daemon thread; the game's workers are gone by now.
-    g_vm->DestroyJavaVM();
-  });
-  vmThread.join();
-  std::string rm = "rm -rf '" + g_files + "'";
-  if (std::system(rm.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", g_files.c_str());
-  return status;
+  return runJvm({"-Dseabrisk.version=9.8.7", std::string("-Dseabrisk.resources=") + SEABRISK_RESOURCES_ROOT}, startHost,
+                [] {
+                  if (GameApp::sharedApplication()) androidglue::shutdown();
+#ifdef HAVE_EGL_CONTEXT
+                  g_surface.reset();
+#endif
+                });
 }

@@ -72,6 +72,7 @@ void expectSamePlay(const economysim::SessionResult& a, const economysim::Sessio
   EXPECT_EQ(a.pearls, bare.pearls);
   EXPECT_EQ(a.exp, bare.exp);
   EXPECT_EQ(a.levelUps, bare.levelUps);
+  EXPECT_EQ(a.moments, bare.moments);
 }
 
 TEST(EconomySim, DrawnAndUndrawnPlayGiveTheSameRecord) {
@@ -84,6 +85,20 @@ TEST(EconomySim, DrawnAndUndrawnPlayGiveTheSameRecord) {
     economysim::SessionResult drawn = finish(drawnRun);
     expectSamePlay(drawn, bare);
     EXPECT_GT(bare.level, 1);
+    // The keen player buys the second rung through the play's own panel at the first look
+    // after level 2, and the level-up is one of the moments.
+    // The day's first relief is claimable at once, and its notice is a moment too.
+    bool rung = false, levelUp = false, relief = false;
+    for (const auto& m : bare.moments) {
+      rung = rung || (m.kind == 'C' && m.what == 2);
+      levelUp = levelUp || (m.kind == 'L' && m.what == 2);
+      relief = relief || m.kind == 'R';
+    }
+    EXPECT_TRUE(rung);
+    EXPECT_TRUE(levelUp);
+    EXPECT_TRUE(relief);
+    EXPECT_GE(bare.reliefTaps, 1);
+    EXPECT_EQ(bare.rungsBought, 1);
     fs::remove_all(a);
     fs::remove_all(b);
   }
@@ -108,13 +123,17 @@ TEST(EconomySim, AResultLineRoundTrips) {
   r.pearls = 77;
   r.level = 12;
   r.levelUps = {{2, 0.25}, {3, 1.5}};
+  r.moments = {{'L', 2, 0.25}, {'C', 2, 0.5}, {'B', 140, 2.75}};
   r.error = "";
   economysim::SessionResult back;
   ASSERT_TRUE(economysim::decode(economysim::encode(r), &back));
   EXPECT_EQ(back.gold, r.gold);
   EXPECT_EQ(back.levelUps, r.levelUps);
+  EXPECT_EQ(back.moments, r.moments);
   EXPECT_FALSE(economysim::decode("garbage", &back));
-  EXPECT_FALSE(economysim::decode("1 2 3 4 5 6 7 8 9 10 0 100 0 0 0 0 5000000", &back)) << "a count past any real session";
+  EXPECT_FALSE(economysim::decode("1 2 3 4 5 6 7 8 9 10 0 100 0 0 0 0 0 0 5000000", &back)) << "a count past any real session";
+  EXPECT_FALSE(economysim::decode("1 2 3 4 5 6 7 8 9 10 0 100 0 0 0 0 0 0 0 1 X 1 0.5 |", &back)) << "no such moment";
+  EXPECT_FALSE(economysim::decode("1 2 3 4 5 6 7 8 9 10 0 100 0 0 0 0 0 0 0 2000000 |", &back)) << "too many moments";
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
-// Desktop stand-in: keeps the copied text.
+// Desktop stand-in: keeps the copied text, and the thread it was set on (a phone's clipboard
+// belongs to the UI thread).
 package android.content;
 
 public class ClipboardManager {
     private static volatile CharSequence text;
+    private static volatile String setOn;
 
     public void setText(CharSequence t) {
         text = t;
+        setOn = android.app.Activity.isUiThread() ? "the UI thread" : Thread.currentThread().getName();
+    }
+
+    public static String lastThread() {
+        return setOn;
     }
 
     public CharSequence getText() {

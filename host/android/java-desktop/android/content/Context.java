@@ -21,6 +21,12 @@ public class Context {
         return "com.kestrane.tidewick";
     }
 
+    private final android.content.res.AssetManager assets = new android.content.res.AssetManager();
+
+    public android.content.res.AssetManager getAssets() {
+        return assets;
+    }
+
     public PackageManager getPackageManager() {
         return new PackageManager();
     }

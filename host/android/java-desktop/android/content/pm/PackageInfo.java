@@ -3,4 +3,5 @@ package android.content.pm;
 
 public class PackageInfo {
     public String versionName;
+    public int versionCode;
 }

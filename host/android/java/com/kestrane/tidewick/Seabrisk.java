@@ -21,6 +21,8 @@ public class Seabrisk extends EngineActivity {
     public static final String CHANNEL = "official";
 
     private volatile boolean noticeShown;
+    private Thread installer;
+    private volatile boolean installed;
 
     // System.loadLibrary on a phone; a test names the built file with -Dseabrisk.native=PATH.
     public static void loadNativeLibrary() {
@@ -31,14 +33,37 @@ public class Seabrisk extends EngineActivity {
 
     @Override
     protected void onCreate(Bundle saved) {
-        super.onCreate(saved);
         loadNativeLibrary();
+        super.onCreate(saved);
+        // The files come out of the APK while the window comes up; the surface waits for them.
+        installer = new Thread(() -> installed = AssetInstaller.install(getAssets(), getFilesDir(), versionTag()),
+                               "assets");
+        installer.start();
         EngineActivity.setKeyHandler(this::answer);
         EngineHelper.setKey2Handler(this::answer2);
         DeviceTool.init(this, what -> {
             if (what == DeviceTool.MSG_CLOSE_NOTICE) noticeShown = false;
         });
         EngineHelper.nativeSetContext(getResourceRoot(), getFilesDir().getAbsolutePath() + "/");
+    }
+
+    @Override
+    protected void beforeSurface() {
+        try {
+            installer.join();
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+    }
+
+    public boolean assetsInstalled() {
+        return installed;
+    }
+
+    // A new build copies the files again: its version code and name.
+    String versionTag() {
+        PackageInfo info = getPackageManager().getPackageInfo(getPackageName(), 0);
+        return info == null ? "" : info.versionCode + " " + info.versionName;
     }
 
     // Where the unpacked game data lives (the folder that holds "Resources").
@@ -64,17 +89,19 @@ public class Seabrisk extends EngineActivity {
 
     String answer2(String key, String arg) {
         switch (key) {
-            case "ClipBoardCopy": {
-                ClipboardManager cm = (ClipboardManager) getSystemService(Context.CLIPBOARD_SERVICE);
-                if (cm != null) cm.setText(arg);
+            // These come on the GL thread; the clipboard and other activities are the UI thread's.
+            case "ClipBoardCopy":
+                runOnUiThread(() -> {
+                    ClipboardManager cm = (ClipboardManager) getSystemService(Context.CLIPBOARD_SERVICE);
+                    if (cm != null) cm.setText(arg);
+                });
                 return "";
-            }
             case "PhoneCallNumber":
-                startActivity(new Intent(Intent.ACTION_DIAL, Uri.parse("tel:" + arg)));
+                runOnUiThread(() -> startActivity(new Intent(Intent.ACTION_DIAL, Uri.parse("tel:" + arg))));
                 return "";
             case "openurlbybrowserview":
                 if (arg.startsWith("http://") || arg.startsWith("https://"))
-                    startActivity(new Intent(Intent.ACTION_VIEW, Uri.parse(arg)));
+                    runOnUiThread(() -> startActivity(new Intent(Intent.ACTION_VIEW, Uri.parse(arg))));
                 return "";
             default: return null;
         }

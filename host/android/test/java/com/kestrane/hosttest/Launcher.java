@@ -1,15 +1,16 @@
-// Runs the game through the host's entry points as the phone's view would: the activity is
-// made, the surface comes, frames are drawn, the activity ends. Used by the tests: a smoke
-// run from the `java` launcher, and a helper that loads the library in a test's isolated loader.
+// Runs the game through the host's entry points as the phone would. Used by the tests: a
+// helper that loads the library in a test's isolated loader, and the `java` launcher's smoke
+// run, which plays the system's part for the real activity (made, resumed, frames drawn on
+// its GL view, paused, resumed, destroyed).
 package com.kestrane.hosttest;
 
-import com.kestrane.engine.EngineRenderer;
 import com.kestrane.tidewick.Seabrisk;
 
 public final class Launcher {
     private Launcher() {}
 
-    // The activity comes up: the library loads (JNI_OnLoad) and learns its folders.
+    // The activity comes up with its files in place already (the build's Resources): the
+    // library loads (JNI_OnLoad) and learns its folders.
     public static Seabrisk createActivity() {
         Seabrisk activity = new Seabrisk() {
             @Override
@@ -22,14 +23,23 @@ public final class Launcher {
         return activity;
     }
 
+    // The activity as the phone starts it: its files come out of the assets.
+    public static Seabrisk createRealActivity() {
+        Seabrisk activity = new Seabrisk();
+        activity.create();
+        return activity;
+    }
+
     public static void main(String[] args) {
         int frames = args.length > 0 ? Integer.parseInt(args[0]) : 100;
-        createActivity();
-        EngineRenderer.nativeInit(800, 480);
-        for (int i = 0; i < frames; ++i) EngineRenderer.nativeRender();
-        EngineRenderer.nativeOnPause();
-        EngineRenderer.nativeOnResume();
-        EngineRenderer.nativeEnd();
-        System.out.println("frames " + frames);
+        Seabrisk activity = createActivity();
+        activity.resume();
+        if (!activity.view().drawFrames(frames, false)) throw new IllegalStateException("the GL thread hung");
+        activity.pause();
+        activity.resume();
+        activity.view().drawFrames(1, false);
+        activity.pause();
+        activity.destroy();
+        System.out.println("frames " + frames + " on " + activity.view().contextsMade() + " contexts");
     }
 }

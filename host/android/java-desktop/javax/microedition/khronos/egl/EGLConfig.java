@@ -1,0 +1,4 @@
+// Desktop stand-in.
+package javax.microedition.khronos.egl;
+
+public abstract class EGLConfig {}
