@@ -150,7 +150,8 @@ TEST_F(Installed, AFirstRunWithNoServerIsQuiet) {
                            "wait 50\ntap 152 326\nwait-screen Game_Scene 1000\nwait 50\ntap 300 240\nwait 25\nquit\n";
   fs::create_directories(dir / "fresh-config");
   Shell r = sh("cd " + q(dir) + " && (env -u SEABRISK_RESOURCE_ROOT -u SDL_AUDIODRIVER XDG_CONFIG_HOME=" +
-               q(dir / "fresh-config") + " " + q(prefix / "bin/seabrisk") + " --headless --seed 4 --script " +
+               q(dir / "fresh-config") + " " + testcommon::shellProgram((prefix / "bin/seabrisk").string()) +
+               " --headless --seed 4 --script " +
                q(script) + " --data-dir " + q(dir / "first") + " 2>&1 >/dev/null)");  // standard error only
   EXPECT_EQ(r.status, 0) << r.out;
   for (const char* noise : {"http [", "Failed", "ALSA", "audio:", "error"})
