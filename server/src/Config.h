@@ -19,6 +19,7 @@ struct Config {
   bool quiet = false;
   std::string portFile;  // written with the port once listening
   std::vector<std::string> corsOrigins;  // page origins that may read the answers (Cors.h); none by default
+  std::string corsError;                 // why a --cors-origin value was refused
   // /metrics on a port of its own, on loopback only; -1: not served, 0: a free port.
   std::string metricsListen = "127.0.0.1";
   int metricsPort = -1;
