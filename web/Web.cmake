@@ -41,6 +41,7 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
 add_subdirectory(libs/apisign)
+add_subdirectory(libs/conf)
 add_subdirectory(engine)
 add_subdirectory(Classes)
 add_subdirectory(host/web)
