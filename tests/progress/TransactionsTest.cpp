@@ -1,0 +1,204 @@
+// The record's purchases and claims, called without a panel: each refusal leaves the record and
+// the disk alone; a purchase is charged, stamped and handed to the save writer once.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "data/BaoZouReader.h"
+#include "data/Lock_Reader.h"
+#include "data/Scene_Reader.h"
+#include "engine/director/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "progress/SaveWriter.h"
+#include "progress/Transactions.h"
+#include "progress/User.h"
+
+namespace fs = std::filesystem;
+using transactions::Refusal;
+
+namespace {
+
+class Transactions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SaveWriter::instance().flush();
+    char tmpl[] = "/tmp/seabrisk-deals-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = std::string(tmpl) + "/";
+    auto* fu = engine::FileUtils::getInstance();
+    oldWritable_ = fu->getWritablePath();
+    oldPaths_ = fu->getSearchPaths();
+    fu->setWritablePath(dir_);
+    fu->setSearchPaths({SEABRISK_RESOURCES_DIR});
+    ASSERT_TRUE(Lock_Reader::getInstance()->read());
+    ASSERT_TRUE(BaoZouReader::getInstance()->read());
+    ASSERT_TRUE(Scene_Reader::getInstance()->read());  // how long a bought scene stays open
+    saved_ = User::hooks();
+    User::hooks().deviceId = [] { return std::string("device-T"); };
+    User::hooks().nowSeconds = [] { return 777000LL; };
+    User::hooks().messageBox = [](const std::string&, const std::string&) {};
+    User::hooks().periodicSave = nullptr;
+    engine::Director::getInstance();  // the game's frames: saves go to the writer
+  }
+  void TearDown() override {
+    SaveWriter::instance().flush();
+    User::hooks() = saved_;
+    auto* fu = engine::FileUtils::getInstance();
+    fu->setWritablePath(oldWritable_);
+    fu->setSearchPaths(oldPaths_);
+    engine::Director::getInstance()->reset();
+    fs::remove_all(dir_);
+  }
+
+  // Runs a transaction and checks what the disk saw: nothing for a refusal, one hand-over to
+  // the writer (the caller does not write) for a purchase, whose save holds it.
+  transactions::Result run(User& u, const std::function<transactions::Result(User&)>& deal, User& reread) {
+    SaveWriter& w = SaveWriter::instance();
+    const uint64_t before = w.submitted(), writtenBefore = w.written();
+    const transactions::Result r = deal(u);
+    const bool handedOver = w.submitted() == before + 1;
+    if (!r.done()) {
+      EXPECT_EQ(w.submitted(), before);
+      EXPECT_FALSE(fs::exists(User::saveFilePath()));
+      return r;
+    }
+    EXPECT_TRUE(handedOver) << "a purchase is saved once, through the writer";
+    w.flush();
+    EXPECT_EQ(w.written(), writtenBefore + 1);
+    EXPECT_TRUE(reread.loadFileFromDisk());
+    return r;
+  }
+
+  std::string dir_, oldWritable_;
+  std::vector<std::string> oldPaths_;
+  UserHooks saved_;
+};
+
+}  // namespace
+
+TEST_F(Transactions, UnlockSceneRefusesOrPaysExactlyThePrice) {
+  // lock.conf (a row's key is the scene id plus one): scene 1 costs 90 pearls at multiplier 1,
+  // scene 2 costs 100 at multiplier 5.
+  struct Case {
+    const char* what;
+    int scene, maxCannon;
+    long long pearls;
+    Refusal refusal;
+    long long need;
+  };
+  const Case cases[] = {
+      {"open from the start", 0, 1, 1000, Refusal::AlreadyOwned, 0},
+      {"no price in the table", 29, 1000, 100000, Refusal::Unknown, 0},
+      {"not in the record", 30, 1000, 100000, Refusal::Unknown, 0},
+      {"cannon too low", 2, 4, 1000, Refusal::CannonTooLow, 5},
+      {"one pearl short", 1, 1, 89, Refusal::NotEnoughPearls, 90},
+      {"exactly the price", 1, 1, 90, Refusal::None, 0},
+      {"the cannon just reaches it", 2, 5, 150, Refusal::None, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(User::saveFilePath());
+    User u, back;
+    u.setMaxCannonLevel(c.maxCannon);
+    u.addPearl(c.pearls - u.getPearl());
+    MissionEntity m;
+    m.stageId = c.scene;
+    m.isLocked = 1;
+    u.missionMap[7] = m;
+    const std::map<int, int> scenesBefore = u.sceneMap;
+    const transactions::Result r = run(u, [&](User& x) { return transactions::unlockScene(x, c.scene); }, back);
+    EXPECT_EQ(r.refusal, c.refusal);
+    EXPECT_EQ(r.need, c.need);
+    if (!r.done()) {
+      EXPECT_EQ(u.getPearl(), c.pearls);
+      EXPECT_EQ(u.sceneMap, scenesBefore);
+      EXPECT_EQ(u.missionMap[7].isLocked, 1);
+      continue;
+    }
+    const long long price = Lock_Reader::getInstance()->getSceneInfo(c.scene)->pearl;
+    EXPECT_EQ(r.amount, price);
+    EXPECT_EQ(u.getPearl(), c.pearls - price);
+    EXPECT_EQ(u.sceneMap[c.scene], 777000);
+    EXPECT_FALSE(u.isSceneLocked(c.scene, 777000));
+    EXPECT_EQ(u.missionMap[7].isLocked, 0);
+    EXPECT_EQ(back.getPearl(), u.getPearl());
+    EXPECT_EQ(back.sceneMap, u.sceneMap);
+    EXPECT_EQ(back.missionMap[7].isLocked, 0);
+    // Bought once: a second touch finds it open and charges nothing.
+    EXPECT_EQ(transactions::unlockScene(u, c.scene).refusal, Refusal::AlreadyOwned);
+    EXPECT_EQ(u.getPearl(), c.pearls - price);
+  }
+}
+
+TEST_F(Transactions, UnlockCannonRungRefusesOrPaysExactlyThePriceInOrder) {
+  // lock.conf: rung 1 is multiplier 2 at level 2 for 5 pearls, rung 2 multiplier 3 at level 3.
+  struct Case {
+    const char* what;
+    int rung, level;
+    long long pearls;
+    bool rung1Bought;
+    Refusal refusal;
+    long long need;
+  };
+  const Case cases[] = {
+      {"bought from the start", 0, 9, 1000, false, Refusal::AlreadyOwned, 0},
+      {"not on the ladder", 999, 9, 1000, false, Refusal::Unknown, 0},
+      {"level too low", 1, 1, 1000, false, Refusal::LevelTooLow, 2},
+      {"a lower rung is locked", 2, 9, 1000, false, Refusal::OutOfOrder, 2},
+      {"one pearl short", 1, 2, 4, false, Refusal::NotEnoughPearls, 5},
+      {"exactly the price", 1, 2, 5, false, Refusal::None, 0},
+      {"the next rung once the lower is bought", 2, 3, 5, true, Refusal::None, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(User::saveFilePath());
+    User u, back;
+    u.setLevel(c.level);
+    if (c.rung1Bought) {
+      u.cannonMap[1] = 1;
+      u.setMaxCannonLevel(2);
+    }
+    u.addPearl(c.pearls - u.getPearl());
+    const std::map<int, int> rungsBefore = u.cannonMap;
+    const int maxBefore = u.getMaxCannonLevel();
+    const transactions::Result r = run(u, [&](User& x) { return transactions::unlockCannonRung(x, c.rung); }, back);
+    EXPECT_EQ(r.refusal, c.refusal);
+    EXPECT_EQ(r.need, c.need);
+    if (!r.done()) {
+      EXPECT_EQ(u.getPearl(), c.pearls);
+      EXPECT_EQ(u.cannonMap, rungsBefore);
+      EXPECT_EQ(u.getMaxCannonLevel(), maxBefore);
+      continue;
+    }
+    const LockCannonInfo* row = Lock_Reader::getInstance()->getCannonInfo(c.rung);
+    EXPECT_EQ(r.amount, row->pearl);
+    EXPECT_EQ(u.getPearl(), c.pearls - row->pearl);
+    EXPECT_EQ(u.cannonMap[c.rung], 1);
+    EXPECT_EQ(u.getMaxCannonLevel(), row->beishu);
+    EXPECT_EQ(back.cannonMap, u.cannonMap);
+    EXPECT_EQ(back.getMaxCannonLevel(), row->beishu);
+    EXPECT_EQ(back.getPearl(), u.getPearl());
+    EXPECT_EQ(transactions::lowestLockedMultiplier(u), static_cast<unsigned>(row->beishu + 1));
+    EXPECT_EQ(transactions::unlockCannonRung(u, c.rung).refusal, Refusal::AlreadyOwned);
+  }
+}
+
+TEST_F(Transactions, CreditLoginRewardPaysTheDaysGoldAndNothingOutsideTheWeek) {
+  // fish_baozou.conf [LoginReward]: 500, 800, ... 5000 gold for days 1 to 7.
+  const struct {
+    int day;
+    long long gold;  // 0: no such day
+  } cases[] = {{0, 0}, {1, 500}, {4, 1500}, {7, 5000}, {8, 0}, {-3, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.day);
+    fs::remove(User::saveFilePath());
+    User u, back;
+    const long long start = u.getGold();
+    const transactions::Result r = run(u, [&](User& x) { return transactions::creditLoginReward(x, c.day); }, back);
+    EXPECT_EQ(r.refusal, c.gold ? Refusal::None : Refusal::Unknown);
+    EXPECT_EQ(r.amount, c.gold);
+    EXPECT_EQ(u.getGold(), start + c.gold);
+    if (r.done()) EXPECT_EQ(back.getGold(), start + c.gold);
+  }
+}
