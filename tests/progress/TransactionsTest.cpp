@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "data/BaoZouReader.h"
 #include "data/Lock_Reader.h"
 #include "data/Scene_Reader.h"
+#include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "progress/SaveWriter.h"
 #include "progress/Transactions.h"
 #include "progress/User.h"
+#include "progress/WriterGate.h"
 
 namespace fs = std::filesystem;
 using transactions::Refusal;
@@ -201,4 +205,50 @@ TEST_F(Transactions, CreditLoginRewardPaysTheDaysGoldAndNothingOutsideTheWeek) {
     EXPECT_EQ(u.getGold(), start + c.gold);
     if (r.done()) EXPECT_EQ(back.getGold(), start + c.gold);
   }
+}
+
+TEST_F(Transactions, APurchasesSaveLeavesTheFrameFreeAndLandsASecondOfPlayLater) {
+  engine::Director* d = engine::Director::getInstance();
+  engine::ManualClock clock;
+  d->setClock(&clock);
+  d->setAnimationInterval(0.04);
+  d->startAnimation();
+  SaveWriter& w = SaveWriter::instance();
+  Gate gate;
+  gate.install();
+  User u;
+  u.addPearl(90 - u.getPearl());
+  const uint64_t before = w.submitted();
+  ASSERT_TRUE(transactions::unlockScene(u, 1).done());  // returns with the writer held
+  ASSERT_EQ(w.submitted(), before + 1);
+  gate.waitForWriter(1);
+  // Frames of 0.04 s until one waits for the writer (a watchdog lets it go after 0.5 s).
+  double waitedAt = -1;
+  for (int k = 1; k <= 60 && waitedAt < 0; ++k) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false, fired = false;
+    std::thread watchdog([&] {
+      std::unique_lock<std::mutex> lock(m);
+      if (!cv.wait_for(lock, std::chrono::milliseconds(500), [&] { return done; })) {
+        fired = true;
+        gate.open();
+      }
+    });
+    clock.advance(0.04);
+    d->mainLoop();
+    {
+      std::lock_guard<std::mutex> lock(m);
+      done = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+    if (fired) waitedAt = k * 0.04;
+  }
+  EXPECT_NEAR(waitedAt, User::kSaveLandsWithin, 0.1);
+  gate.open();
+  w.flush();
+  User back;
+  ASSERT_TRUE(back.loadFileFromDisk());
+  EXPECT_EQ(back.getPearl(), 0);
 }
