@@ -69,12 +69,10 @@ struct PendingLanding {
 
 namespace {
 
-using Landing = PendingLanding;
-
 // `after` seconds of play from now, the save must be on disk. The writer takes milliseconds,
 // so at 25 frames a second this never waits; it waits when frames run far faster than time
 // (play-time landing) or the writer is slow in real time.
-void checkLanding(engine::Scheduler* scheduler, User* user, std::shared_ptr<Landing> landing, double after,
+void checkLanding(engine::Scheduler* scheduler, User* user, std::shared_ptr<PendingLanding> landing, double after,
                   const char* key) {
   scheduler->schedule(
       [=](float) {
@@ -93,7 +91,8 @@ void checkLanding(engine::Scheduler* scheduler, User* user, std::shared_ptr<Land
 
 // Hands a save to the writer and makes sure it lands within a second (the same landing rule
 // for the 3-second save and the saves of purchases, each with its own deadline).
-void handOver(engine::Scheduler* scheduler, User* user, const std::shared_ptr<Landing>& landing, const char* key) {
+void handOver(engine::Scheduler* scheduler, User* user, const std::shared_ptr<PendingLanding>& landing,
+              const char* key) {
   uint64_t ticket = user->saveInBackground();
   if (!ticket) return;
   double now = realNow();
@@ -126,7 +125,7 @@ UserHooks makeDefaultHooks() {
   h.periodicSave = [](User* user, bool start) {
     if (start) {
       engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
-      auto landing = std::make_shared<Landing>();
+      auto landing = std::make_shared<PendingLanding>();
       scheduler->schedule(
           [user, scheduler, landing](float) { handOver(scheduler, user, landing, "saveLanded"); },
           user, "saveFileToDisk", User::kSaveInterval, engine::kRepeatForever, 0.0f, false);
