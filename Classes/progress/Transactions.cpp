@@ -76,4 +76,13 @@ Result creditLoginReward(User& user, int day) {
   return paid(row->gold);
 }
 
+Result payMission(User& user, int missionType) {
+  auto it = user.missionMap.find(missionType);
+  if (it == user.missionMap.end()) return refused(Refusal::Unknown);
+  if (it->second.hasGetGold != 0) return refused(Refusal::AlreadyOwned);
+  user.addGold(it->second.rewardGold);
+  user.updateMisionPro(missionType, false);
+  return paid(it->second.rewardGold);
+}
+
 }  // namespace transactions

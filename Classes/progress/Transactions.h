@@ -1,5 +1,6 @@
-// The game's purchases and claims on the player record: each checks, charges, stamps and saves
-// at once (User::saveAtOnce), and says what happened; the panels draw the answer.
+// The game's purchases and claims on the player record: each checks, charges or credits, stamps,
+// saves (purchases and the login reward at once, through User::saveAtOnce) and says what
+// happened; the panels and the frame draw the answer.
 #pragma once
 #include <limits>
 
@@ -8,9 +9,9 @@ class User;
 namespace transactions {
 
 enum class Refusal {
-  None,             // done: charged, stamped and saved
+  None,             // done
   Unknown,          // no such scene, rung or day in the tables or the record
-  AlreadyOwned,     // the scene is open or the rung bought
+  AlreadyOwned,     // the scene is open, the rung bought or the mission paid
   CannonTooLow,     // a scene wants a higher multiplier first (need: the multiplier)
   LevelTooLow,      // a rung wants a higher level (need: the level)
   OutOfOrder,       // a lower rung is still locked (need: its multiplier)
@@ -34,5 +35,8 @@ Result unlockScene(User& user, int sceneId);
 Result unlockCannonRung(User& user, int rung);
 // Credits the gold of a login day (1 to 7, the "LoginReward" table).
 Result creditLoginReward(User& user, int day);
+// Pays a finished mission's gold once and marks it paid (Unknown: the record has no mission of
+// that type; AlreadyOwned: paid before). Play keeps its gold like a catch's: the 3-second save.
+Result payMission(User& user, int missionType);
 
 }  // namespace transactions

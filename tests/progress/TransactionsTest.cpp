@@ -203,7 +203,9 @@ TEST_F(Transactions, CreditLoginRewardPaysTheDaysGoldAndNothingOutsideTheWeek) {
     EXPECT_EQ(r.refusal, c.gold ? Refusal::None : Refusal::Unknown);
     EXPECT_EQ(r.amount, c.gold);
     EXPECT_EQ(u.getGold(), start + c.gold);
-    if (r.done()) EXPECT_EQ(back.getGold(), start + c.gold);
+    if (r.done()) {
+      EXPECT_EQ(back.getGold(), start + c.gold);
+    }
   }
 }
 
@@ -251,4 +253,48 @@ TEST_F(Transactions, APurchasesSaveLeavesTheFrameFreeAndLandsASecondOfPlayLater)
   User back;
   ASSERT_TRUE(back.loadFileFromDisk());
   EXPECT_EQ(back.getPearl(), 0);
+}
+
+TEST_F(Transactions, PayMissionPaysTheRecordsMissionOnceAndLeavesTheSaveToThePeriodicOne) {
+  const struct {
+    const char* what;
+    bool inRecord;
+    int paidBefore;
+    Refusal refusal;
+  } cases[] = {
+      {"no such mission", false, 0, Refusal::Unknown},
+      {"paid before", true, 1, Refusal::AlreadyOwned},
+      {"finished, unpaid", true, 0, Refusal::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    User u;
+    if (c.inRecord) {
+      MissionEntity m;
+      m.missionType = 2;
+      m.rewardGold = 750;
+      m.fishCount = 4;
+      m.missionProgress = 3;
+      m.hasGetGold = c.paidBefore;
+      u.missionMap[2] = m;
+    }
+    const long long gold = u.getGold();
+    const uint64_t handedOver = SaveWriter::instance().submitted();
+    const transactions::Result r = transactions::payMission(u, 2);
+    EXPECT_EQ(r.refusal, c.refusal);
+    EXPECT_EQ(SaveWriter::instance().submitted(), handedOver);
+    EXPECT_FALSE(fs::exists(User::saveFilePath()));
+    if (!r.done()) {
+      EXPECT_EQ(u.getGold(), gold);
+      if (c.inRecord) {
+        EXPECT_EQ(u.missionMap[2].hasGetGold, 1);
+      }
+      continue;
+    }
+    EXPECT_EQ(r.amount, 750);
+    EXPECT_EQ(u.getGold(), gold + 750);
+    EXPECT_EQ(u.missionMap[2].hasGetGold, 1);
+    EXPECT_EQ(transactions::payMission(u, 2).refusal, Refusal::AlreadyOwned);
+    EXPECT_EQ(u.getGold(), gold + 750);
+  }
 }
