@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
+#include <execinfo.h>
 #include <time.h>
 
 #include "data/BaoZouReader.h"
@@ -41,6 +43,8 @@
 #include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
 #include "shooting/Bullet_Layer.h"
+#include "shooting/Coin_Layer.h"
+#include "shooting/Net_Layer.h"
 #include "shooting/Role_Layer.h"
 
 // --- every heap allocation of the process, counted while g_counting is on ---
@@ -48,8 +52,26 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<uint64_t> g_allocations{0};
 
+// SEABRISK_ALLOC_TRACE=N: the call stacks of the counted allocations from the Nth on (the
+// first is 1), printed at the end as addresses in the program (addr2line -f -C -e
+// bench_full_sea turns them into lines).
+bool g_tracing = false;
+int g_traceSkip = 0;
+constexpr int kTraces = 48, kDepth = 14;
+void* g_trace[kTraces][kDepth];
+int g_traceDepth[kTraces];
+std::atomic<int> g_traced{0};
+
+void traceAllocation() {
+  int i = g_traced.fetch_add(1) - g_traceSkip;
+  if (i >= 0 && i < kTraces) g_traceDepth[i] = backtrace(g_trace[i], kDepth);
+}
+
 void* counted(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (g_counting.load(std::memory_order_relaxed)) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_tracing) traceAllocation();
+  }
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
@@ -90,6 +112,10 @@ struct Counting {
     return g_allocations.load() - start;
   }
 };
+
+// The crowd: the play's own cap and a full volley unless a growth row asks for another.
+size_t g_fishTarget = Fish_Layer::kMaxLiveFish;
+size_t g_bulletTarget = 150;
 
 struct FullSea {
   engine::ManualClock clock;
@@ -177,14 +203,15 @@ struct FullSea {
   }
 
   void topUpFish(bool spread) {
-    for (int guard = 0; scene->fishLayer->liveFish.size() < Fish_Layer::kMaxLiveFish && guard < 200; ++guard)
+    const int guardMax = static_cast<int>(g_fishTarget) * 2 + 2;
+    for (int guard = 0; scene->fishLayer->liveFish.size() < g_fishTarget && guard < guardMax; ++guard)
       addOne(spread);
   }
 
   void topUpBullets() {
     Bullet_Layer* bl = scene->bulletLayer;
     Role_Layer* rl = scene->roleLayer;
-    while (bl->bullets.size() < 150) {
+    while (bl->bullets.size() < g_bulletTarget) {
       float a = -80.0f + static_cast<float>(engine::Random::next() % 160);
       bl->local_fire(rl->get_bow_world_position(), a, 1, 0, 0);
     }
@@ -195,6 +222,10 @@ struct FullSea {
     engine::Director::getInstance()->mainLoop();
   }
 };
+
+// The timed frame, apart from the settling and the top-ups, so that an instruction count can
+// take it alone: valgrind --tool=callgrind --toggle-collect='*measuredFrame*'.
+__attribute__((noinline)) void measuredFrame(FullSea& s) { s.frame(); }
 
 FullSea& sea() {
   static FullSea s;
@@ -226,7 +257,7 @@ void BM_FullSeaFrame(benchmark::State& state) {
     Counting inFrame;
     double c0 = threadSeconds();
     auto t0 = std::chrono::steady_clock::now();
-    s.frame();
+    measuredFrame(s);
     auto t1 = std::chrono::steady_clock::now();
     double c1 = threadSeconds();
     g_totals.frameAllocs += inFrame.stop();
@@ -235,7 +266,7 @@ void BM_FullSeaFrame(benchmark::State& state) {
     state.SetIterationTime(secs);
     g_totals.ms.push_back(secs * 1e3);
     g_totals.cpuMs.push_back((c1 - c0) * 1e3);
-    g_totals.nets += 150 - s.scene->bulletLayer->bullets.size();
+    g_totals.nets += g_bulletTarget - s.scene->bulletLayer->bullets.size();
     ++g_totals.frames;
   }
   double n = static_cast<double>(std::max<uint64_t>(g_totals.frames, 1));
@@ -247,7 +278,91 @@ BENCHMARK(BM_FullSeaFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+namespace {
+
+double medianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// One row of the growth table, in a process of its own (a sea only grows in one): the crowd
+// is filled and settled, then `frames` frames are timed.
+int growthRow(size_t fish, size_t bullets, int frames) {
+  g_fishTarget = fish;
+  g_bulletTarget = bullets;
+  FullSea& s = sea();
+  std::vector<double> cpu;
+  uint64_t allocs = 0, live = 0, nets = 0;
+  for (int i = 0; i < frames; ++i) {
+    s.topUpFish(false);
+    s.topUpBullets();
+    live += s.scene->fishLayer->liveFish.size();
+    Counting inFrame;
+    double c0 = threadSeconds();
+    measuredFrame(s);
+    double c1 = threadSeconds();
+    allocs += inFrame.stop();
+    cpu.push_back((c1 - c0) * 1e3);
+    nets += bullets - s.scene->bulletLayer->bullets.size();
+  }
+  double n = frames;
+  double med = medianOf(cpu);
+  double perFish = live ? med * 1e3 / (live / n) : 0;
+  std::printf("%7.0f fish %5zu bullets %6.1f nets/frame: median %.3f ms CPU, %.2f us a fish, %.3f allocs/frame\n",
+              live / n, bullets, nets / n, med, perFish, allocs / n);
+  if (std::getenv("SEABRISK_SEA_COUNTS"))
+    std::printf("  children: fish layer %zu, net particles %zu, coin particles %zu, coins %zu\n",
+                s.scene->fishLayer->getChildrenCount(), s.scene->netLayer->particles->getChildrenCount(),
+                s.scene->coinLayer->particles->getChildrenCount(), s.scene->coinLayer->getChildrenCount());
+  std::fflush(stdout);
+  return 0;
+}
+
+// The growth table: each row is this program again with --row, so every sea starts fresh.
+int growthTable(const char* self, int frames) {
+  std::printf("Growth of the full-sea frame (CPU time of the frame thread, %d frames a row):\n", frames);
+  std::fflush(stdout);
+  const std::pair<int, int> rows[] = {{25, 150},  {100, 150}, {400, 150}, {1000, 150}, {2000, 150},
+                                      {99, 0},    {99, 150},  {99, 300},  {99, 600},   {99, 1200}};
+  int rc = 0;
+  for (auto [fish, bullets] : rows) {
+    std::string cmd = std::string("'") + self + "' --row " + std::to_string(fish) + " " + std::to_string(bullets) +
+                      " " + std::to_string(frames) + " 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) rc = 1;
+  }
+  return rc;
+}
+
+}  // namespace
+
+void printTraces() {
+  Dl_info self{};
+  dladdr(reinterpret_cast<void*>(&printTraces), &self);
+  const auto base = reinterpret_cast<uintptr_t>(self.dli_fbase);
+  int n = std::max(0, std::min(g_traced.load() - g_traceSkip, kTraces));
+  for (int i = 0; i < n; ++i) {
+    std::printf("allocation %d:", i);
+    for (int k = 1; k < g_traceDepth[i]; ++k)
+      std::printf(" %#lx", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(g_trace[i][k]) - base));
+    std::printf("\n");
+  }
+}
+
 int main(int argc, char** argv) {
+  if (const char* from = std::getenv("SEABRISK_ALLOC_TRACE")) {
+    g_traceSkip = std::max(0, std::atoi(from) - 1);
+    void* warm[4];
+    backtrace(warm, 4);  // its first call loads what it needs
+    g_tracing = true;
+    std::atexit(printTraces);
+  }
+  // --growth [frames]: the growth table; --row fish bullets frames: one of its rows.
+  if (argc >= 2 && std::string(argv[1]) == "--growth")
+    return growthTable(std::filesystem::read_symlink("/proc/self/exe").c_str(), argc >= 3 ? std::max(10, std::atoi(argv[2])) : 400);
+  if (argc >= 5 && std::string(argv[1]) == "--row")
+    return growthRow(static_cast<size_t>(std::max(0, std::atoi(argv[2]))),
+                     static_cast<size_t>(std::max(0, std::atoi(argv[3]))), std::max(1, std::atoi(argv[4])));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

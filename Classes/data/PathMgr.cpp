@@ -1,5 +1,7 @@
 #include "data/PathMgr.h"
 
+#include <algorithm>
+
 #include <fstream>
 #include <iterator>
 
@@ -86,6 +88,15 @@ void PathMgr::InitAllTracks() {
   for (auto& m : pathBags) m.clear();  // a reload must not hand out tracks that are gone
   for (int list = 0; list < kTrackLists; ++list)
     for (const Entry& e : readList(kTrackListFiles[list])) readTrack(e, list);
+  // Each kind's bag has its room before play: refilling one then reuses it.
+  for (int list = 0; list < kTrackLists; ++list)
+    for (const auto& kv : pathsByKind[list]) pathBags[list][kv.first].reserve(kv.second.size());
+}
+
+size_t PathMgr::LongestTrack() const {
+  size_t n = 0;
+  for (const auto& kv : tracks) n = std::max(n, kv.second.size());
+  return n;
 }
 
 void PathMgr::readTrack(const Entry& e, int list) { parseTrack(readBytes(e.file), e.number, list); }

@@ -46,6 +46,7 @@ class PathMgr {
 
   void Init();
   void InitAllTracks();
+  size_t LongestTrack() const;  // in points
   void InitAllScripts();
   void InitLineUp();
   void InitRandSwatch();

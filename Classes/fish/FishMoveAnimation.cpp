@@ -14,6 +14,15 @@ engine::SpareVectors<float, 64>& spareHeadings() {
 }
 }  // namespace
 
+void FishMoveAnimation::reserveLists(size_t longest, size_t spares) {
+  engine::CardinalSplineTo::reserveLists(longest, spares);
+  for (size_t i = 0; i < spares && longest > 0; ++i) {
+    std::vector<float> v;
+    v.reserve(longest);
+    spareHeadings().give(v);
+  }
+}
+
 FishMoveAnimation::~FishMoveAnimation() { spareHeadings().give(headings_); }
 
 FishMoveAnimation* FishMoveAnimation::createAnimation(float duration, const std::vector<Move_Point>& points,
@@ -32,13 +41,14 @@ bool FishMoveAnimation::initWithTrack(float duration, const std::vector<Move_Poi
   // The shifted points only pass through to the spline, which keeps its own copy.
   static std::vector<engine::Vec2> positions;
   positions.clear();
-  positions.reserve(points.size());
+  const size_t room = std::max(points.size(), engine::CardinalSplineTo::listRoom());
+  positions.reserve(room);
   headings_.clear();
   if (headings_.capacity() < points.size()) {
     spareHeadings().give(headings_);
     spareHeadings().take(headings_, points.size());
+    if (headings_.capacity() < points.size()) headings_.reserve(room);
   }
-  headings_.reserve(points.size());
   for (const Move_Point& mp : points) {
     positions.push_back(mp.point + offset);
     headings_.push_back(mp.angle);

@@ -25,6 +25,8 @@ class FishMoveAnimation : public engine::CardinalSplineTo {
 
   // The turn from heading a to heading b over one segment: non-zero only across the 0/360 seam.
   static float seamTurn(float a, float b);
+  // The play's longest track, and how many of its lists (points and headings) to keep ready.
+  static void reserveLists(size_t longest, size_t spares);
 
   const std::vector<float>& getHeadings() const { return headings_; }
 

@@ -1,5 +1,7 @@
 #include "fish/Fish_Layer.h"
 
+#include "fish/FishMoveAnimation.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -325,6 +327,9 @@ bool Fish_Layer::init() {
 // not on its first appearance or catch in the middle of a frame. Called once the play's layers
 // are all built: a sheet one of them adds would make the shared animations be read again.
 void Fish_Layer::prepareKinds() {
+  // Spawned fish take their track lists from kept ones: all as long as the longest track, and
+  // enough kept for the sea's turnover, so play itself never grows one.
+  FishMoveAnimation::reserveLists(GetPathMgr()->LongestTrack(), 32);
   auto prepare = [](SharedAnim* s) {
     if (!s || !s->swim || s->swim->getFrames().empty()) return;
     deathAnimation(*s);

@@ -16,6 +16,10 @@
 
 Net_Layer* Net_Layer::create() { return engine::createAndInit<Net_Layer>(); }
 
+namespace {
+const std::string kStar = "HitFishStar.plist";  // made once: the name is too long to be free
+}  // namespace
+
 bool Net_Layer::init() {
   if (!engine::Layer::init()) return false;
   netBatch = engine::SpriteBatchNode::create("net.pvr.ccz", 29);
@@ -23,6 +27,9 @@ bool Net_Layer::init() {
   particles = engine::Node::create();
   particles->setPosition(0, 0);
   addChild(particles, 1);
+  // Every net opens a star that lives under a second (0.1 s of emission, particles up to 0.7 s):
+  // a full volley's nets (some 25 a frame, 20 frames each) find theirs made.
+  ShootArt::preloadParticle(kStar, 512);
   return true;
 }
 
@@ -60,7 +67,6 @@ void Net_Layer::net_open(int, const engine::Vec2& p) {
       addChild(net);
     net->runAction(open);
   }
-  static const std::string kStar = "HitFishStar.plist";  // made once: the name is too long to be free
   if (engine::ParticleSystem* star = ShootArt::particle(kStar)) {
     star->setPosition(p);
     star->setAutoRemoveOnFinish(true);

@@ -1,5 +1,7 @@
 #include "shooting/ShootArt.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -114,6 +116,18 @@ ParticleProto* particleProto(const std::string& plist) {
 }  // namespace
 
 bool ShootArt::preloadParticle(const std::string& plist) { return particleProto(plist) != nullptr; }
+
+bool ShootArt::preloadParticle(const std::string& plist, size_t count) {
+  ParticleProto* proto = particleProto(plist);
+  if (!proto) return false;
+  while (proto->pool.size() < std::min(count, NodePool<engine::ParticleSystem>::kMaxItems)) {
+    engine::ParticleSystem* p = engine::ParticleSystem::createWithConfig(proto->config, proto->texture.get());
+    if (!p) break;
+    p->setAutoRemoveOnFinish(true);
+    proto->pool.add(p);
+  }
+  return true;
+}
 
 engine::ParticleSystem* ShootArt::particle(const std::string& plist) {
   ParticleProto* found = particleProto(plist);

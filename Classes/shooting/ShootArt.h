@@ -31,6 +31,9 @@ class ShootArt {
   static engine::ParticleSystem* particle(const std::string& plist);
   // Reads the file now, so that the first effect costs no reading; false when unreadable.
   static bool preloadParticle(const std::string& plist);
+  // Reads the file and keeps `count` of its effects ready, so that play reaching that many at
+  // once builds none (an effect is a node with its particle list: a few heap blocks each).
+  static bool preloadParticle(const std::string& plist, size_t count);
   static Game_Scene* scene();
   static engine::Size win();
 };

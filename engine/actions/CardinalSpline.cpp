@@ -13,7 +13,19 @@ SpareVectors<Vec2, 64>& sparePoints() {
   static auto* spares = new SpareVectors<Vec2, 64>();  // outlives the actions freed at exit
   return *spares;
 }
+size_t g_listRoom = 0;
 }  // namespace
+
+void CardinalSplineTo::reserveLists(size_t longest, size_t spares) {
+  g_listRoom = longest;
+  for (size_t i = 0; i < spares && longest > 0; ++i) {
+    std::vector<Vec2> v;
+    v.reserve(longest);
+    sparePoints().give(v);
+  }
+}
+
+size_t CardinalSplineTo::listRoom() { return g_listRoom; }
 
 CardinalSplineTo::~CardinalSplineTo() { sparePoints().give(points_); }
 
@@ -27,6 +39,7 @@ bool CardinalSplineTo::init(float d, const std::vector<Vec2>& points, float tens
   if (points_.capacity() < points.size() && &points != &points_) {
     sparePoints().give(points_);
     sparePoints().take(points_, points.size());
+    if (points_.capacity() < points.size()) points_.reserve(std::max(points.size(), g_listRoom));
   }
   points_.assign(points.begin(), points.end());
   tension_ = tension;

@@ -22,6 +22,11 @@ class CardinalSplineTo : public ActionInterval {
   virtual void updatePosition(const Vec2& newPos);
 
   const std::vector<Vec2>& getPoints() const { return points_; }
+  // The longest list a spline of this program will hold (a play's longest fish track): a list
+  // that must grow grows to that at once, so kept lists serve any later spline, and `spares`
+  // such lists are kept ready before play. 0 grows lists to their own size.
+  static void reserveLists(size_t longest, size_t spares);
+  static size_t listRoom();
   float getTension() const { return tension_; }
   float getDeltaT() const { return deltaT_; }
   const Vec2& getAccumulatedDiff() const { return accumulatedDiff_; }

@@ -18,8 +18,10 @@ TouchDispatcher::~TouchDispatcher() {
 }
 
 void TouchDispatcher::insertHandler(const std::shared_ptr<Handler>& h) {
-  auto pos = std::find_if(handlers_.begin(), handlers_.end(),
-                          [&](const std::shared_ptr<Handler>& x) { return x->priority >= h->priority; });
+  // The list is in priority order (dead entries keep their places): the first at or above
+  // this priority by halving, as a full sea adds a fish's handler at a time.
+  auto pos = std::lower_bound(handlers_.begin(), handlers_.end(), h->priority,
+                              [](const std::shared_ptr<Handler>& x, int p) { return x->priority < p; });
   handlers_.insert(pos, h);
 }
 
@@ -32,6 +34,7 @@ void TouchDispatcher::addTargetedDelegate(TouchDelegate* delegate, int priority,
   if (h->ref) h->ref->retain();
   h->priority = priority;
   h->swallows = swallows;
+  live_.set(delegate, h.get());
   if (locked_)
     pendingAdds_.push_back(h);
   else
@@ -42,15 +45,28 @@ void TouchDispatcher::kill(const std::shared_ptr<Handler>& h) {
   if (h->dead) return;
   h->dead = true;
   h->claimed.clear();
+  Handler* const* mine = live_.find(h->delegate);
+  if (mine && *mine == h.get()) live_.erase(h->delegate);
 }
 
 void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
   if (!delegate) return;
-  for (auto& h : pendingAdds_)
-    if (h->delegate == delegate) kill(h);
-  for (auto& h : handlers_)
-    if (h->delegate == delegate) kill(h);
-  if (!locked_) applyPending();
+  Handler* const* found = live_.find(delegate);
+  if (!found) return;  // nothing live; dead ones are already let go, or will be after the dispatch
+  Handler* h = *found;
+  live_.erase(delegate);
+  h->dead = true;
+  h->claimed.clear();
+  if (locked_) return;  // the dispatch's end sweeps and lets go
+  // Outside a dispatch the delegate is let go now, as a sweep would; the entry stays as a
+  // tombstone (every walk skips the dead) until enough of them pile up.
+  if (Ref* r = h->ref) {
+    h->ref = nullptr;
+    if (++tombs_ * 2 > handlers_.size()) applyPending();
+    r->release();  // last: it may destroy the delegate, whose destructor may call back in here
+    return;
+  }
+  if (++tombs_ * 2 > handlers_.size()) applyPending();
 }
 
 void TouchDispatcher::removeAllDelegates() {
@@ -66,14 +82,17 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
     auto h = handlers_[i];
     if (h->delegate != delegate || h->dead) continue;
     if (h->priority == priority) return;
-    h->priority = priority;
     if (locked_) {
-      // re-placed once the dispatch is over
+      // re-placed once the dispatch is over; the dead one keeps its place and priority, so the
+      // list stays in order
       auto moved = std::make_shared<Handler>(*h);
+      moved->priority = priority;
       kill(h);
+      live_.set(delegate, moved.get());
       if (moved->ref) moved->ref->retain();
       pendingAdds_.push_back(moved);
     } else {
+      h->priority = priority;
       handlers_.erase(handlers_.begin() + static_cast<long>(i));
       insertHandler(h);
     }
@@ -81,13 +100,7 @@ void TouchDispatcher::setPriority(int priority, TouchDelegate* delegate) {
   }
 }
 
-bool TouchDispatcher::hasDelegate(TouchDelegate* delegate) const {
-  for (auto& h : handlers_)
-    if (h->delegate == delegate && !h->dead) return true;
-  for (auto& h : pendingAdds_)
-    if (h->delegate == delegate && !h->dead) return true;
-  return false;
-}
+bool TouchDispatcher::hasDelegate(TouchDelegate* delegate) const { return delegate && live_.find(delegate); }
 
 int TouchDispatcher::getPriority(TouchDelegate* delegate) const {
   for (auto& h : handlers_)
@@ -114,6 +127,7 @@ void TouchDispatcher::applyPending() {
   };
   sweep(handlers_);
   sweep(pendingAdds_);
+  tombs_ = 0;
   std::vector<std::shared_ptr<Handler>> adds = std::move(spareAdds_);
   adds.clear();
   adds.swap(pendingAdds_);

@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/base/PointerMap.h"
 #include "engine/base/Types.h"
 #include "engine/input/Touch.h"
 
@@ -60,6 +61,12 @@ class TouchDispatcher {
 
   std::vector<std::shared_ptr<Handler>> handlers_;
   std::vector<std::shared_ptr<Handler>> pendingAdds_;
+  // Each registered delegate's one live handler: a full sea registers a fish per delegate and
+  // drops several a frame, so neither a look-up nor a removal walks the list.
+  PointerMap<Handler*> live_;
+  // Dead handlers left in handlers_ by removals outside a dispatch (their delegates already
+  // let go); swept once they are half the list, or after the next dispatch.
+  size_t tombs_ = 0;
   // applyPending's lists, kept between calls (a fish leaving the sea calls it)
   std::vector<Ref*> spareReleases_;
   std::vector<std::shared_ptr<Handler>> spareAdds_;

@@ -291,20 +291,32 @@ void Node::detachChild(Node* child, size_t index, bool cleanup) {
   if (cleanup) child->cleanup();
   // the exit callbacks may have changed the list; find the child again
   if (index >= children_.size() || children_[index] != child) {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
-    index = static_cast<size_t>(it - children_.begin());
+    index = indexOfChild(child);
+    if (index == children_.size()) return;
   }
   child->parent_ = nullptr;
   children_.erase(children_.begin() + static_cast<long>(index));
   child->release();
 }
 
+// A sorted list is ordered by (z, arrival), both unique to a child: a big layer (a full sea's
+// fish, its coins) finds the leaving child by halving instead of walking.
+size_t Node::indexOfChild(const Node* child) const {
+  if (!reorderDirty_) {
+    auto it = std::lower_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
+      return a->z_ != b->z_ ? a->z_ < b->z_ : a->arrival_ < b->arrival_;
+    });
+    if (it != children_.end() && *it == child) return static_cast<size_t>(it - children_.begin());
+  }
+  auto it = std::find(children_.begin(), children_.end(), child);
+  return static_cast<size_t>(it - children_.begin());
+}
+
 void Node::removeChild(Node* child, bool cleanup) {
   if (!child || child->parent_ != this) return;
-  auto it = std::find(children_.begin(), children_.end(), child);
-  if (it == children_.end()) return;
-  detachChild(child, static_cast<size_t>(it - children_.begin()), cleanup);
+  size_t index = indexOfChild(child);
+  if (index == children_.size()) return;
+  detachChild(child, index, cleanup);
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {

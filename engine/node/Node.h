@@ -125,6 +125,7 @@ class Node : public Ref {
   virtual void removeAllChildrenWithCleanup(bool cleanup);
   virtual void reorderChild(Node* child, int z);
   void sortAllChildren() const;
+  size_t indexOfChild(const Node* child) const;  // children_.size() when not there
 
   // --- life cycle: enter and exit run the node first, then its children ---
   bool isRunning() const { return running_; }

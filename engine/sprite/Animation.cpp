@@ -59,7 +59,7 @@ void Animation::addFrame(AnimationFrame* frame) {
   frame->retain();
   frames_.push_back(frame);
   totalUnits_ += frame->getDelayUnits();
-  splitsDirty_ = true;
+  computeSplits();  // here, at loading, rather than in the frame that first plays it
 }
 
 void Animation::computeSplits() const {

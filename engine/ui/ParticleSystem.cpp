@@ -182,7 +182,8 @@ inline void sinCosDegrees(float deg, float& s, float& c) {
 
 void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
   const auto& ps = emitter_.particles();
-  if (!r || ps.empty()) return;
+  // Faded out whole (every alpha byte would be 0): nothing to build, nothing shows.
+  if (!r || ps.empty() || getDisplayedOpacity() == 0) return;
   // One list for every system (nets and catches make new ones by the dozen, and a new system
   // would otherwise grow its own): texture corners are the same in every quad, so only slots
   // new to the list get theirs, and each draw writes positions and colours.

@@ -123,6 +123,58 @@ TEST_F(TouchTest, HandlersAddedOrRemovedDuringADispatchTakeEffectSafely) {
   EXPECT_EQ(td()->delegateCount(), 0u);
 }
 
+namespace {
+struct CountedHandler : Ref, Handler {};
+}  // namespace
+
+// A full sea registers a delegate per fish and drops several a frame outside any dispatch:
+// each is let go at its removal, the others keep their order and are still asked, and a
+// dropped delegate may join again.
+TEST_F(TouchTest, RemovalsOutsideADispatchLetGoAtOnceAndKeepTheOrder) {
+  constexpr int kCount = 40;
+  std::vector<CountedHandler*> hs;
+  for (int i = 0; i < kCount; ++i) {
+    auto* h = new CountedHandler();
+    h->name = std::to_string(i);
+    h->log = &log;
+    h->claim = false;
+    td()->addTargetedDelegate(h, i, false);
+    EXPECT_EQ(h->getReferenceCount(), 2u);
+    hs.push_back(h);
+  }
+  std::vector<std::string> expected;
+  for (int i = 0; i < kCount; ++i) {
+    if (i % 3 == 0) {
+      td()->removeDelegate(hs[i]);
+      EXPECT_EQ(hs[i]->getReferenceCount(), 1u) << i;  // let go now, not at some later sweep
+      EXPECT_FALSE(td()->hasDelegate(hs[i]));
+      td()->removeDelegate(hs[i]);  // twice is harmless
+      EXPECT_EQ(hs[i]->getReferenceCount(), 1u) << i;
+    } else {
+      expected.push_back(hs[i]->name + ".began");
+    }
+  }
+  EXPECT_EQ(td()->delegateCount(), static_cast<size_t>(kCount - (kCount + 2) / 3));
+  td()->touchBegan(1, Vec2());
+  td()->touchEnded(1, Vec2());
+  EXPECT_EQ(log, expected);
+  // back in, at its old priority: asked in its old place again
+  td()->addTargetedDelegate(hs[3], 3, false);
+  EXPECT_TRUE(td()->hasDelegate(hs[3]));
+  EXPECT_EQ(td()->getPriority(hs[3]), 3);
+  log.clear();
+  td()->touchBegan(2, Vec2());
+  td()->touchEnded(2, Vec2());
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[1], "2.began");
+  EXPECT_EQ(log[2], "3.began");
+  td()->removeAllDelegates();
+  for (CountedHandler* h : hs) {
+    EXPECT_EQ(h->getReferenceCount(), 1u);
+    h->release();
+  }
+}
+
 TEST_F(TouchTest, TouchesCarryStartPreviousAndCurrentPoints) {
   struct Tracker : TouchDelegate {
     Vec2 start, prev, cur;
