@@ -75,7 +75,7 @@ void BM_ParseVersionAnswer(benchmark::State& state) {
   const std::string body =
       R"({"status":1,"NeedForcedUpdating":"0","NoticeString":"有新版本","DownloadUrl":"http://example/x.apk"})";
   for (auto _ : state) {
-    Json::Value root;
+    engine::Value root;
     engine::json::parse(body, root);
     benchmark::DoNotOptimize(engine::json::getString(root, "DownloadUrl"));
   }

@@ -22,8 +22,8 @@ engine::RefPtr<engine::HttpResponse> answer(const std::string& body) {
 
 // A claim answered "2" asks the server again: a real request, which a fuzzer must not send.
 bool asksAgain(const std::string& body) {
-  Json::Value root;
-  return engine::json::parse(body, root) && root.isObject() &&
+  engine::Value root;
+  return engine::json::parse(body, root) && engine::json::isObject(root) &&
          engine::json::getString(root, "status", "0") == "2";
 }
 

@@ -8,15 +8,7 @@ const char* const AboutLayer::kAboutText =
     "六种技能，丰富的炮台倍数，每日任务、等级奖励与每日登录奖励。海潮每隔一段时间涌来，带来壮观的鱼阵"
     "和强大的首领鱼。游戏无需联网即可畅玩，祝您捕鱼愉快，满载而归！";
 
-AboutLayer* AboutLayer::create() {
-  auto* l = new AboutLayer();
-  if (!l->init()) {
-    delete l;
-    return nullptr;
-  }
-  l->autorelease();
-  return l;
-}
+AboutLayer* AboutLayer::create() { return engine::createAndInit<AboutLayer>(); }
 
 bool AboutLayer::init() {
   if (!BaseMenuLayer::init()) return false;

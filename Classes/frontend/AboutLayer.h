@@ -15,4 +15,6 @@ class AboutLayer : public BaseMenuLayer {
 
  protected:
   AboutLayer() = default;
+  template <class T, class... A>
+  friend T* engine::createAndInit(A&&... args);
 };

@@ -18,15 +18,7 @@ engine::Sprite* pictureNamed(const char* name) {
 }
 }  // namespace
 
-BaseMenuLayer* BaseMenuLayer::create() {
-  auto* l = new BaseMenuLayer();
-  if (!l->init()) {
-    delete l;
-    return nullptr;
-  }
-  l->autorelease();
-  return l;
-}
+BaseMenuLayer* BaseMenuLayer::create() { return engine::createAndInit<BaseMenuLayer>(); }
 
 bool BaseMenuLayer::init() {
   if (!engine::LayerColor::initWithColor(engine::Color4B(0, 0, 0, 0))) return false;

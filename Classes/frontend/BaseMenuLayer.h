@@ -48,4 +48,6 @@ class BaseMenuLayer : public engine::LayerColor {
 
  protected:
   BaseMenuLayer() = default;
+  template <class T, class... A>
+  friend T* engine::createAndInit(A&&... args);
 };

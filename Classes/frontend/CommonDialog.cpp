@@ -12,15 +12,7 @@
 
 bool CommonDialog::isShow = false;
 
-CommonDialog* CommonDialog::create() {
-  auto* d = new CommonDialog();
-  if (!d->init()) {
-    delete d;
-    return nullptr;
-  }
-  d->autorelease();
-  return d;
-}
+CommonDialog* CommonDialog::create() { return engine::createAndInit<CommonDialog>(); }
 
 CommonDialog* CommonDialog::show(const std::string& t, const std::string& m) {
 #ifndef NDEBUG

@@ -73,5 +73,7 @@ class CommonDialog : public engine::Layer,
 
  protected:
   CommonDialog() = default;
+  template <class T, class... A>
+  friend T* engine::createAndInit(A&&... args);
   void layOut();
 };

@@ -9,15 +9,7 @@
 #include "frontend/TouchLadder.h"
 #include "online/Settings.h"
 
-KefuLayer* KefuLayer::create() {
-  auto* l = new KefuLayer();
-  if (!l->init()) {
-    delete l;
-    return nullptr;
-  }
-  l->autorelease();
-  return l;
-}
+KefuLayer* KefuLayer::create() { return engine::createAndInit<KefuLayer>(); }
 
 bool KefuLayer::init() {
   if (!BaseMenuLayer::init()) return false;

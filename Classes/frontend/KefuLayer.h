@@ -25,4 +25,6 @@ class KefuLayer : public BaseMenuLayer {
 
  protected:
   KefuLayer() = default;
+  template <class T, class... A>
+  friend T* engine::createAndInit(A&&... args);
 };

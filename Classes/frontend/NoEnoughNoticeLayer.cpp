@@ -8,15 +8,7 @@
 #include "frontend/CommonDialog.h"
 #include "frontend/TouchLadder.h"
 
-NoEnoughNoticeLayer* NoEnoughNoticeLayer::create() {
-  auto* l = new NoEnoughNoticeLayer();
-  if (!l->init()) {
-    delete l;
-    return nullptr;
-  }
-  l->autorelease();
-  return l;
-}
+NoEnoughNoticeLayer* NoEnoughNoticeLayer::create() { return engine::createAndInit<NoEnoughNoticeLayer>(); }
 
 NoEnoughNoticeLayer* NoEnoughNoticeLayer::createFromLayout() {
   engine::RefPtr<engine::NodeLoaderLibrary> lib = engine::NodeLoaderLibrary::newDefaultNodeLoaderLibrary();

@@ -49,5 +49,7 @@ class NoEnoughNoticeLayer : public engine::Layer,
 
  protected:
   NoEnoughNoticeLayer() = default;
+  template <class T, class... A>
+  friend T* engine::createAndInit(A&&... args);
   void setTexts(const char* heading, const char* reason, const char* line1, const char* line2);
 };

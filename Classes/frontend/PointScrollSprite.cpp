@@ -7,15 +7,7 @@ engine::Sprite* dot(const char* frame) {
 }
 }  // namespace
 
-PointScrollSprite* PointScrollSprite::create() {
-  auto* s = new PointScrollSprite();
-  if (!s->init()) {
-    delete s;
-    return nullptr;
-  }
-  s->autorelease();
-  return s;
-}
+PointScrollSprite* PointScrollSprite::create() { return engine::createAndInit<PointScrollSprite>(); }
 
 void PointScrollSprite::initWithPointCount(int count) {
   removeAllChildren();

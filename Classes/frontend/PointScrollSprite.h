@@ -18,6 +18,8 @@ class PointScrollSprite : public engine::Sprite {
 
  protected:
   PointScrollSprite() = default;
+  template <class T, class... A>
+  friend T* engine::createAndInit(A&&... args);
   std::vector<engine::Sprite*> points_;  // children, in order
   int currentIndex_ = 0;
 };

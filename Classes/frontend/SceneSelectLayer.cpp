@@ -261,8 +261,8 @@ void SceneSelectLayer::requestDailyRewardFinish(HttpClient*, HttpResponse* respo
     showOfflineNote();
     return;
   }
-  Json::Value root;
-  if (!json::parse(response->getResponseDataString(), root) || !root.isObject()) return;
+  engine::Value root;
+  if (!json::parse(response->getResponseDataString(), root) || !json::isObject(root)) return;
   const std::string days = json::getString(root, "login_day_count", "");
   const std::string enable = json::getString(root, "enable", "");
   if (days.empty() || enable.empty() || enable == "0") return;

@@ -22,15 +22,7 @@ float storedVolume(const char* key) {
 }
 }  // namespace
 
-SettingLayer* SettingLayer::create() {
-  auto* l = new SettingLayer();
-  if (!l->init()) {
-    delete l;
-    return nullptr;
-  }
-  l->autorelease();
-  return l;
-}
+SettingLayer* SettingLayer::create() { return engine::createAndInit<SettingLayer>(); }
 
 bool SettingLayer::init() {
   if (!BaseMenuLayer::init()) return false;

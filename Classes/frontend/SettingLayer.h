@@ -41,6 +41,8 @@ class SettingLayer : public BaseMenuLayer {
 
  protected:
   SettingLayer() = default;
+  template <class T, class... A>
+  friend T* engine::createAndInit(A&&... args);
 
  private:
   engine::Slider* makeSlider(int tag, float y, float value);

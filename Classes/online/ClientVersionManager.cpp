@@ -22,12 +22,14 @@ void ClientVersionManager::requestClientVersion() {
 
 void ClientVersionManager::requestFinished(engine::HttpClient*, engine::HttpResponse* response) {
   if (!response || !response->isSucceed()) return;
-  Json::Value root;
+  engine::Value root;
   // An answer that is not a JSON object (a proxy's error page, a cut body) is no answer;
   // it must not offer an update with no notice and nowhere to download it from.
-  if (!engine::json::parse(*response->getResponseData(), root) || !root.isObject()) return;
-  const Json::Value& status = root["status"];
-  bool noUpdate = (status.isNumeric() && status.asDouble() == 2.0) || (status.isString() && status.asString() == "2");
+  if (!engine::json::parse(*response->getResponseData(), root) || !engine::json::isObject(root)) return;
+  const engine::Value& status = engine::valueAt(root.asValueMap(), "status");
+  const engine::Value::Type type = status.getType();
+  const bool numeric = type == engine::Value::Type::INTEGER || type == engine::Value::Type::DOUBLE;
+  bool noUpdate = (numeric && status.asDouble() == 2.0) || (type == engine::Value::Type::STRING && status.asString() == "2");
   if (noUpdate) {
     setNeedUpdate(false);
     return;

@@ -65,9 +65,8 @@ void WebRequestHelper::createRequeatAndSend(const std::string& url, const Params
     request->release();
     return;
   }
-  HttpClient* client = HttpClient::getInstance();
-  client->setTimeoutForConnect(kRequestConnectTimeout);
-  client->send(request);
+  request->setTimeoutForConnect(kRequestConnectTimeout);
+  HttpClient::getInstance()->send(request);
   request->release();
 }
 
@@ -83,11 +82,9 @@ void WebRequestHelper::downLoadfFile(const std::string& url, const char* tag, en
     request->release();
     return;
   }
-  HttpClient* client = HttpClient::getInstance();
-  // These stay on the shared client for the requests that follow.
-  client->setTimeoutForConnect(kDownloadConnectTimeout);
-  client->setTimeoutForRead(kDownloadReadTimeout);
-  client->send(request);
+  request->setTimeoutForConnect(kDownloadConnectTimeout);
+  request->setTimeoutForRead(kDownloadReadTimeout);
+  HttpClient::getInstance()->send(request);
   request->release();
 }
 

@@ -129,9 +129,9 @@ void DailyRewardLayer::showAnswer(const char* message) {
 void DailyRewardLayer::getDailyRewardFinish(HttpClient*, HttpResponse* response) {
   pending_ = false;
   Singleton<ActivityIndicator>::instance()->hiddenHud();
-  Json::Value root;
+  engine::Value root;
   if (!response || !response->isSucceed() || !json::parse(response->getResponseDataString(), root) ||
-      !root.isObject()) {
+      !json::isObject(root)) {
     showAnswer("网络请求错误");
     return;
   }

@@ -78,9 +78,9 @@ constexpr int kMaxReliefLevel = 100000;
 int clampReliefLevel(long long v) { return static_cast<int>(v < 0 ? 0 : v > kMaxReliefLevel ? kMaxReliefLevel : v); }
 
 // The server's relief answer; a request that failed or did not parse reads as no answer.
-bool readAnswer(HttpResponse* response, Json::Value& root) {
+bool readAnswer(HttpResponse* response, engine::Value& root) {
   if (!response || !response->isSucceed()) return false;
-  return json::parse(response->getResponseDataString(), root) && root.isObject();
+  return json::parse(response->getResponseDataString(), root) && json::isObject(root);
 }
 
 }  // namespace
@@ -422,7 +422,11 @@ void Frame_Layer::hideRelief() {
 
 void Frame_Layer::stopCountdown() { unschedule(kCountdownKey); }
 
+// Shows the waiting button with its countdown and starts the ticks.
 void Frame_Layer::startCountdown(int32_t seconds) {
+  if (lowGoldTime) lowGoldTime->setVisible(true);
+  if (lowgold) lowgold->setVisible(true);
+  setLowGoldStatus(false);
   stopCountdown();
   // A wait of 0 or less still ticks once, and that tick makes the button claimable.
   if (seconds < 0) seconds = 0;
@@ -458,7 +462,7 @@ void Frame_Layer::lowgoldgetling() {
 }
 
 void Frame_Layer::lowgoldgetFinish(HttpClient*, HttpResponse* response) {
-  Json::Value root;
+  engine::Value root;
   if (!readAnswer(response, root)) {
     // A game that names no server is offline by choice: the notice over the sea shows at the
     // first play of a run, not at every one; the lasting line stays in each.
@@ -488,9 +492,6 @@ void Frame_Layer::lowgoldgetFinish(HttpClient*, HttpResponse* response) {
       setLowGoldStatus(true);
     }
   } else if (status == "2") {
-    if (lowGoldTime) lowGoldTime->setVisible(true);
-    if (lowgold) lowgold->setVisible(true);
-    setLowGoldStatus(false);
     startCountdown(clampSeconds(wait));
   } else {
     hideRelief();
@@ -511,7 +512,7 @@ void Frame_Layer::lowGoldTimeCheck() {
 }
 
 void Frame_Layer::lowgoldgetlingFinish(HttpClient*, HttpResponse* response) {
-  Json::Value root;
+  engine::Value root;
   if (!readAnswer(response, root)) {
     stopCountdown();
     showClaimFailed();
@@ -539,9 +540,6 @@ void Frame_Layer::lowgoldgetlingFinish(HttpClient*, HttpResponse* response) {
         refreshSkillFreeCount();
       }
       if (reliefLevel < kMaxReliefLevel) ++reliefLevel;
-      if (lowGoldTime) lowGoldTime->setVisible(true);
-      if (lowgold) lowgold->setVisible(true);
-      setLowGoldStatus(false);
       startCountdown(clampSeconds(wait));
     } else {
       hideRelief();

@@ -48,9 +48,7 @@ bool Game_Scene::init() {
 }
 
 // The stack, bottom to top, all at z-order 0 so that each later layer draws over the
-// earlier ones. Each layer joins with one line as its class lands, for example:
-//   addChild(sceneLayer = Scene_Layer::create(), 0);
-// The frame layer comes from "Frame_Layer.ccbi" with Frame_LayerLoader registered under
+// earlier ones. The frame layer comes from "Frame_Layer.ccbi" with Frame_LayerLoader registered under
 // "Frame_Layer", and keeps the layout reader for its animations.
 void Game_Scene::buildLayers() {
   if ((sceneLayer = Scene_Layer::create())) addChild(sceneLayer, 0);

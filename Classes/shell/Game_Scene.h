@@ -35,7 +35,8 @@ class Game_Scene : public engine::Scene {
   // Set when the first-run guide is due (the user default key is true or absent).
   bool isGuideDue() const { return guideDue_; }
 
-  // Not owned: the scene's children hold the layers. Null while a layer's class is not built.
+  // Not owned: the scene's children hold the layers. Null when a layer could not be made
+  // (the frame layer without its layout) and, for the guide, while none is shown.
   GameGuideLayer* guideLayer = nullptr;
   int musicIndex = 0;
   Frame_Layer* frameLayer = nullptr;

@@ -49,8 +49,7 @@ class Bullet_Layer : public engine::Layer {
   // ids it killed are left in killed_. The bullet is gone after.
   void open_net(Bullet* b);
 
-  // Shows the not-enough-gold notice (tag 107, depth 500) on the given layer; a plain
-  // placeholder picture until the shared notice exists.
+  // Shows the shared not-enough-gold notice (tag 107, depth 500) on the given layer.
   static std::function<void(engine::Node* host)>& noticeHook();
 
   std::vector<Bullet*> bullets;

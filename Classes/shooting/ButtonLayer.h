@@ -49,7 +49,7 @@ class ButtonLayer : public engine::Layer {
 
   // Opens the settings panel as a child of this layer (tag kTagSettingPanel), once at a time.
   static std::function<void(ButtonLayer*)>& settingsPanelHook();
-  // The shared not-enough-pearls notice; a placeholder picture until it exists.
+  // Shows the shared not-enough-pearls notice on this layer, once at a time.
   static std::function<void(ButtonLayer*)>& pearlNoticeHook();
 
   SkillButton* lockFishButton = nullptr;

@@ -18,6 +18,7 @@
 #include "engine/ui/MenuItem.h"
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
+#include "fish/MathUtils.h"
 #include "progress/CannonUnlockLayer.h"
 #include "progress/User.h"
 #include "shell/GameStatus.h"
@@ -35,15 +36,6 @@ using engine::Vec2;
 
 namespace {
 
-int cannonLook(int m) {
-  if (m == 0) return 5;
-  if (m >= 1 && m <= 3) return 1;
-  if (m >= 4 && m <= 30) return 2;
-  if (m >= 35 && m <= 1000) return 3;
-  if (m == 10000) return 4;
-  return 0;
-}
-
 engine::MenuItemSprite* button(const char* normal, const char* pressed, const char* disabled,
                                std::function<void()> fn) {
   engine::Sprite* n = ShootArt::sprite(normal);
@@ -55,7 +47,7 @@ engine::MenuItemSprite* button(const char* normal, const char* pressed, const ch
 
 }  // namespace
 
-int Role_Layer::getNumberByLevel(int m) { return cannonLook(m); }
+int Role_Layer::getNumberByLevel(int m) { return MathUtils::getNumberByLevel(m); }
 
 std::function<void(Role_Layer*, std::function<void()>)>& Role_Layer::unlockPanelHook() {
   static std::function<void(Role_Layer*, std::function<void()>)> hook = [](Role_Layer* role,
@@ -253,13 +245,13 @@ void Role_Layer::set_cannon(uint16_t m) {
   if (GameStatus::getInstance()->getIsWanpao()) {
     bow_->setCannonFrame("pao41.png");
   } else if (m > user->getMaxCannonLevel()) {
-    bow_->setCannonFrame(ShootArt::format("paolock%d.png", cannonLook(m)));
+    bow_->setCannonFrame(ShootArt::format("paolock%d.png", MathUtils::getNumberByLevel(m)));
     if (multiplierLabel) multiplierLabel->setVisible(false);
     showCannonTopButton();
   } else if (paoType == kBaozou) {
     bow_->setCannonFrame("pao51.png");
   } else {
-    bow_->setCannonFrame(ShootArt::format("pao%d1.png", cannonLook(m)));
+    bow_->setCannonFrame(ShootArt::format("pao%d1.png", MathUtils::getNumberByLevel(m)));
   }
 }
 

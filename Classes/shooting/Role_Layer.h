@@ -28,7 +28,8 @@ class Role_Layer : public engine::Layer {
   static constexpr int kTouchPriority = -1;
   static constexpr float kBaozouMaxAngle = 40.0f;
 
-  // The number that picks the cannon, bullet and recoil pictures of a multiplier.
+  // The number that picks the cannon, bullet and recoil pictures of a multiplier:
+  // MathUtils::getNumberByLevel, the one mapping, under the name the play layers call.
   static int getNumberByLevel(int multiplier);
   static Role_Layer* create();
   bool init() override;

@@ -41,6 +41,8 @@ size_t onHeader(char* ptr, size_t size, size_t n, void* user) {
   return len;
 }
 
+int timeoutOr(int own, int fallback) { return own > 0 ? own : fallback; }
+
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(user);
   return t->stopping->load() ? 1 : 0;
@@ -95,8 +97,14 @@ void HttpClient::send(HttpRequest* request) {
   if (!request) return;
   request->retain();
   ++inFlight_;
-  Job job{request,          Director::peekInstance(), request->getRequestType(), request->getUrl(), request->getRequestData(),
-          request->getHeaders(), connectTimeout_,      readTimeout_,
+  Job job{request,
+          Director::peekInstance(),
+          request->getRequestType(),
+          request->getUrl(),
+          request->getRequestData(),
+          request->getHeaders(),
+          timeoutOr(request->getTimeoutForConnect(), connectTimeout_),
+          timeoutOr(request->getTimeoutForRead(), readTimeout_),
           request->getMaxResponseBytes() ? request->getMaxResponseBytes() : maxResponseBytes_};
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -27,7 +27,8 @@ class HttpClient {
   // their requests and targets are released without running the completions.
   static void destroyInstance();
 
-  // Seconds; read at send() time, so a change applies to the requests sent after it.
+  // Defaults in seconds for requests that set none of their own; read at send() time.
+  // A request's own timeouts never change these.
   void setTimeoutForConnect(int seconds) { connectTimeout_ = seconds; }
   int getTimeoutForConnect() const { return connectTimeout_; }
   // The whole transfer must finish within this many seconds once connected.

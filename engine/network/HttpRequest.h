@@ -37,6 +37,11 @@ class HttpRequest : public Ref {
   // Largest body accepted for this request; 0 uses the client's cap.
   void setMaxResponseBytes(size_t n) { maxResponseBytes_ = n; }
   size_t getMaxResponseBytes() const { return maxResponseBytes_; }
+  // Seconds for this request alone; 0 (or less) uses the client's default.
+  void setTimeoutForConnect(int seconds) { connectTimeout_ = seconds; }
+  int getTimeoutForConnect() const { return connectTimeout_; }
+  void setTimeoutForRead(int seconds) { readTimeout_ = seconds; }
+  int getTimeoutForRead() const { return readTimeout_; }
 
   // The target (may be null) is retained here and released after the completion ran.
   void setResponseCallback(Ref* target, HttpCompletion completion);
@@ -53,6 +58,8 @@ class HttpRequest : public Ref {
   std::vector<char> body_;
   std::vector<std::string> headers_;
   size_t maxResponseBytes_ = 0;
+  int connectTimeout_ = 0;
+  int readTimeout_ = 0;
   Ref* target_ = nullptr;
   HttpCompletion completion_;
 };

@@ -221,11 +221,10 @@ void ScrollView::onTouchEnded(Touch* /*touch*/) {
   touchMoved_ = false;
 }
 
-void ScrollView::onTouchCancelled(Touch* touch) {
+void ScrollView::onTouchCancelled(Touch*) {
   if (!dragging_) return;
   dragging_ = false;
   touchMoved_ = false;
-  (void)touch;
   relocateContainer(true);
 }
 

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,13 +44,7 @@ class FrameTest : public rendertest::RenderTest {
     Game_Config::getGameConfig()->sceneId = 1;
 
     engine::HttpClient::destroyInstance();
-    server_.http().Post("/api.php", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      const std::string a = req.has_param("a") ? req.get_param_value("a") : "";
-      seen_.push_back(a + (req.has_param("sign") ? "+sign" : ""));
-      res.status = httpStatus_;
-      res.set_content(a == "get_subsistence_allowances" ? claimAnswer_ : checkAnswer_, "application/json");
-    });
+    answers(R"({"status":"0"})");
     server_.start();
     Settings::getInstance()->clearOverrides();
     Settings::getInstance()->setOverride("Server", "SERVER_URL", server_.url("/"));
@@ -82,15 +75,17 @@ class FrameTest : public rendertest::RenderTest {
     for (size_t i = 0; i < golds.size(); ++i) t[static_cast<int>(i)] = BasicLiving{static_cast<int>(i + 1), golds[i]};
   }
   void setExp(long long exp) { user->addExp(exp - user->getExp()); }
+  // The claim's answer, and the check's (the answer to anything else); one status for both.
   void answers(const std::string& check, const std::string& claim = "{}", int status = 200) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    checkAnswer_ = check;
-    claimAnswer_ = claim;
-    httpStatus_ = status;
+    server_.answer(check, status);
+    server_.answerFor("get_subsistence_allowances", claim);
   }
+  // Each request's action, with "+sign" when it was signed.
   std::vector<std::string> seen() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return seen_;
+    std::vector<std::string> out;
+    for (const httplib::Params& p : server_.seen())
+      out.push_back(testsupport::ScriptedApi::arg(p, "a") + (p.count("sign") ? "+sign" : ""));
+    return out;
   }
   // Runs frames (each one 0.04 s) until the client has no request left, then one more.
   bool settle(double seconds = 5) {
@@ -116,14 +111,9 @@ class FrameTest : public rendertest::RenderTest {
 
   User* user = nullptr;
   FixedOnlineDevice device_{"frame-device-7", "1.0.0"};
-  testsupport::LoopbackServer server_;
+  testsupport::ScriptedApi server_;
 
  private:
-  std::mutex mutex_;
-  std::string checkAnswer_ = R"({"status":"0"})";
-  std::string claimAnswer_ = "{}";
-  int httpStatus_ = 200;
-  std::vector<std::string> seen_;
   std::string oldWritable_;
   UserHooks savedHooks_;
   BaoZouReader savedTable_;

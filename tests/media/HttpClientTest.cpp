@@ -89,6 +89,10 @@ class Http : public ::testing::Test {
         return true;
       });
     });
+    s.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+      res.set_content("late", "text/plain");
+    });
     s.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
     server_.start();
   }
@@ -181,6 +185,29 @@ TEST_F(Http, ConnectTimeoutEndsAConnectionThatNeverCompletes) {
   EXPECT_FALSE(a.ok);
   EXPECT_LT(secs, 45.0) << "the read timeout must not be what ended it";
   EXPECT_NE(a.error.find("onnect"), std::string::npos) << a.error;
+}
+
+// A request's own timeout ends that request only: the next one, with none of its own, waits
+// as long as the client's default. The short one is cut by a server that never answers, so
+// no load makes it succeed; the slow answer comes far inside the default.
+TEST_F(Http, ARequestsOwnTimeoutLeavesTheNextOnTheDefault) {
+  HttpClient* c = HttpClient::getInstance();
+  c->setTimeoutForRead(HttpClient::kDefaultReadTimeout);
+  testsupport::SilentServer silent;
+  Answer shortOne;
+  HttpRequest* r = makeRequest(HttpRequest::Type::GET, silent.url("/"), &shortOne);
+  r->setTimeoutForRead(1);
+  r->setTimeoutForConnect(1);
+  c->send(r);
+  r->release();
+  ASSERT_TRUE(pumpUntil([&] { return shortOne.done; }, 55.0));
+  EXPECT_FALSE(shortOne.ok);
+  EXPECT_EQ(c->getTimeoutForRead(), HttpClient::kDefaultReadTimeout);
+  EXPECT_EQ(c->getTimeoutForConnect(), HttpClient::kDefaultConnectTimeout);
+
+  Answer next = fetch(HttpRequest::Type::GET, server_.url("/slow"), 55.0);
+  EXPECT_TRUE(next.ok) << next.error;
+  EXPECT_EQ(next.body, "late");
 }
 
 TEST_F(Http, PerRequestCapOverridesTheClientCap) {

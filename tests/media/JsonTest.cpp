@@ -5,22 +5,24 @@
 
 namespace {
 
+using engine::Value;
+using engine::ValueMap;
+
 TEST(Json, ReadsWithCommentsAndWritesCompact) {
-  Json::Value root;
+  Value root;
   ASSERT_TRUE(engine::json::parse("// answer\n{ \"status\": \"1\", /* inline */ \"n\": [1, 2] }", root));
-  EXPECT_EQ(root["status"].asString(), "1");
+  EXPECT_EQ(engine::valueAt(root.asValueMap(), "status").asString(), "1");
   EXPECT_EQ(engine::json::writeCompact(root), "{\"n\":[1,2],\"status\":\"1\"}");
-  Json::Value cn;
-  cn["t"] = "更新";
-  Json::Value back;
+  Value cn(ValueMap{{"t", Value("更新")}});
+  Value back;
   ASSERT_TRUE(engine::json::parse(engine::json::writeCompact(cn), back));
-  EXPECT_EQ(back["t"].asString(), "更新");
+  EXPECT_EQ(engine::valueAt(back.asValueMap(), "t").asString(), "更新");
 }
 
 TEST(Json, GarbageGivesANullRootAndAReason) {
   for (const char* text : {"", "{\"a\":", "\xff\xfe", "not json"}) {
     SCOPED_TRACE(text);
-    Json::Value root(7);
+    Value root(7);
     std::string err;
     EXPECT_FALSE(engine::json::parse(std::string(text), root, &err));
     EXPECT_TRUE(root.isNull());
@@ -31,14 +33,18 @@ TEST(Json, GarbageGivesANullRootAndAReason) {
 }
 
 TEST(Json, TypedReadsWithDefaults) {
-  Json::Value root;
+  Value root;
   ASSERT_TRUE(engine::json::parse(
-      R"({"s":"12abc","i":2,"neg":-3,"d":2.75,"b":true,"o":{},"nul":null,"big":12345678901})", root));
+      R"({"s":"12abc","i":2,"neg":-3,"d":2.75,"b":true,"o":{},"nul":null,"big":12345678901,)"
+      R"("w":2.0,"e":1e3,"a":[1],"f":0.1,"huge":18446744073709551615})", root));
   struct Case { const char* key; const char* str; long long num; };
   const Case cases[] = {
       {"s", "12abc", 12}, {"i", "2", 2},       {"neg", "-3", -3},   {"d", "2.75", 2},
       {"b", "1", 1},      {"o", "dflt", -1},   {"nul", "dflt", -1}, {"missing", "dflt", -1},
       {"big", "12345678901", 12345678901LL},
+      {"w", "2", 2},      {"e", "1000", 1000}, {"a", "dflt", -1},   {"f", "0.10000000000000001", 0},
+      // Past signed 64 bits: the decimal text, and the largest integer rather than a wrapped one.
+      {"huge", "18446744073709551615", 9223372036854775807LL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

@@ -9,8 +9,11 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/network/HttpClient.h"
 
@@ -41,6 +44,53 @@ class LoopbackServer {
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;
+};
+
+// The game's API on a loopback server, answering each POST to /api.php from a script: the
+// body scripted for its action ("a"), else the default body, with one HTTP status for all.
+// Every request's arguments are kept in order of arrival.
+class ScriptedApi {
+ public:
+  explicit ScriptedApi(std::string body = "{}") : fallback_(std::move(body)) {
+    server_.http().Post("/api.php", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      seen_.push_back(req.params);
+      auto it = req.has_param("a") ? bodies_.find(req.get_param_value("a")) : bodies_.end();
+      res.status = status_;
+      res.set_content(it != bodies_.end() ? it->second : fallback_, "application/json");
+    });
+  }
+  ~ScriptedApi() { stop(); }  // before the script the handler reads is gone
+  void start() { server_.start(); }
+  void stop() { server_.stop(); }
+  std::string url(const std::string& path = "/") const { return server_.url(path); }
+  // The body of every action with none of its own, and the status of every answer.
+  void answer(const std::string& body, int status = 200) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fallback_ = body;
+    status_ = status;
+  }
+  void answerFor(const std::string& action, const std::string& body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bodies_[action] = body;
+  }
+  std::vector<httplib::Params> seen() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return seen_;
+  }
+  // One argument of a request, or "" when it has none.
+  static std::string arg(const httplib::Params& p, const char* key) {
+    auto it = p.equal_range(key).first;  // the first of repeats, as the server reads them
+    return it == p.end() || it->first != key ? std::string() : it->second;
+  }
+
+ private:
+  LoopbackServer server_;
+  std::mutex mutex_;
+  std::string fallback_;
+  std::map<std::string, std::string> bodies_;
+  int status_ = 200;
+  std::vector<httplib::Params> seen_;
 };
 
 // Listens, lets the kernel accept, and never reads or writes: a server that never answers.

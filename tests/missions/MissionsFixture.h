@@ -3,7 +3,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -64,28 +63,22 @@ class MissionsTest : public rendertest::RenderTest {
   // A loopback server whose "today" answer is the given body (or HTTP status).
   void startServer() {
     engine::HttpClient::destroyInstance();
-    server_.http().Post("/api.php", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      std::string seen = req.has_param("a") ? req.get_param_value("a") : "";
-      if (req.has_param("device_id")) seen += " " + req.get_param_value("device_id");
-      if (req.has_param("sign")) seen += " " + req.get_param_value("sign");
-      seen_.push_back(seen);
-      res.status = httpStatus_;
-      res.set_content(answer_, "application/json");
-    });
     server_.start();
     Settings::getInstance()->clearOverrides();
     Settings::getInstance()->setOverride("Server", "SERVER_URL", server_.url("/"));
     OnlineDevice::install(&device_);
   }
-  void answer(const std::string& body, int status = 200) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    answer_ = body;
-    httpStatus_ = status;
-  }
+  void answer(const std::string& body, int status = 200) { server_.answer(body, status); }
+  // Each request's action, then its device id and signature where it has them.
   std::vector<std::string> seen() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return seen_;
+    std::vector<std::string> out;
+    for (const httplib::Params& p : server_.seen()) {
+      std::string s = testsupport::ScriptedApi::arg(p, "a");
+      for (const char* key : {"device_id", "sign"})
+        if (p.count(key)) s += " " + testsupport::ScriptedApi::arg(p, key);
+      out.push_back(s);
+    }
+    return out;
   }
   bool settle(double seconds = 5) {
     bool ok = testsupport::pumpUntil([] { return engine::HttpClient::getInstance()->pendingCount() == 0; }, seconds);
@@ -104,13 +97,9 @@ class MissionsTest : public rendertest::RenderTest {
   engine::FileUtils* fu = nullptr;
   User* user = nullptr;
   FixedOnlineDevice device_{"daily-device-3", "1.0.0"};
-  testsupport::LoopbackServer server_;
+  testsupport::ScriptedApi server_{R"({"status":"1"})"};
 
  private:
-  std::mutex mutex_;
-  std::string answer_ = R"({"status":"1"})";
-  int httpStatus_ = 200;
-  std::vector<std::string> seen_;
   std::string savedWritable_;
   std::vector<std::string> savedPaths_;
   BaoZouReader savedTable_;

@@ -129,19 +129,23 @@ TEST_F(Online, EveryEndpointSendsItsQueryAndSignature) {
     EXPECT_EQ(c.url, server_.url(expected));
     bool done = false;
     std::string tag;
+    int connectTimeout = 0;
     WebRequestHelper::createRequeatAndSend(c.url, nullptr, "tag", nullptr,
                                            [&](HttpClient*, HttpResponse* r) {
                                              done = true;
                                              tag = r->getHttpRequest()->getTag();
+                                             connectTimeout = r->getHttpRequest()->getTimeoutForConnect();
                                            });
     ASSERT_TRUE(pumpUntil([&] { return done; }));
     EXPECT_EQ(tag, "tag");
+    EXPECT_EQ(connectTimeout, 3);
     Seen s = last();
     EXPECT_EQ(s.method, "POST");
     EXPECT_EQ(s.body, "") << "all arguments travel in the URL";
     EXPECT_EQ(s.target, expected);
   }
-  EXPECT_EQ(HttpClient::getInstance()->getTimeoutForConnect(), 3);
+  EXPECT_EQ(HttpClient::getInstance()->getTimeoutForConnect(), HttpClient::kDefaultConnectTimeout)
+      << "a request's timeout is its own";
 }
 
 TEST_F(Online, DeviceIdIsEscapedSoItCannotAddParameters) {
@@ -179,7 +183,7 @@ TEST_F(Online, PostParamsAreJoinedInKeyOrderAndEscaped) {
   r->release();
 }
 
-TEST_F(Online, DownloadGetsTheFileAndLeavesItsTimeoutsOnTheClient) {
+TEST_F(Online, DownloadGetsTheFileWithItsOwnTimeouts) {
   struct Case { const char* name; bool ok; long code; };
   const Case cases[] = {{"fish_3.png", true, 200}, {"missing.png", false, 404}, {"cut.png", false, 200}};
   for (const Case& c : cases) {
@@ -188,9 +192,12 @@ TEST_F(Online, DownloadGetsTheFileAndLeavesItsTimeoutsOnTheClient) {
     bool ok = false;
     long code = 0;
     std::string body, tag;
+    int connectTimeout = 0, readTimeout = 0;
     WebRequestHelper::downLoadfFile(Settings::getInstance()->resourceUrl() + c.name, c.name, nullptr,
                                     [&](HttpClient*, HttpResponse* r) {
                                       done = true;
+                                      connectTimeout = r->getHttpRequest()->getTimeoutForConnect();
+                                      readTimeout = r->getHttpRequest()->getTimeoutForRead();
                                       ok = r->isSucceed();
                                       code = r->getResponseCode();
                                       body = r->getResponseDataString();
@@ -200,6 +207,8 @@ TEST_F(Online, DownloadGetsTheFileAndLeavesItsTimeoutsOnTheClient) {
     EXPECT_EQ(ok, c.ok);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(tag, c.name);
+    EXPECT_EQ(connectTimeout, 5);
+    EXPECT_EQ(readTimeout, 200);
     EXPECT_EQ(last().method, "GET");
     if (c.ok) {
       EXPECT_EQ(body, std::string("\x89PNG\r\n\x1a\n-fish-3", 15));
@@ -207,8 +216,9 @@ TEST_F(Online, DownloadGetsTheFileAndLeavesItsTimeoutsOnTheClient) {
       EXPECT_NE(body.size(), 100000u) << "a cut or refused download never looks whole";
     }
   }
-  EXPECT_EQ(HttpClient::getInstance()->getTimeoutForConnect(), 5);
-  EXPECT_EQ(HttpClient::getInstance()->getTimeoutForRead(), 200);
+  EXPECT_EQ(HttpClient::getInstance()->getTimeoutForConnect(), HttpClient::kDefaultConnectTimeout)
+      << "the download's timeouts stay on it, not on the shared client";
+  EXPECT_EQ(HttpClient::getInstance()->getTimeoutForRead(), HttpClient::kDefaultReadTimeout);
 }
 
 TEST_F(Online, DownloadsAreSavedWholeUnderTheirPlainNameOnly) {

@@ -181,7 +181,6 @@ int minuteOfPlay(Play& p) {
   int fire1 = u->getFireCount();
   long long exp1 = u->getExp();
   p.frames(1);
-  long long g = u->getGold();
   int volleys = 0;
   for (int i = 0; i < 40 && volleys < 3; ++i) {
     p.frames(1);
@@ -195,7 +194,6 @@ int minuteOfPlay(Play& p) {
   // The player climbed levels in the minute before: a bullet earns what its level gives.
   const long long perBullet = ShotRules::expGain(u->getLevel(), u->getCurrentCannonLevel());
   if (u->getExp() - exp1 != perBullet * 5 * volleys) return 23;
-  (void)g;
   p.frames(10);
   p.keep("shooting_rampage.png");
   s->buttonLayer->baozouButton->finish();

@@ -249,7 +249,7 @@ TEST_P(Api, HugeBodiesQueriesAndUnknownRequestsGetClearErrors) {
     auto r = raw(c.target, c.body, c.method);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, c.status);
-    Json::Value body;
+    engine::Value body;
     ASSERT_TRUE(engine::json::parse(r->body, body)) << r->body;
     EXPECT_EQ(engine::json::getString(body, "status"), "-1");
     EXPECT_EQ(engine::json::getString(body, "error"), c.error);

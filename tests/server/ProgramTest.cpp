@@ -265,7 +265,7 @@ TEST(ServerProgram, EightProcessesOverOnePostgresLetOneClaimOfThirtyTwoIn) {
         cli.set_read_timeout(10, 0);
         go.arriveAndWait();
         auto r = cli.Post(c.target.c_str(), "", "application/x-www-form-urlencoded");
-        Json::Value body;
+        engine::Value body;
         if (r && r->status == 200 && engine::json::parse(r->body, body))
           statuses[static_cast<size_t>(k)] = engine::json::getString(body, "status");
         else

@@ -151,7 +151,7 @@ struct GameAnswer {
   bool ok = false;
   long code = 0;
   std::string body;
-  Json::Value json;
+  engine::Value json;
   std::string get(const char* key) const { return engine::json::getString(json, key, "<none>"); }
 };
 

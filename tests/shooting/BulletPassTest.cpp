@@ -108,11 +108,9 @@ TEST_F(BulletPass, TheNetCatchesEveryFishItsCircleReaches) {
 TEST_F(BulletPass, AFishCaughtByOneNetIsGoneForTheBulletsAfterIt) {
   ASSERT_TRUE(addFish(1, {200, 240}));
   ASSERT_TRUE(addFish(2, {600, 240}));
-  Bullet* first = bulletAt({200, 240});
+  bulletAt({200, 240});
   Bullet* second = bulletAt({200, 240});
-  Bullet* third = bulletAt({600, 240});
-  (void)first;
-  (void)third;
+  bulletAt({600, 240});
   bullets->bullet_collision();
   EXPECT_FALSE(live(1));
   EXPECT_FALSE(live(2));
