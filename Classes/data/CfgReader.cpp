@@ -7,18 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+#include "conf/ConfLines.h"
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-}  // namespace
-
-std::string TrimString(const std::string& text) {
-  size_t b = 0, e = text.size();
-  while (b < e && isBlank(text[b])) ++b;
-  while (e > b && isBlank(text[e - 1])) --e;
-  return text.substr(b, e - b);
-}
+std::string TrimString(const std::string& text) { return conf::trim(text); }
 
 std::vector<std::string> SplitString(const std::string& text, char separator, bool keepEmpty,
                                      bool trim) {
@@ -90,30 +81,24 @@ bool CfgReader::Parse(const std::string& bytes) {
   std::string name;  // the open section; pairs before the first header land in "" and vanish
   CfgPairs pairs;
   bool skipping = false;  // after a header with an empty name
-  int lineNo = 0;
-  while (pos < bytes.size()) {
-    size_t nl = bytes.find('\n', pos);
-    size_t end = nl == std::string::npos ? bytes.size() : nl + 1;  // the LF belongs to its line
-    std::string raw = bytes.substr(pos, end - pos);
-    pos = end;
-    ++lineNo;
-    if (raw.size() > kMaxLineLength)
-      PushError(lineNo, "line of " + std::to_string(raw.size()) + " characters, read whole.");
-
-    std::string line = TrimString(raw);
-    if (line.empty() || line[0] == '#') continue;
-    if (line[0] == '[') {
+  for (const conf::Line& l : conf::lines(bytes.substr(pos), "#")) {
+    if (l.length > kMaxLineLength)
+      PushError(l.number, "line of " + std::to_string(l.length) + " characters, read whole.");
+    if (l.kind == conf::Line::Blank || l.kind == conf::Line::Comment) continue;
+    const std::string& line = l.text;
+    if (l.kind == conf::Line::Section) {
       if (!name.empty()) sections[name] = pairs;
       pairs.clear();
       size_t close = line.find(']', 1);
       name = close == std::string::npos ? std::string() : line.substr(1, close - 1);
       skipping = name.empty();
-      if (skipping) PushError(lineNo, "empty section name, skip this section.");
+      if (skipping) PushError(l.number, "empty section name, skip this section.");
       continue;
     }
+    // Every '=' splits here: "a==b" is the pair a, b.
     std::vector<std::string> kv = SplitString(line, '=', false, true);
     if (kv.size() != 2) {
-      PushError(lineNo, "invalid k/v, skit it.");
+      PushError(l.number, "invalid k/v, skit it.");
       continue;
     }
     if (skipping || name.empty()) continue;

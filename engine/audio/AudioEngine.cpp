@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/audio/NullAudioBackend.h"
-#include "engine/audio/SdlMixerBackend.h"
+#include "engine/audio/AudioBackends.h"
 
 namespace engine {
 
@@ -30,9 +29,10 @@ AudioBackend& AudioEngine::backend() {
   if (!backend_) {
     // SEABRISK_AUDIO=null forces silence (benchmarks, machines where the device misbehaves).
     const char* force = std::getenv("SEABRISK_AUDIO");
-    if (!(force && std::strcmp(force, "null") == 0)) backend_ = SdlMixerBackend::open();
+    const bool silent = force && std::strcmp(force, "null") == 0;
+    if (!silent) backend_ = openAudioBackend("sdl");
     fallback_ = !backend_;
-    if (!backend_) backend_ = std::make_unique<NullAudioBackend>(NullAudioBackend::Memory::KeepNothing);
+    if (!backend_) backend_ = openAudioBackend("null");
     backend_->setMusicVolume(musicVolume_);
     backend_->setEffectsVolume(effectsVolume_);
   }

@@ -1,5 +1,5 @@
-// The renderer that draws nothing: logic tests, benchmarks of game code, servers.
-// It still counts what it is given, so tests can see that a node emitted its quads.
+// A renderer that only counts what it is given, so tests and benchmarks see the quads a node
+// emits. Play that draws nothing gives the director no renderer instead (--headless=none).
 #pragma once
 #include "engine/render/Renderer.h"
 

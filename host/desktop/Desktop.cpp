@@ -1,8 +1,8 @@
 #include "Desktop.h"
 #include "DataFolderLock.h"
 #include "FrameStats.h"
-#include "GlesWindow.h"
 #include "Input.h"
+#include "RendererBackends.h"
 #include "ScriptDriver.h"
 #include "Soak.h"
 
@@ -17,7 +17,7 @@
 #include <random>
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/NullAudioBackend.h"
+#include "engine/audio/AudioBackends.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
@@ -27,11 +27,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
-#include "engine/render/ExampleScene.h"
-#include "engine/render/NullRenderer.h"
-#include "engine/render/SdlRenderer.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/sprite/Texture2D.h"
+#include "examples/ExampleScene.h"
 
 namespace desktop {
 namespace {
@@ -62,26 +60,6 @@ std::string resourceRoot() {
     if (std::filesystem::is_directory(installed / "Resources", ec)) return installed.string();
   }
   return std::filesystem::path(SEABRISK_RESOURCES_DIR).parent_path().string();
-}
-
-// Without a display SDL falls back to its offscreen driver, whose "window" nobody sees: the
-// program would play on unseen. Only a driver asked for by name (SDL_VIDEODRIVER, as the
-// tests do) may be one that shows nothing.
-bool windowDriverAvailable(std::string* error) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    *error = std::string("cannot open a window: ") + SDL_GetError() + " (--headless plays without one)";
-    return false;
-  }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  const bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  if (unseen && !(asked && *asked)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    *error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-             "--headless plays without one";
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -279,7 +257,7 @@ namespace {
 
 void noteFrame(FrameStats& stats, engine::Director* director, engine::Renderer* renderer) {
   stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
-  stats.addDrawCalls(renderer->stats().drawCalls);
+  stats.addDrawCalls(renderer ? renderer->stats().drawCalls : 0);
 }
 
 }  // namespace
@@ -355,58 +333,22 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
   // A run without a window is a test, a benchmark or a screenshot: it opens no sound device
   // (whose driver may print its own complaints) unless asked to.
   if (headless && !opt.sound)
-    engine::AudioEngine::getInstance()->setBackend(
-        std::make_unique<engine::NullAudioBackend>(engine::NullAudioBackend::Memory::KeepNothing));
+    engine::AudioEngine::getInstance()->setBackend(engine::openAudioBackend("null"));
 
   // SDL's events are what turn SIGINT and SIGTERM into a quit request; a headless run with no
   // sound device would otherwise never start them, and a signal would end it without its save.
   if (headless) SDL_InitSubSystem(SDL_INIT_EVENTS);
 
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  std::unique_ptr<engine::SdlRenderer> sdl;
-  std::unique_ptr<GlesWindow> gles;
-  engine::NullRenderer nothing;
-  if (opt.gles2 && opt.headless != Headless::None) {
-    if (!headless && !windowDriverAvailable(&err)) {
-      std::fprintf(stderr, "seabrisk: %s\n", err.c_str());
-      SDL_Quit();
-      return 1;
-    }
-    // Headless, SDL's offscreen video driver gives the GLES context (no display needed).
-    gles = openGlesWindow(headless, kDesignW, kDesignH, &err);
-    if (!gles) {
-      std::fprintf(stderr, "seabrisk: cannot open a GLES 2 renderer: %s\n", err.c_str());
-      SDL_Quit();
-      return 1;
-    }
-    if (!opt.screenshot.empty() || !opt.script.empty()) gles->renderer->setKeepFrames(true);
-  } else if (opt.headless == Headless::GL) {
-    sdl = engine::SdlRenderer::createOffscreenGL(kDesignW, kDesignH, &err);
-    if (!sdl) std::fprintf(stderr, "seabrisk: offscreen GL unavailable (%s); using software\n", err.c_str());
+  OpenedRenderer opened;
+  if (!rendererFor(opt).open(opt, kDesignW, kDesignH, opened, &err)) {
+    std::fprintf(stderr, "seabrisk: %s\n", err.c_str());
+    SDL_Quit();
+    return 1;
   }
-  if (!gles && opt.headless != Headless::None) {
-    if (!sdl && headless) sdl = engine::SdlRenderer::createSoftware(kDesignW, kDesignH, &err);
-    if (!sdl && !headless) {
-      if (!windowDriverAvailable(&err)) {
-        std::fprintf(stderr, "seabrisk: %s\n", err.c_str());
-        SDL_Quit();
-        return 1;
-      }
-      sdl = engine::SdlRenderer::createWindow("Seabrisk", kDesignW, kDesignH, true, &err);
-    }
-    if (!sdl) {
-      std::fprintf(stderr, "seabrisk: cannot open a renderer: %s%s\n", err.c_str(),
-                   headless ? "" : " (try --headless)");
-      SDL_Quit();
-      return 1;
-    }
-    if ((!opt.screenshot.empty() || !opt.script.empty()) && sdl->kind() != engine::SdlRenderer::Kind::Software)
-      sdl->setKeepFrames(true);
-  }
-  engine::Renderer* renderer = gles ? static_cast<engine::Renderer*>(gles->renderer.get())
-                               : sdl ? static_cast<engine::Renderer*>(sdl.get()) : &nothing;
-  SDL_Window* window = gles ? gles->window : sdl ? sdl->window() : nullptr;
-  renderer->setDesignSize(engine::Size(kDesignW, kDesignH));
+  engine::Renderer* renderer = opened.renderer;  // null: nothing is drawn (--headless=none)
+  SDL_Window* window = opened.window;
+  if (renderer) renderer->setDesignSize(engine::Size(kDesignW, kDesignH));
 
   if (opt.seeded) engine::Random::seed(opt.seed);
   engine::MessageBox::setInteractive(!headless);
@@ -417,14 +359,14 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
   engine::Director* director = engine::Director::getInstance();
   // Undrawn play gives the director no renderer at all: the frame walks the scene without
   // transforms or quads, and textures are read for their size only, never decoded.
-  director->setRenderer(opt.headless == Headless::None ? nullptr : renderer);
+  director->setRenderer(renderer);
   director->setDesignResolutionSize(kDesignW, kDesignH);
   if (window) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     director->setFrameSize(engine::Size(float(ww), float(wh)));
   } else {
-    director->setFrameSize(renderer->getOutputSize());
+    director->setFrameSize(renderer ? renderer->getOutputSize() : engine::Size(kDesignW, kDesignH));
   }
   if (headless || session.deterministic()) director->setClock(&manual);
   engine::installDrawingHooks();
@@ -437,7 +379,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
   if (start && !opt.example) {
     started = start(opt, hooks);
   } else {
-    engine::Scene* scene = engine::createExampleScene();
+    engine::Scene* scene = examples::createExampleScene();
     started = scene != nullptr;
     if (started) director->runWithScene(scene);
   }
@@ -445,8 +387,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
     std::fprintf(stderr, "seabrisk: the game did not start\n");
     director->reset();
     engine::TextureCache::getInstance()->removeAllTextures();
-    sdl.reset();
-    gles.reset();
+    opened = OpenedRenderer();
     SDL_Quit();
     return 1;
   }
@@ -515,7 +456,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
           case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
               director->setFrameSize(engine::Size(float(e.window.data1), float(e.window.data2)));
-              if (gles) gles->noteResize();
+              if (opened.gles) opened.gles->noteResize();
               controls.noteWindowChange();
               controls.invalidate();
             } else if (e.window.event == SDL_WINDOWEVENT_MOVED) {
@@ -581,7 +522,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
     soak.reset();
   }
   if (status == 0 && !opt.screenshot.empty()) {
-    if (engine::saveScreenshot(renderer, opt.screenshot)) {
+    if (renderer && engine::saveScreenshot(renderer, opt.screenshot)) {
       std::printf("seabrisk: wrote %s after %d frames\n", opt.screenshot.c_str(), ran);
     } else {
       std::fprintf(stderr, "seabrisk: could not write the screenshot %s\n", opt.screenshot.c_str());
@@ -593,8 +534,7 @@ int runDesktop(int argc, char** argv, const StartFn& start, const std::vector<Fl
   engine::HttpClient::destroyInstance();  // stop the transfer worker before the process ends
   engine::AudioEngine::end();
   engine::TextureCache::getInstance()->removeAllTextures();
-  sdl.reset();
-  gles.reset();
+  opened = OpenedRenderer();
   SDL_Quit();
   return status;
 }

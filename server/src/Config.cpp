@@ -1,8 +1,11 @@
 #include "Config.h"
 
+#include "conf/ConfLines.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -10,13 +13,6 @@
 namespace seaserver {
 
 namespace {
-
-std::string trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return std::string();
-  size_t b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
 
 bool toInt(const std::string& text, long long lo, long long hi, long long& out) {
   if (text.empty() || text.size() > 18) return false;
@@ -34,25 +30,140 @@ bool toBool(const std::string& text, bool& out) {
   return false;
 }
 
-const char* kHelp =
-    "Usage: seabrisk-server [options]\n"
-    "The game's server: the api.php requests and the img/ files of missing fish resources.\n"
-    "\n"
-    "  --port N          port to listen on (default 8765; 0 picks a free one)\n"
-    "  --listen ADDR     address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)\n"
-    "  --data-dir DIR    folder of seabrisk.db, img/ and the optional seabrisk-server.conf\n"
-    "                    (default $XDG_DATA_HOME/seabrisk-server or ~/.local/share/seabrisk-server)\n"
-    "  --database URL    a PostgreSQL connection string (postgresql://user@host:port/db or\n"
-    "                    \"host=... dbname=...\"); without it the data is SQLite in the data folder.\n"
-    "                    Give a password through ~/.pgpass or PGPASSWORD, not the URL.\n"
-    "  --config FILE     settings file (default DATA_DIR/seabrisk-server.conf when it exists)\n"
-    "  --img-dir DIR     folder served under img/ (default DATA_DIR/img)\n"
-    "  --threads N       workers for the actions and database connections (default 8)\n"
-    "  --port-file FILE  write the port listened on to FILE once listening\n"
-    "  --metrics-port N  serve /metrics (Prometheus text) on 127.0.0.1:N (0 picks a free one)\n"
-    "  --quiet           no line per request\n"
-    "  --version         print the version and exit\n"
-    "  --help            print this and exit\n";
+// One setting, wherever it may be given: its .conf key in its section, its flag, its bounds and
+// its --help lines. Parsing, the refusal of bad values and --help all come from these rows.
+struct Option {
+  enum Kind { Text, Number, YesNo, Switch, Unset };  // Unset: a number, or empty for "not set"
+  const char* section;  // null: the command line's only
+  const char* key;
+  const char* flag;     // null: the .conf's only
+  const char* value;    // what follows the flag in --help ("N", "DIR")
+  Kind kind;
+  long long lo, hi;
+  const char* range;    // the .conf's words for the bounds, when not "lo to hi"
+  void (*set)(Config& c, const std::string& text, long long n);
+  const char* help;     // lines after the first are indented under it
+};
+
+const std::vector<Option>& options() {
+  using C = Config;
+  using S = const std::string&;
+  static const std::vector<Option> rows = {
+      {"Server", "PORT", "--port", "N", Option::Number, 0, 65535, nullptr,
+       [](C& c, S, long long n) { c.port = int(n); }, "port to listen on (default 8765; 0 picks a free one)"},
+      {"Server", "LISTEN", "--listen", "ADDR", Option::Text, 0, 0, nullptr, [](C& c, S t, long long) { c.listen = t; },
+       "address to listen on (default 127.0.0.1; 0.0.0.0 for every interface)"},
+      {nullptr, nullptr, "--data-dir", "DIR", Option::Text, 0, 0, nullptr, [](C& c, S t, long long) { c.dataDir = t; },
+       "folder of seabrisk.db, img/ and the optional seabrisk-server.conf\n"
+       "(default $XDG_DATA_HOME/seabrisk-server or ~/.local/share/seabrisk-server)"},
+      {"Server", "DATABASE", "--database", "URL", Option::Text, 0, 0, nullptr,
+       [](C& c, S t, long long) { c.databaseUrl = t; },
+       "a PostgreSQL connection string (postgresql://user@host:port/db or\n"
+       "\"host=... dbname=...\"); without it the data is SQLite in the data folder.\n"
+       "Give a password through ~/.pgpass or PGPASSWORD, not the URL."},
+      // Read in the first pass: it says which file the rows of a file come from.
+      {nullptr, nullptr, "--config", "FILE", Option::Text, 0, 0, nullptr, [](C&, S, long long) {},
+       "settings file (default DATA_DIR/seabrisk-server.conf when it exists)"},
+      {"Server", "IMG_DIR", "--img-dir", "DIR", Option::Text, 0, 0, nullptr, [](C& c, S t, long long) { c.imgDir = t; },
+       "folder served under img/ (default DATA_DIR/img)"},
+      {"Server", "THREADS", "--threads", "N", Option::Number, 1, 256, nullptr,
+       [](C& c, S, long long n) { c.threads = int(n); }, "workers for the actions and database connections (default 8)"},
+      {nullptr, nullptr, "--port-file", "FILE", Option::Text, 0, 0, nullptr,
+       [](C& c, S t, long long) { c.portFile = t; }, "write the port listened on to FILE once listening"},
+      {"Server", "METRICS_LISTEN", nullptr, nullptr, Option::Text, 0, 0, nullptr,
+       [](C& c, S t, long long) { c.metricsListen = t; }, nullptr},
+      {"Server", "METRICS_PORT", "--metrics-port", "N", Option::Number, -1, 65535, "-1 (off) to 65535",
+       [](C& c, S, long long n) { c.metricsPort = int(n); },
+       "serve /metrics (Prometheus text) on 127.0.0.1:N (0 picks a free one)"},
+      {"Server", "DAY_UTC_OFFSET_MINUTES", nullptr, nullptr, Option::Unset, -14 * 60, 14 * 60, nullptr,
+       [](C& c, S t, long long n) {
+         c.dayOffsetSet = !t.empty();
+         if (c.dayOffsetSet) c.dayOffsetMinutes = int(n);
+       },
+       nullptr},
+      {nullptr, nullptr, "--quiet", nullptr, Option::Switch, 0, 0, nullptr, [](C& c, S, long long) { c.quiet = true; },
+       "no line per request"},
+      {"Version", "NEWEST_VERSION", nullptr, nullptr, Option::Text, 0, 0, nullptr,
+       [](C& c, S t, long long) { c.newestVersion = t; }, nullptr},
+      {"Version", "FORCED", nullptr, nullptr, Option::YesNo, 0, 1, nullptr,
+       [](C& c, S, long long n) { c.forcedUpdate = n != 0; }, nullptr},
+      {"Version", "NOTICE", nullptr, nullptr, Option::Text, 0, 0, nullptr, [](C& c, S t, long long) { c.notice = t; },
+       nullptr},
+      {"Version", "DOWNLOAD_URL", nullptr, nullptr, Option::Text, 0, 0, nullptr,
+       [](C& c, S t, long long) { c.downloadUrl = t; }, nullptr},
+      {"Limits", "MAX_BODY_BYTES", nullptr, nullptr, Option::Number, 0, 1 << 20, nullptr,
+       [](C& c, S, long long n) { c.maxBodyBytes = size_t(n); }, nullptr},
+      {"Limits", "MAX_QUERY_BYTES", nullptr, nullptr, Option::Number, 64, 8192, nullptr,
+       [](C& c, S, long long n) { c.maxTargetBytes = size_t(n); }, nullptr},
+      {"Limits", "RATE_PER_MINUTE", nullptr, nullptr, Option::Number, 0, 1000000, nullptr,
+       [](C& c, S, long long n) { c.ratePerSecond = double(n) / 60.0; }, nullptr},
+      {"Limits", "RATE_BURST", nullptr, nullptr, Option::Number, 0, 1000000, nullptr,
+       [](C& c, S, long long n) { c.rateBurst = int(n); }, nullptr},
+      {"Limits", "REQUEST_TIMEOUT_SECONDS", nullptr, nullptr, Option::Number, 1, 300, nullptr,
+       [](C& c, S, long long n) { c.requestTimeoutSeconds = int(n); }, nullptr},
+      {"Limits", "KEEP_ALIVE_SECONDS", nullptr, nullptr, Option::Number, 1, 3600, nullptr,
+       [](C& c, S, long long n) { c.keepAliveSeconds = int(n); }, nullptr},
+      {"Limits", "MAX_CONNECTIONS", nullptr, nullptr, Option::Number, 1, 1000000, nullptr,
+       [](C& c, S, long long n) { c.maxConnections = int(n); }, nullptr},
+      {"Limits", "MAX_CONNECTIONS_PER_ADDRESS", nullptr, nullptr, Option::Number, 0, 1000000, nullptr,
+       [](C& c, S, long long n) { c.maxConnectionsPerAddress = int(n); }, nullptr},
+      {nullptr, nullptr, "--version", nullptr, Option::Switch, 0, 0, nullptr, [](C&, S, long long) {},
+       "print the version and exit"},
+      {nullptr, nullptr, "--help", nullptr, Option::Switch, 0, 0, nullptr, [](C&, S, long long) {},
+       "print this and exit"},
+  };
+  return rows;
+}
+
+std::string bounds(const Option& o) { return std::to_string(o.lo) + " to " + std::to_string(o.hi); }
+
+// Checks a value against its row and stores it; false when the row refuses it.
+bool apply(const Option& o, const std::string& text, Config& c) {
+  long long n = 0;
+  bool b = false;
+  switch (o.kind) {
+    case Option::Number:
+      if (!toInt(text, o.lo, o.hi, n)) return false;
+      break;
+    case Option::Unset:
+      if (!text.empty() && !toInt(text, o.lo, o.hi, n)) return false;
+      break;
+    case Option::YesNo:
+      if (!toBool(text, b)) return false;
+      n = b;
+      break;
+    case Option::Text:
+    case Option::Switch: break;
+  }
+  o.set(c, text, n);
+  return true;
+}
+
+const Option* flagRow(const std::string& flag) {
+  for (const Option& o : options())
+    if (o.flag && flag == o.flag) return &o;
+  return nullptr;
+}
+
+std::string help() {
+  std::string h =
+      "Usage: seabrisk-server [options]\n"
+      "The game's server: the api.php requests and the img/ files of missing fish resources.\n"
+      "\n";
+  constexpr size_t kColumn = 20;
+  for (const Option& o : options()) {
+    if (!o.flag) continue;
+    std::string head = std::string("  ") + o.flag + (o.value ? std::string(" ") + o.value : "");
+    head += std::string(head.size() + 2 > kColumn ? 2 : kColumn - head.size(), ' ');
+    std::string text = o.help;
+    for (size_t nl; (nl = text.find('\n')) != std::string::npos; text = text.substr(nl + 1)) {
+      h += head + text.substr(0, nl) + "\n";
+      head = std::string(kColumn, ' ');
+    }
+    h += head + text + "\n";
+  }
+  return h;
+}
 
 }  // namespace
 
@@ -62,12 +173,13 @@ std::string Config::effectiveImgDir() const {
 }
 
 bool Config::readFile(const std::string& path, std::string* error) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = "cannot read " + path;
     return false;
   }
-  std::string section, line;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string section;
   int lineNo = 0;
   auto fail = [&](const std::string& why) {
     if (error) *error = path + ":" + std::to_string(lineNo) + ": " + why;
@@ -85,65 +197,44 @@ bool Config::readFile(const std::string& path, std::string* error) {
     }
     return false;
   };
-  while (std::getline(in, line)) {
-    ++lineNo;
-    std::string t = trim(line);
-    if (t.empty() || t[0] == '#' || t[0] == ';') continue;
-    if (t.front() == '[') {
+  for (const conf::Line& l : conf::lines(bytes, "#;")) {
+    lineNo = l.number;
+    const std::string& t = l.text;
+    if (l.kind == conf::Line::Blank || l.kind == conf::Line::Comment) continue;
+    if (l.kind == conf::Line::Section) {
       if (t.back() != ']') return fail("unclosed section");
-      section = trim(t.substr(1, t.size() - 2));
+      section = conf::trim(t.substr(1, t.size() - 2));
       if (section == "Relief") {
         if (reliefHeading) return fail("a second [Relief] section");
         reliefHeading = lineNo;
       }
       continue;
     }
-    size_t eq = t.find('=');
-    if (eq == std::string::npos) return fail("expected key = value");
-    const std::string key = trim(t.substr(0, eq));
-    const std::string value = trim(t.substr(eq + 1));
-    long long n = 0;
-    bool b = false;
-    if (section == "Server") {
-      if (key == "LISTEN") listen = value;
-      else if (key == "PORT") { if (!toInt(value, 0, 65535, n)) return fail("PORT must be 0 to 65535"); port = int(n); }
-      else if (key == "DATABASE") databaseUrl = value;
-      else if (key == "IMG_DIR") imgDir = value;
-      else if (key == "THREADS") { if (!toInt(value, 1, 256, n)) return fail("THREADS must be 1 to 256"); threads = int(n); }
-      else if (key == "METRICS_LISTEN") metricsListen = value;
-      else if (key == "METRICS_PORT") { if (!toInt(value, -1, 65535, n)) return fail("METRICS_PORT must be -1 (off) to 65535"); metricsPort = int(n); }
-      else if (key == "DAY_UTC_OFFSET_MINUTES") {
-        if (value.empty()) { dayOffsetSet = false; continue; }
-        if (!toInt(value, -14 * 60, 14 * 60, n)) return fail("DAY_UTC_OFFSET_MINUTES must be -840 to 840");
-        dayOffsetSet = true;
-        dayOffsetMinutes = int(n);
-      } else return fail("unknown key " + key);
-    } else if (section == "Version") {
-      if (key == "NEWEST_VERSION") newestVersion = value;
-      else if (key == "FORCED") { if (!toBool(value, b)) return fail("FORCED must be 0 or 1"); forcedUpdate = b; }
-      else if (key == "NOTICE") notice = value;
-      else if (key == "DOWNLOAD_URL") downloadUrl = value;
-      else return fail("unknown key " + key);
-    } else if (section == "Relief") {
+    if (l.kind != conf::Line::Pair) return fail("expected key = value");
+    const std::string& key = l.key;
+    const std::string& value = l.value;
+    const Option* row = nullptr;
+    bool knownSection = section == "Relief";
+    for (const Option& o : options()) {
+      if (!o.section || section != o.section) continue;
+      knownSection = true;
+      if (key == o.key) row = &o;
+    }
+    if (!knownSection) return fail("unknown section [" + section + "]");
+    if (section == "Relief") {
+      long long n = 0;
       long long w = 0;
       if (!toInt(key, 1, 1000, n)) return fail("relief rows are numbered from 1");
       if (!toInt(value, 0, 7 * 86400, w)) return fail("a relief wait is 0 to 604800 seconds");
       if (!sawRelief) relief.clear();
       sawRelief = true;
       relief.emplace_back(n, w);
-    } else if (section == "Limits") {
-      if (key == "MAX_BODY_BYTES") { if (!toInt(value, 0, 1 << 20, n)) return fail("MAX_BODY_BYTES must be 0 to 1048576"); maxBodyBytes = size_t(n); }
-      else if (key == "MAX_QUERY_BYTES") { if (!toInt(value, 64, 8192, n)) return fail("MAX_QUERY_BYTES must be 64 to 8192"); maxTargetBytes = size_t(n); }
-      else if (key == "RATE_PER_MINUTE") { if (!toInt(value, 0, 1000000, n)) return fail("RATE_PER_MINUTE must be 0 to 1000000"); ratePerSecond = double(n) / 60.0; }
-      else if (key == "RATE_BURST") { if (!toInt(value, 0, 1000000, n)) return fail("RATE_BURST must be 0 to 1000000"); rateBurst = int(n); }
-      else if (key == "REQUEST_TIMEOUT_SECONDS") { if (!toInt(value, 1, 300, n)) return fail("REQUEST_TIMEOUT_SECONDS must be 1 to 300"); requestTimeoutSeconds = int(n); }
-      else if (key == "KEEP_ALIVE_SECONDS") { if (!toInt(value, 1, 3600, n)) return fail("KEEP_ALIVE_SECONDS must be 1 to 3600"); keepAliveSeconds = int(n); }
-      else if (key == "MAX_CONNECTIONS") { if (!toInt(value, 1, 1000000, n)) return fail("MAX_CONNECTIONS must be 1 to 1000000"); maxConnections = int(n); }
-      else if (key == "MAX_CONNECTIONS_PER_ADDRESS") { if (!toInt(value, 0, 1000000, n)) return fail("MAX_CONNECTIONS_PER_ADDRESS must be 0 to 1000000"); maxConnectionsPerAddress = int(n); }
-      else return fail("unknown key " + key);
-    } else {
-      return fail("unknown section [" + section + "]");
+      continue;
     }
+    if (!row) return fail("unknown key " + key);
+    if (!apply(*row, value, *this))
+      return fail(key + " must be " +
+                  (row->kind == Option::YesNo ? std::string("0 or 1") : row->range ? row->range : bounds(*row)));
   }
   if (reliefEmpty()) return fail("[Relief] has no rows (a day's reliefs are its rows: 1 = 0 for one a day)");
   if (sawRelief) {
@@ -201,21 +292,19 @@ int parseCommandLine(int argc, const char* const* argv, Config& config, std::str
   std::string configFile;
   bool dataDirGiven = false;
   // First pass: the options that decide which settings file to read.
-  std::vector<std::pair<std::string, std::string>> opts;
-  static const char* const withValue[] = {"--port", "--listen", "--data-dir", "--database", "--config",
-                                          "--img-dir", "--threads", "--port-file", "--metrics-port"};
+  std::vector<std::pair<const Option*, std::string>> opts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
-      out = kHelp;
+      out = help();
       return 1;
     }
     if (a == "--version") {
       out = std::string("seabrisk-server ") + SEABRISK_VERSION_NAME_SERVER + "\n";
       return 1;
     }
-    if (a == "--quiet") {
-      opts.emplace_back(a, "");
+    if (const Option* o = flagRow(a); o && o->kind == Option::Switch) {
+      opts.emplace_back(o, "");
       continue;
     }
     std::string name = a, value;
@@ -226,9 +315,8 @@ int parseCommandLine(int argc, const char* const* argv, Config& config, std::str
       value = a.substr(eq + 1);
       inlineValue = true;
     }
-    bool known = false;
-    for (const char* w : withValue) known = known || name == w;
-    if (!known) {
+    const Option* o = flagRow(name);
+    if (!o || o->kind == Option::Switch) {
       error = "unknown option " + a + " (see --help)";
       return 2;
     }
@@ -239,7 +327,7 @@ int parseCommandLine(int argc, const char* const* argv, Config& config, std::str
       }
       value = argv[++i];
     }
-    opts.emplace_back(name, value);
+    opts.emplace_back(o, value);
     if (name == "--config") configFile = value;
     if (name == "--data-dir") {
       config.dataDir = value;
@@ -253,31 +341,8 @@ int parseCommandLine(int argc, const char* const* argv, Config& config, std::str
   }
   if (!configFile.empty() && !config.readFile(configFile, &error)) return 2;
   // The command line wins over the file.
-  for (const auto& o : opts) {
-    long long n = 0;
-    if (o.first == "--port") {
-      if (!toInt(o.second, 0, 65535, n)) return error = "--port needs 0 to 65535", 2;
-      config.port = int(n);
-    } else if (o.first == "--listen") {
-      config.listen = o.second;
-    } else if (o.first == "--data-dir") {
-      config.dataDir = o.second;
-    } else if (o.first == "--database") {
-      config.databaseUrl = o.second;
-    } else if (o.first == "--img-dir") {
-      config.imgDir = o.second;
-    } else if (o.first == "--threads") {
-      if (!toInt(o.second, 1, 256, n)) return error = "--threads needs 1 to 256", 2;
-      config.threads = int(n);
-    } else if (o.first == "--metrics-port") {
-      if (!toInt(o.second, -1, 65535, n)) return error = "--metrics-port needs -1 to 65535", 2;
-      config.metricsPort = int(n);
-    } else if (o.first == "--port-file") {
-      config.portFile = o.second;
-    } else if (o.first == "--quiet") {
-      config.quiet = true;
-    }
-  }
+  for (const auto& [o, value] : opts)
+    if (!apply(*o, value, config)) return error = std::string(o->flag) + " needs " + bounds(*o), 2;
   if (!config.validate(&error)) return 2;
   return 0;
 }

@@ -5,15 +5,16 @@
 #include <set>
 
 #include "RenderFixture.h"
-#include "engine/render/ExampleScene.h"
 #include "engine/render/Scale9Sprite.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/ProgressTimer.h"
+#include "examples/ExampleScene.h"
 
 using namespace engine;
+using namespace examples;
 using namespace rendertest;
 
 namespace {

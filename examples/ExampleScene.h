@@ -1,4 +1,4 @@
-// The engine's example scene (not the game): a sea gradient, turning and tinted fish from a
+// An example of the engine's parts (not the game): a sea gradient, turning and tinted fish from a
 // generated sheet in a batch, a nine-slice bar, a colour panel, a render-texture badge, a
 // waving banner, a Chinese TrueType title, a character-map counter, a menu, a radial progress
 // timer, bubbles and a clipped scroll view. `seabrisk --example` shows it; a screenshot test
@@ -6,8 +6,10 @@
 #pragma once
 
 namespace engine {
-
 class Scene;
+}
+
+namespace examples {
 
 // Tags of the nodes the screenshot test probes.
 enum ExampleTag {
@@ -26,6 +28,6 @@ enum ExampleTag {
 };
 
 // Null only when the sheet cannot be made.
-Scene* createExampleScene();
+engine::Scene* createExampleScene();
 
-}  // namespace engine
+}  // namespace examples

@@ -1,4 +1,4 @@
-#include "engine/render/ExampleScene.h"
+#include "examples/ExampleScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,8 @@
 #include "engine/ui/ProgressTimer.h"
 #include "engine/ui/ScrollView.h"
 
-namespace engine {
+namespace examples {
+using namespace engine;
 namespace {
 
 // A tiny anti-aliased painter over an RGBA buffer (straight alpha, top row first).
@@ -374,4 +375,4 @@ Scene* createExampleScene() {
   return scene;
 }
 
-}  // namespace engine
+}  // namespace examples
