@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/base/PortableMath.h"
 #include "engine/base/Random.h"
 
 int MathUtils::randomInt(int n) {
@@ -26,7 +27,7 @@ float MathUtils::getRotationAngleByPosition(const engine::Vec2& from, const engi
   if (dy < 0) return dx >= 0 ? 90.0f : -90.0f;
   float len = std::sqrt(dx * dx + dy * dy);
   if (len == 0) return 0.0f;  // no direction: straight up
-  float a = std::acos(dy / len) * 180.0f / static_cast<float>(M_PI);
+  float a = engine::portable::acos(dy / len) * 180.0f / static_cast<float>(M_PI);
   return dx >= 0 ? a : -a;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animate.h"
+#include "engine/base/PortableMath.h"
 #include "engine/base/Clock.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/UserDefault.h"
@@ -266,8 +267,8 @@ Vec2 Bullet_Layer::getBulletFinalPosition(const Vec2& s, float f, float h, float
   if (f == 180 || f == -180) return Vec2(W / 2, -h / 2);
   if ((f > 0 && f < 90) || (f > -90 && f < 0))
     return Vec2(s.x + std::sin(rad(f)) * (H + h / 2 - s.y) / std::cos(rad(f)), H + h / 2);
-  if (f > 90 && f <= 180) return Vec2(s.x + std::tan(rad(180 - f)) * (s.y + h / 2), -h / 2);
-  if (f < -90 && f > -180) return Vec2(s.x - std::tan(rad(f + 180)) * (s.y + h / 2), -h / 2);
+  if (f > 90 && f <= 180) return Vec2(s.x + engine::portable::tan(rad(180 - f)) * (s.y + h / 2), -h / 2);
+  if (f < -90 && f > -180) return Vec2(s.x - engine::portable::tan(rad(f + 180)) * (s.y + h / 2), -h / 2);
   return Vec2();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animate.h"
+#include "engine/base/PortableMath.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Sprite.h"
 #include "engine/sprite/Animation.h"
@@ -316,7 +317,7 @@ float Role_Layer::getBowWillChangeToRotation(const Vec2& p) const {
   if (d.y < 0) return d.x >= 0 ? 90.0f : -90.0f;
   float len = d.length();
   if (len <= 0) return 0;
-  float a = std::acos(d.y / len) * 180.0f / 3.14159265358979f;
+  float a = engine::portable::acos(d.y / len) * 180.0f / 3.14159265358979f;
   return d.x < 0 ? -a : a;
 }
 

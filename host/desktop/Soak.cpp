@@ -51,12 +51,24 @@ Soak::~Soak() {
 
 void Soak::beforeFrame(engine::Director* director) {
   auto* touches = director->getTouchDispatcher();
-  auto uniform = [this](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); };
+  // Not std::uniform_real_distribution: libstdc++ works it out in long double, which is 80 bits
+  // on x86-64 and 128 on ARM64, so the same seed gave other taps on the phone's processor.
+  auto uniform = [this](float lo, float hi) {
+    const float unit = static_cast<float>(rng_() >> 8) * (1.0f / 16777216.0f);  // [0, 1), exact
+    return lo + (hi - lo) * unit;
+  };
+  // x before y: the two draws as arguments of one call would come in the order the compiler
+  // picks, and GCC picks differently for x86-64 and ARM64.
+  auto point = [&uniform](float x0, float x1, float y0, float y1) {
+    const float x = uniform(x0, x1);
+    const float y = uniform(y0, y1);
+    return engine::Vec2(x, y);
+  };
   if (down_) {
     if (--holdFrames_ > 0) {
-      touches->touchMoved(0, engine::Vec2(uniform(20, 780), uniform(60, 400)));
+      touches->touchMoved(0, point(20, 780, 60, 400));
     } else {
-      touches->touchEnded(0, engine::Vec2(uniform(20, 780), uniform(60, 400)));
+      touches->touchEnded(0, point(20, 780, 60, 400));
       down_ = false;
     }
     return;
@@ -65,11 +77,11 @@ void Soak::beforeFrame(engine::Director* director) {
   float kind = uniform(0, 1);
   engine::Vec2 at;
   if (kind < 0.6f) {
-    at = engine::Vec2(uniform(20, 780), uniform(60, 400));
+    at = point(20, 780, 60, 400);
     holdFrames_ = 1;
     ++taps_;
   } else if (kind < 0.75f) {
-    at = engine::Vec2(uniform(20, 780), uniform(60, 400));
+    at = point(20, 780, 60, 400);
     holdFrames_ = std::uniform_int_distribution<int>(10, 100)(rng_);
     ++holds_;
   } else if (kind < 0.9f) {
@@ -77,7 +89,7 @@ void Soak::beforeFrame(engine::Director* director) {
     holdFrames_ = 1;
     ++skillTaps_;
   } else {
-    at = engine::Vec2(uniform(0, 800), uniform(0, 480));
+    at = point(0, 800, 0, 480);
     holdFrames_ = 1;
     ++elsewhere_;
   }

@@ -17,6 +17,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SdlRenderer.h"
 #include "shell/GameApp.h"
+#include "common/TargetProgram.h"
 
 namespace testcommon {
 
@@ -27,7 +28,8 @@ inline int runInFreshProcess(const char* program, const char* childTest, const s
   if (pid == 0) {
     setenv("SEABRISK_SCENARIO", body.c_str(), 1);
     setenv("SEABRISK_SCENARIO_DIR", dataDir.c_str(), 1);
-    execl("/proc/self/exe", program, filter.c_str(), nullptr);
+    static_cast<void>(program);  // the child is this very program, found by its path
+    testcommon::execTarget({testcommon::selfPath(), filter});
     _exit(127);
   }
   int status = 0;

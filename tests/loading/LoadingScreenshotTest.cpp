@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/render/TextureLoader.h"
+#include "common/TargetProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -16,7 +17,7 @@ namespace {
 fs::path buildDir() { return fs::path(SEABRISK_RESOURCES_DIR).parent_path(); }
 
 int run(const std::string& args) {
-  std::string cmd = "'" + (buildDir() / "host" / "desktop" / "seabrisk").string() + "' " + args +
+  std::string cmd = testcommon::shellProgram((buildDir() / "host" / "desktop" / "seabrisk").string()) + " " + args +
                     " >/dev/null 2>&1";
   int st = std::system(cmd.c_str());
   return WIFEXITED(st) ? WEXITSTATUS(st) : -1;

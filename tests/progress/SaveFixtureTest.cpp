@@ -31,7 +31,11 @@ std::string readAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-const char* const kFixtureDir = SEABRISK_SOURCE_DIR "/tests/progress/fixtures/save-v1";
+// SEABRISK_SAVE_FIXTURE names another folder written by DISABLED_Write: a save written by the
+// ARM64 build, loaded here by the native one (tests/portable/save-across.sh).
+const char* const kCommittedFixtureDir = SEABRISK_SOURCE_DIR "/tests/progress/fixtures/save-v1";
+const char* const kFixtureDir = std::getenv("SEABRISK_SAVE_FIXTURE") ? std::getenv("SEABRISK_SAVE_FIXTURE")
+                                                                      : kCommittedFixtureDir;
 
 // The record the fixture holds.
 struct Known {

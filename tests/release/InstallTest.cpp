@@ -14,6 +14,7 @@
 
 #include "engine/render/PvrCcz.h"
 #include "engine/render/TextureLoader.h"
+#include "common/TargetProgram.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +69,7 @@ class Installed : public ::testing::Test {
   Shell play(const fs::path& program, const std::string& name) {
     fs::path elsewhere = dir / ("cwd-" + name);
     fs::create_directories(elsewhere);
-    return sh("cd " + q(elsewhere) + " && env -u SEABRISK_RESOURCE_ROOT " + q(program) +
+    return sh("cd " + q(elsewhere) + " && env -u SEABRISK_RESOURCE_ROOT " + testcommon::shellProgram(program.string()) +
               " --headless --frames 100 --seed 3 --server-url http://127.0.0.1:9/ --data-dir " +
               q(dir / ("data-" + name)) + " --screenshot " + q(dir / (name + ".png")));
   }
@@ -131,10 +132,11 @@ TEST_F(Installed, ReadsTheTablesUnderItsOwnPrefixNotTheBuilds) {
   // A scene table of two scenes in the installed copy only: the installed program must see it.
   std::ofstream(prefix / "share/seabrisk/Resources/toll.conf")
       << "[1]\nTOLL_GATE_BACKGROUND = 1,2,3\n[2]\nTOLL_GATE_BACKGROUND = 4,5,6\n";
-  Shell refused = sh(q(prefix / "bin/seabrisk") + " --headless --scene 3 --data-dir " + q(dir / "d"));
+  Shell refused =
+      sh(testcommon::shellProgram((prefix / "bin/seabrisk").string()) + " --headless --scene 3 --data-dir " + q(dir / "d"));
   EXPECT_EQ(refused.status, 2) << refused.out;
   EXPECT_NE(refused.out.find("(scenes 1 to 2)"), std::string::npos) << refused.out;
-  Shell moved = sh("mv " + q(prefix) + " " + q(dir / "elsewhere") + " && " + q(dir / "elsewhere/bin/seabrisk") +
+  Shell moved = sh("mv " + q(prefix) + " " + q(dir / "elsewhere") + " && " + testcommon::shellProgram((dir / "elsewhere/bin/seabrisk").string()) +
                    " --headless --scene 3 --data-dir " + q(dir / "d"));
   EXPECT_NE(moved.out.find("(scenes 1 to 2)"), std::string::npos) << "any prefix: " << moved.out;
 }
@@ -148,7 +150,8 @@ TEST_F(Installed, AFirstRunWithNoServerIsQuiet) {
                            "wait 50\ntap 152 326\nwait-screen Game_Scene 1000\nwait 50\ntap 300 240\nwait 25\nquit\n";
   fs::create_directories(dir / "fresh-config");
   Shell r = sh("cd " + q(dir) + " && (env -u SEABRISK_RESOURCE_ROOT -u SDL_AUDIODRIVER XDG_CONFIG_HOME=" +
-               q(dir / "fresh-config") + " " + q(prefix / "bin/seabrisk") + " --headless --seed 4 --script " +
+               q(dir / "fresh-config") + " " + testcommon::shellProgram((prefix / "bin/seabrisk").string()) +
+               " --headless --seed 4 --script " +
                q(script) + " --data-dir " + q(dir / "first") + " 2>&1 >/dev/null)");  // standard error only
   EXPECT_EQ(r.status, 0) << r.out;
   for (const char* noise : {"http [", "Failed", "ALSA", "audio:", "error"})
@@ -169,7 +172,7 @@ TEST_F(Installed, ASecondInstallChangesNothing) {
 }
 
 TEST_F(Installed, VersionIsTheOneTheVersionCheckSends) {
-  Shell v = sh(q(prefix / "bin/seabrisk") + " --version");
+  Shell v = sh(testcommon::shellProgram((prefix / "bin/seabrisk").string()) + " --version");
   EXPECT_EQ(v.status, 0);
   EXPECT_EQ(v.out, std::string("seabrisk ") + SEABRISK_VERSION_NAME + "\n");
 }

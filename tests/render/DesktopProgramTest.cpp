@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/render/TextureLoader.h"
+#include "common/TargetProgram.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct ProgramRun {
 // leak checks stay on the software path and GL runs switch them off.
 ProgramRun run(const std::string& args, const std::string& env = "") {
   ProgramRun r;
-  std::string cmd = env + " '" + program() + "' " + args + " 2>&1";
+  std::string cmd = env + " " + testcommon::shellProgram(program()) + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];

@@ -24,6 +24,7 @@
 
 #include "bridge/DesktopHostBridge.h"
 #include "bridge/HostBridge.h"
+#include "common/TargetProgram.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/TextureLoader.h"
@@ -60,7 +61,9 @@ ProgramRun runShell(const fs::path& cwd, const std::string& command, const std::
   return r;
 }
 
-ProgramRun runProgram(const fs::path& cwd, const std::string& args) { return runShell(cwd, "'" + kProgram + "' " + args); }
+ProgramRun runProgram(const fs::path& cwd, const std::string& args) {
+  return runShell(cwd, testcommon::shellProgram(kProgram) + " " + args);
+}
 
 std::string slurp(const fs::path& path) {
   std::ifstream f(path, std::ios::binary);
@@ -297,21 +300,22 @@ TEST_F(Road, F11WithoutAWindowManagerCoversTheScreenAndComesBack) {
     GTEST_SKIP() << "needs xvfb-run, xauth and xdotool (Debian packages xvfb, xauth, xdotool)";
   const fs::path cwd = runDir("fullscreen");
   std::ofstream(cwd / "player.sh") << R"(
-"$1" --data-dir f11-data --frames 250 > program.log 2>&1 & pid=$!
+$SEABRISK_EMULATOR "$1" --data-dir f11-data --frames 250 > program.log 2>&1 & pid=$!
 w=""; for i in $(seq 100); do w=$(xdotool search --pid "$pid" --onlyvisible 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.1; done
 [ -n "$w" ] || { echo "no window"; kill "$pid"; exit 1; }
+# Each F11 is waited for by its effect (while the program runs: an emulated or loaded one is slow
+# to get to the key), not by a fixed time.
+settle() { for i in $(seq 300); do xdotool getwindowgeometry "$w" | grep Geometry > "$1"; cmp -s "$1" "$2" || return 0; sleep 0.2; done; }
 sleep 2
 xdotool getwindowgeometry "$w" | grep Geometry > before.txt
 xdotool key --window "$w" F11
-sleep 1
-xdotool getwindowgeometry "$w" | grep Geometry > full.txt
+settle full.txt before.txt
 xdotool key --window "$w" F11
-sleep 1
-xdotool getwindowgeometry "$w" | grep Geometry > back.txt
+settle back.txt full.txt
 wait "$pid"
 )";
   ProgramRun run = runShell(cwd, "xvfb-run -a -s '-screen 0 1024x768x24' sh player.sh '" + kProgram + "'",
-                            "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0");
+                            "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 SEABRISK_EMULATOR='" SEABRISK_TARGET_EMULATOR "'");
   if (run.status != 0 && run.out.find("Xvfb failed to start") != std::string::npos)
     GTEST_SKIP() << "no virtual display could start here:\n" << run.out;
   ASSERT_EQ(run.status, 0) << run.out << slurp(cwd / "program.log");
@@ -333,7 +337,7 @@ TEST_F(Road, ARecordedWindowSessionReplaysToTheSameFrames) {
   const fs::path cwd = runDir("record");
   // Window pixels of an 800 x 480 window: y counts from the top. The title comes at about 4.5 s.
   std::ofstream(cwd / "player.sh") << R"(
-"$1" --seed 5 --data-dir rec-data --record session.txt --frames 200 > program.log 2>&1 & pid=$!
+$SEABRISK_EMULATOR "$1" --seed 5 --data-dir rec-data --record session.txt --frames 200 > program.log 2>&1 & pid=$!
 w=""; for i in $(seq 100); do w=$(xdotool search --pid "$pid" --onlyvisible 2>/dev/null | head -1); [ -n "$w" ] && break; sleep 0.1; done
 [ -n "$w" ] || { echo "no window"; kill "$pid"; exit 1; }
 sleep 5
@@ -344,7 +348,7 @@ wait "$pid"
 )";
   // Window runs keep a few bytes of the video libraries to the end: no leak checks there.
   ProgramRun rec = runShell(cwd, "xvfb-run -a -s '-screen 0 1024x768x24' sh player.sh '" + kProgram + "'",
-                     "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0");
+                     "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 SEABRISK_EMULATOR='" SEABRISK_TARGET_EMULATOR "'");
   if (rec.status != 0 && rec.out.find("Xvfb failed to start") != std::string::npos)
     GTEST_SKIP() << "no virtual display could start here:\n" << rec.out;
   ASSERT_EQ(rec.status, 0) << rec.out << slurp(cwd / "program.log");
@@ -409,10 +413,10 @@ TEST_F(Road, AWindowRecordingKeepsTheDaysMissionsAndTheirProgress) {
   const fs::path cwd = runDir("record-day"), data = cwd / "data";
   // Ordinary launches, in a window as a player starts the game.
   auto window = [&](const std::string& args) {
-    std::ofstream(cwd / "player.sh") << "\"$1\" --data-dir data --server-url http://127.0.0.1:9/ --frames 200 " << args
-                                     << " > program.log 2>&1\n";
+    std::ofstream(cwd / "player.sh") << "$SEABRISK_EMULATOR \"$1\" --data-dir data --server-url http://127.0.0.1:9/ --frames 200 "
+                                     << args << " > program.log 2>&1\n";
     return runShell(cwd, "xvfb-run -a -s '-screen 0 1024x768x24' sh player.sh '" + kProgram + "'",
-                    "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0");
+                    "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 SEABRISK_EMULATOR='" SEABRISK_TARGET_EMULATOR "'");
   };
   auto launch = [&](const std::string& name) {
     ProgramRun r = window("");
@@ -449,13 +453,16 @@ TEST_F(Road, ASecondGameOnTheSameDataFolderDoesNotStart) {
   const fs::path cwd = runDir("two"), data = cwd / "data";
   fs::create_directories(data);
   const std::string dataArg = "--data-dir=" + data.string();
-  std::vector<std::string> args = {kProgram, "--headless=none", "--frames", "100000000", "--server-url",
-                                   "http://127.0.0.1:9/", dataArg};
+  std::vector<std::string> args = testcommon::emulatorArgv();  // in a cross build, the program runs through it
+  for (const char* a : {kProgram.c_str(), "--headless=none", "--frames", "100000000", "--server-url",
+                        "http://127.0.0.1:9/"})
+    args.push_back(a);
+  args.push_back(dataArg);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t first = -1;
-  ASSERT_EQ(posix_spawn(&first, kProgram.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+  ASSERT_EQ(posix_spawn(&first, argv[0], nullptr, nullptr, argv.data(), environ), 0);
   // The first game holds the lock once it has started: wait for that, not for a time.
   const std::string lockFile = (data / "seabrisk.lock").string();
   bool held = false;

@@ -16,6 +16,7 @@
 
 #include "ServerFixture.h"
 #include "apisign/ApiSign.h"
+#include "common/TargetProgram.h"
 
 using namespace servertest;
 
@@ -39,10 +40,7 @@ class Program {
     if (pid_ == 0) {
       FILE* log = std::fopen(logFile_.c_str(), "w");
       if (log) dup2(fileno(log), 2);
-      std::vector<char*> argv;
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
+      testcommon::execTarget(args);
       _exit(127);
     }
   }
@@ -103,7 +101,7 @@ class StartGate {
 
 // The command line alone, through a pipe.
 std::pair<int, std::string> runToEnd(const std::vector<std::string>& args) {
-  std::string cmd = SEABRISK_SERVER_BIN;
+  std::string cmd = testcommon::shellProgram(SEABRISK_SERVER_BIN);
   for (const std::string& a : args) cmd += " '" + a + "'";
   cmd += " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/render/TextureLoader.h"
+#include "common/TargetProgram.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ std::string program() {
 }
 
 int run(const std::string& args, std::string* out) {
-  FILE* p = popen(("'" + program() + "' " + args + " 2>&1").c_str(), "r");
+  FILE* p = popen((testcommon::shellProgram(program()) + " " + args + " 2>&1").c_str(), "r");
   if (!p) return -1;
   char buf[4096];
   size_t n;

@@ -59,8 +59,10 @@ class SteadySea : public CatchSea {
     auto f = std::make_unique<Fish>();
     f->id = next_++;
     f->value = kValues[MathUtils::randomInt(0, sizeof kValues / sizeof kValues[0] - 1)];
-    at_[f->id] = engine::Vec2(static_cast<float>(MathUtils::randomInt(40, 760)),
-                              static_cast<float>(MathUtils::randomInt(60, 440)));
+    // x drawn before y on every processor (as two arguments their order is the compiler's).
+    const int x = MathUtils::randomInt(40, 760);
+    const int y = MathUtils::randomInt(60, 440);
+    at_[f->id] = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
     live_[static_cast<unsigned>(f->id)] = f.get();
     own_.push_back(std::move(f));
   }

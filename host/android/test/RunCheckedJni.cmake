@@ -1,6 +1,6 @@
-# Runs PROGRAM (with ARGS) and fails on a non-zero exit, on the JNI checker's warnings, or when
+# Runs PROGRAM (with ARGS; through EMULATOR when given) and fails on a non-zero exit, on the JNI checker's warnings, or when
 # EXPECT is given and missing from the output.
-execute_process(COMMAND ${PROGRAM} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND ${EMULATOR} ${PROGRAM} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "exit status ${rc}")
