@@ -11,6 +11,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "progress/CannonUnlockCell.h"
+#include "progress/Transactions.h"
 #include "progress/UnlockNotices.h"
 #include "progress/User.h"
 #include "shell/Game_Scene.h"
@@ -54,12 +55,7 @@ void CannonUnlockLayer::rebuildList() {
 }
 
 void CannonUnlockLayer::calculateMinLockCannon() {
-  minLockCannon = kNoneLocked;
-  for (const auto& kv : User::sharedUser()->cannonMap) {
-    if (kv.second != 0) continue;
-    const LockCannonInfo* row = Lock_Reader::getInstance()->getCannonInfo(kv.first);
-    if (row && row->beishu >= 0) minLockCannon = std::min(minLockCannon, static_cast<unsigned>(row->beishu));
-  }
+  minLockCannon = transactions::lowestLockedMultiplier(*User::sharedUser());
 }
 
 void CannonUnlockLayer::refreshTable() {
@@ -86,40 +82,33 @@ void CannonUnlockLayer::tableCellTouched(engine::TableView*, engine::TableViewCe
 }
 
 void CannonUnlockLayer::cannonTouched(int rung) {
-  User* user = User::sharedUser();
-  auto entry = user->cannonMap.find(rung);
-  if (entry == user->cannonMap.end() || entry->second != 0) return;
-  const LockCannonInfo* row = Lock_Reader::getInstance()->getCannonInfo(rung);
-  if (!row) return;
-  if (user->getLevel() < row->needLevel) {
-    char text[64];
-    std::snprintf(text, sizeof text, "等级不够，需要%d级", row->needLevel);
-    CommonDialog::show("提示", text);
-    return;
-  }
-  if (minLockCannon < static_cast<unsigned>(std::max(row->beishu, 0))) {
-    char text[64];
-    std::snprintf(text, sizeof text, "请先解锁%u倍炮", minLockCannon);
-    CommonDialog::show("提示", text);
-    return;
-  }
-  const long long price = std::max(row->pearl, 0);
-  if (user->getPearl() < price) {
-    openPearlNotice();
-    return;
+  const transactions::Result bought = transactions::unlockCannonRung(*User::sharedUser(), rung);
+  char text[64];
+  switch (bought.refusal) {
+    case transactions::Refusal::LevelTooLow:
+      std::snprintf(text, sizeof text, "等级不够，需要%d级", static_cast<int>(bought.need));
+      CommonDialog::show("提示", text);
+      return;
+    case transactions::Refusal::OutOfOrder:
+      std::snprintf(text, sizeof text, "请先解锁%u倍炮", static_cast<unsigned>(bought.need));
+      CommonDialog::show("提示", text);
+      return;
+    case transactions::Refusal::NotEnoughPearls:
+      openPearlNotice();
+      return;
+    case transactions::Refusal::None:
+      break;
+    default:
+      return;
   }
   SoundManager::sharedManager()->playUnlockPressed();
-  user->reducePearl(price);
   Game_Scene* play = Singleton<Global>::instance()->gameScene;
   if (play && play->roleLayer) play->roleLayer->update_view();
-  entry->second = 1;
   for (unsigned i = 0; i < lockRungs.size(); ++i)
     if (lockRungs[i] == rung)
       if (auto* card = dynamic_cast<CannonUnlockCell*>(tableView->cellAtIndex(i))) card->startUnlockAnimation();
-  user->setMaxCannonLevel(row->beishu);
-  user->saveFileToDisk();
   calculateMinLockCannon();
-  showBoughtNotice(row->beishu);
+  showBoughtNotice(User::sharedUser()->getMaxCannonLevel());
 }
 
 void CannonUnlockLayer::showBoughtNotice(int multiplier) {

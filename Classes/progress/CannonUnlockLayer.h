@@ -3,15 +3,15 @@
 // bought, with pearls, once the player's level reaches the rung's. The opener adds the panel
 // at depth 100; in play it opens from the locked cannon's unlock button.
 #pragma once
-#include <limits>
 #include <vector>
 
+#include "progress/Transactions.h"
 #include "progress/UnlockPanel.h"
 
 class CannonUnlockLayer : public UnlockPanel {
  public:
   CannonUnlockLayer() = default;
-  static constexpr unsigned kNoneLocked = std::numeric_limits<unsigned>::max();
+  static constexpr unsigned kNoneLocked = transactions::kNoneLocked;
   static constexpr int kTagBoughtNotice = 109;
   static constexpr const char* kBoughtText = "成功解锁%d倍炮";
   static constexpr float kBoughtSeconds = 2.0f;  // on screen, fades included

@@ -16,6 +16,7 @@
 #include "frontend/StrokeLabelTTF.h"
 #include "online/WebRequestHelper.h"
 #include "progress/GoldRain.h"
+#include "progress/Transactions.h"
 #include "progress/User.h"
 #include "sound/SoundManager.h"
 
@@ -143,14 +144,12 @@ void DailyRewardLayer::getDailyRewardFinish(HttpClient*, HttpResponse* response)
   user->dailyRewardChecked = true;
   if (status == "1") {
     if (claimed_) return;  // paid already
-    const LoginReward* row = BaoZouReader::getInstance()->getLoginReward(currentDay_);
-    if (!row) return;
+    const transactions::Result credited = transactions::creditLoginReward(*user, currentDay_);
+    if (!credited.done()) return;
     claimed_ = true;
-    user->addGold(row->gold);
-    user->saveFileToDisk();
     setCurrentStatus(currentDay_, true);
     scheduDropGold();
-    showPaid(row->gold);
+    showPaid(credited.amount);
     showAnswer("领取成功");
   } else if (status == "2") {
     showAnswer("已经领取，请勿重复领取");

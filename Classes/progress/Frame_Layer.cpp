@@ -29,6 +29,7 @@
 #include "online/WebRequestHelper.h"
 #include "progress/GoldRain.h"
 #include "progress/LevelUpReward.h"
+#include "progress/Transactions.h"
 #include "progress/User.h"
 #include "shell/Game_Config.h"
 #include "shell/Game_Scene.h"
@@ -299,10 +300,7 @@ void Frame_Layer::hiddenMissionFrame() {
 }
 
 void Frame_Layer::payMission() {
-  Game_Config* config = Game_Config::getGameConfig();
-  User* user = User::sharedUser();
-  user->addGold(config->currentMission.rewardGold);
-  user->updateMisionPro(config->currentMission.missionType, false);
+  transactions::payMission(*User::sharedUser(), Game_Config::getGameConfig()->currentMission.missionType);
   refreshCannonView();
 }
 

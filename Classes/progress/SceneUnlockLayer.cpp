@@ -8,6 +8,7 @@
 #include "frontend/CommonDialog.h"
 #include "frontend/TouchLadder.h"
 #include "progress/SceneUnlockCell.h"
+#include "progress/Transactions.h"
 #include "progress/UnlockNotices.h"
 #include "progress/User.h"
 #include "shell/Game_Config.h"
@@ -91,39 +92,31 @@ void SceneUnlockLayer::sceneTouched(int sceneId) {
   selectedSceneId = sceneId;
   engine::NotificationCenter::getInstance()->postNotification(unlock_notice::kSceneRefreshCell,
                                                               IdText::create(sceneId));
-  User* user = User::sharedUser();
-  const std::vector<int> open = user->getUnlockSceneIds();
-  if (std::find(open.begin(), open.end(), sceneId) != open.end()) {
-    SoundManager::sharedManager()->playButtonPressed();
-    tableView->setTouchEnabled(false);
-    Game_Config::getGameConfig()->sceneId = sceneId + 1;
-    SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
-    return;
+  const transactions::Result bought = transactions::unlockScene(*User::sharedUser(), sceneId);
+  switch (bought.refusal) {
+    case transactions::Refusal::AlreadyOwned:
+      SoundManager::sharedManager()->playButtonPressed();
+      tableView->setTouchEnabled(false);
+      Game_Config::getGameConfig()->sceneId = sceneId + 1;
+      SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
+      return;
+    case transactions::Refusal::CannonTooLow: {
+      char text[64];
+      std::snprintf(text, sizeof text, kNeedCannonFormat, static_cast<int>(bought.need));
+      CommonDialog::show("提示", text);
+      return;
+    }
+    case transactions::Refusal::NotEnoughPearls:
+      openPearlNotice();
+      return;
+    case transactions::Refusal::None:
+      SoundManager::sharedManager()->playUnlockPressed();
+      for (unsigned i = 0; i < lockSceneIds.size(); ++i)
+        if (lockSceneIds[i] == sceneId)
+          if (auto* card = dynamic_cast<SceneUnlockCell*>(tableView->cellAtIndex(i))) card->startUnlockAnimation();
+      engine::NotificationCenter::getInstance()->postNotification(unlock_notice::kSceneSelectRefreshTable);
+      return;
+    default:
+      return;  // a scene without its price cannot be bought
   }
-  const LockSceneInfo* row = Lock_Reader::getInstance()->getSceneInfo(sceneId);
-  if (!row) return;  // a scene without its price cannot be bought
-  if (user->getMaxCannonLevel() < row->minBeishu) {
-    char text[64];
-    std::snprintf(text, sizeof text, kNeedCannonFormat, row->minBeishu);
-    CommonDialog::show("提示", text);
-    return;
-  }
-  const long long price = std::max(row->pearl, 0);
-  auto entry = user->sceneMap.find(sceneId);
-  if (user->getPearl() >= price && entry != user->sceneMap.end()) {
-    SoundManager::sharedManager()->playUnlockPressed();
-    user->reducePearl(price);
-    // A stamp of 0 reads as locked: a clock at the epoch still records an unlock.
-    entry->second = static_cast<int>(std::max<long long>(User::hooks().nowSeconds(), 1));
-    // Before the animation tells the mission board, and before the save, so both see it.
-    user->updateMissonSceneLockState(sceneId, false);
-    for (unsigned i = 0; i < lockSceneIds.size(); ++i)
-      if (lockSceneIds[i] == sceneId)
-        if (auto* card = dynamic_cast<SceneUnlockCell*>(tableView->cellAtIndex(i))) card->startUnlockAnimation();
-    user->saveFileToDisk();
-    engine::NotificationCenter::getInstance()->postNotification(unlock_notice::kSceneSelectRefreshTable);
-    return;
-  }
-  if (entry == user->sceneMap.end()) return;
-  openPearlNotice();
 }

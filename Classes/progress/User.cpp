@@ -58,17 +58,22 @@ double steadySeconds() {
 
 double realNow() { return User::hooks().realSeconds ? User::hooks().realSeconds() : steadySeconds(); }
 
+}  // namespace
+
 // The newest save handed to the writer and when the oldest one not yet on disk was handed
 // over: a newer save does not move the deadline of one the writer has not finished.
-struct Landing {
+struct PendingLanding {
   uint64_t ticket = 0;
   double since = 0;
 };
 
+namespace {
+
 // `after` seconds of play from now, the save must be on disk. The writer takes milliseconds,
 // so at 25 frames a second this never waits; it waits when frames run far faster than time
 // (play-time landing) or the writer is slow in real time.
-void checkLanding(engine::Scheduler* scheduler, User* user, std::shared_ptr<Landing> landing, double after) {
+void checkLanding(engine::Scheduler* scheduler, User* user, std::shared_ptr<PendingLanding> landing, double after,
+                  const char* key) {
   scheduler->schedule(
       [=](float) {
         SaveWriter& writer = SaveWriter::instance();
@@ -79,9 +84,23 @@ void checkLanding(engine::Scheduler* scheduler, User* user, std::shared_ptr<Land
           return;
         }
         // Play ran ahead of time: look again when the second of real time may be over.
-        checkLanding(scheduler, user, landing, User::kSaveLandsWithin - waited);
+        checkLanding(scheduler, user, landing, User::kSaveLandsWithin - waited, key);
       },
-      user, "saveLanded", float(after), 0, 0, false);
+      user, key, float(after), 0, 0, false);
+}
+
+// Hands a save to the writer and makes sure it lands within a second (the same landing rule
+// for the 3-second save and the saves of purchases, each with its own deadline).
+void handOver(engine::Scheduler* scheduler, User* user, const std::shared_ptr<PendingLanding>& landing,
+              const char* key) {
+  uint64_t ticket = user->saveInBackground();
+  if (!ticket) return;
+  double now = realNow();
+  if (SaveWriter::instance().landed(landing->ticket)) landing->since = now;
+  landing->ticket = ticket;
+  double after = User::kSaveLandsWithin;
+  if (g_landing == SaveLanding::RealTime) after = std::max(0.0, after - (now - landing->since));
+  checkLanding(scheduler, user, landing, after, key);
 }
 
 UserHooks makeDefaultHooks() {
@@ -106,18 +125,9 @@ UserHooks makeDefaultHooks() {
   h.periodicSave = [](User* user, bool start) {
     if (start) {
       engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
-      auto landing = std::make_shared<Landing>();
+      auto landing = std::make_shared<PendingLanding>();
       scheduler->schedule(
-          [user, scheduler, landing](float) {
-            uint64_t ticket = user->saveInBackground();
-            if (!ticket) return;
-            double now = realNow();
-            if (SaveWriter::instance().landed(landing->ticket)) landing->since = now;
-            landing->ticket = ticket;
-            double after = User::kSaveLandsWithin;
-            if (g_landing == SaveLanding::RealTime) after = std::max(0.0, after - (now - landing->since));
-            checkLanding(scheduler, user, landing, after);
-          },
+          [user, scheduler, landing](float) { handOver(scheduler, user, landing, "saveLanded"); },
           user, "saveFileToDisk", User::kSaveInterval, engine::kRepeatForever, 0.0f, false);
     } else if (engine::Director* d = engine::Director::peekInstance()) {
       d->getScheduler()->unscheduleAllForTarget(user);
@@ -164,6 +174,8 @@ User::User() : maskKey_(freshMaskKey()) { resetToStartValues(); }
 User::~User() {
   if (gMadeUser == this) gMadeUser = nullptr;
   if (hooks().periodicSave) hooks().periodicSave(this, false);
+  if (atOnceLanding_)
+    if (engine::Director* d = engine::Director::peekInstance()) d->getScheduler()->unschedule("atOnceLanded", this);
   SaveWriter::flushIfRunning();  // a save at quit is on disk before the process ends
 }
 
@@ -431,6 +443,16 @@ uint64_t User::saveInBackground() {
           if (!alive.expired()) noteSaveResult(r.ok, r.why, folder);
         });
       });
+}
+
+void User::saveAtOnce() {
+  engine::Director* d = engine::Director::peekInstance();
+  if (!d) {
+    saveFileToDisk();  // no frames to keep going: the disk is waited for here
+    return;
+  }
+  if (!atOnceLanding_) atOnceLanding_ = std::make_shared<PendingLanding>();
+  handOver(d->getScheduler(), this, atOnceLanding_, "atOnceLanded");
 }
 
 User::SaveValues User::saveValues() const {

@@ -37,6 +37,7 @@ struct UserHooks {
 // in order: frames then wait only for a writer that is slow in real time). A player's clock
 // runs in real time, where the two are the same.
 enum class SaveLanding { PlayTime, RealTime };
+struct PendingLanding;
 
 class User : public engine::Ref {
  public:
@@ -112,6 +113,10 @@ class User : public engine::Ref {
   // serialises and writes them (SaveWriter). A failure is told on a later frame, as
   // saveFileToDisk tells it. Returns the writer's ticket, or 0 when the save was written at once.
   uint64_t saveInBackground();
+  // The save of a purchase or a claim: handed to the writer now (the frame does not wait for
+  // the disk) and on disk within kSaveLandsWithin, like the 3-second save; with no director,
+  // written here.
+  void saveAtOnce();
   static constexpr double kSaveLandsWithin = 1.0;    // seconds
   static constexpr double kRealTimeWriteGap = 0.25;  // seconds between writes, real-time landing
   static void setSaveLanding(SaveLanding landing);
@@ -196,4 +201,5 @@ class User : public engine::Ref {
   bool writeFailureShown_ = false;
   // Gone with the record: a background write that ends later has no one to tell.
   std::shared_ptr<char> alive_ = std::make_shared<char>(0);
+  std::shared_ptr<PendingLanding> atOnceLanding_;  // the deadline of saveAtOnce's saves
 };

@@ -18,40 +18,12 @@
 #include "engine/platform/FileUtils.h"
 #include "progress/SaveStore.h"
 #include "progress/SaveWriter.h"
+#include "progress/WriterGate.h"
 #include "progress/User.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Holds the writer just before its next write until opened.
-class Gate {
- public:
-  void install() {
-    SaveWriter::instance().setBeforeWrite([this] {
-      std::unique_lock<std::mutex> lock(m_);
-      ++arrived_;
-      cv_.notify_all();
-      cv_.wait(lock, [this] { return open_; });
-    });
-  }
-  void waitForWriter(int n) {
-    std::unique_lock<std::mutex> lock(m_);
-    cv_.wait(lock, [&] { return arrived_ >= n; });
-  }
-  void open() {
-    std::lock_guard<std::mutex> lock(m_);
-    open_ = true;
-    cv_.notify_all();
-  }
-  ~Gate() { SaveWriter::instance().setBeforeWrite(nullptr); }
-
- private:
-  std::mutex m_;
-  std::condition_variable cv_;
-  int arrived_ = 0;
-  bool open_ = false;
-};
 
 class SaveWriterTest : public ::testing::Test {
  protected:
