@@ -206,27 +206,7 @@ TEST_F(SaveWriterTest, TheFrameWaitsForTheSaveASecondAfterItWasHandedOver) {
     ASSERT_EQ(w.submitted(), before + 1) << "no save point in four seconds";
     gate.waitForWriter(1);
 
-    double waitedAt = -1;
-    for (int k = 1; k <= 250 && waitedAt < 0; ++k) {
-      std::mutex m;
-      std::condition_variable cv;
-      bool done = false, fired = false;
-      std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(m);
-        if (!cv.wait_for(lock, std::chrono::milliseconds(500), [&] { return done; })) {
-          fired = true;
-          gate.open();
-        }
-      });
-      frame();
-      {
-        std::lock_guard<std::mutex> lock(m);
-        done = true;
-      }
-      cv.notify_all();
-      watchdog.join();
-      if (fired) waitedAt = k * 0.04;
-    }
+    const double waitedAt = playTimeOfTheFrameThatWaits(gate, 250, 0.04, frame);
     if (c.waitsAfterPlay < 0) {
       EXPECT_LT(waitedAt, 0) << "a frame waited " << waitedAt << " s of play after the hand-over";
       EXPECT_FALSE(w.landed(w.submitted()));

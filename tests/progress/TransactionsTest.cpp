@@ -225,28 +225,10 @@ TEST_F(Transactions, APurchasesSaveLeavesTheFrameFreeAndLandsASecondOfPlayLater)
   ASSERT_EQ(w.submitted(), before + 1);
   gate.waitForWriter(1);
   // Frames of 0.04 s until one waits for the writer (a watchdog lets it go after 0.5 s).
-  double waitedAt = -1;
-  for (int k = 1; k <= 60 && waitedAt < 0; ++k) {
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false, fired = false;
-    std::thread watchdog([&] {
-      std::unique_lock<std::mutex> lock(m);
-      if (!cv.wait_for(lock, std::chrono::milliseconds(500), [&] { return done; })) {
-        fired = true;
-        gate.open();
-      }
-    });
+  const double waitedAt = playTimeOfTheFrameThatWaits(gate, 60, 0.04, [&] {
     clock.advance(0.04);
     d->mainLoop();
-    {
-      std::lock_guard<std::mutex> lock(m);
-      done = true;
-    }
-    cv.notify_all();
-    watchdog.join();
-    if (fired) waitedAt = k * 0.04;
-  }
+  });
   EXPECT_NEAR(waitedAt, User::kSaveLandsWithin, 0.1);
   gate.open();
   w.flush();

@@ -1,7 +1,10 @@
 // Holds the save writer just before its next write until opened.
 #pragma once
+#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 #include "progress/SaveWriter.h"
 
@@ -32,3 +35,31 @@ class Gate {
   int arrived_ = 0;
   bool open_ = false;
 };
+
+// Runs frames of `frameSeconds` until one is held waiting for the writer (a watchdog opens the
+// gate after 0.5 s of a frame not returning); gives the play time of that frame, or -1 if none
+// of `maxFrames` waited.
+inline double playTimeOfTheFrameThatWaits(Gate& gate, int maxFrames, double frameSeconds,
+                                          const std::function<void()>& frame) {
+  for (int k = 1; k <= maxFrames; ++k) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false, fired = false;
+    std::thread watchdog([&] {
+      std::unique_lock<std::mutex> lock(m);
+      if (!cv.wait_for(lock, std::chrono::milliseconds(500), [&] { return done; })) {
+        fired = true;
+        gate.open();
+      }
+    });
+    frame();
+    {
+      std::lock_guard<std::mutex> lock(m);
+      done = true;
+    }
+    cv.notify_all();
+    watchdog.join();
+    if (fired) return k * frameSeconds;
+  }
+  return -1;
+}
