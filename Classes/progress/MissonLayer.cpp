@@ -13,7 +13,7 @@
 #include "progress/SceneUnlockLayer.h"
 #include "progress/User.h"
 #include "core/Game_Config.h"
-#include "shell/SceneManager.h"
+#include "core/Navigator.h"
 
 using namespace engine;
 
@@ -162,7 +162,7 @@ void MissonLayer::tableCellTouched(TableView*, TableViewCell* cell) {
   }
   if (m.hasGetGold != 0) return;
   Game_Config::getGameConfig()->sceneId = m.stageId + 1;
-  SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
+  Navigator::go(kPlayLoading);
 }
 
 void MissonLayer::removeChild(Node* child, bool cleanup) {

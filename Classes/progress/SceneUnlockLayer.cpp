@@ -12,7 +12,7 @@
 #include "progress/UnlockNotices.h"
 #include "progress/User.h"
 #include "core/Game_Config.h"
-#include "shell/SceneManager.h"
+#include "core/Navigator.h"
 #include "core/TextureManager.h"
 #include "sound/SoundManager.h"
 #include "data/Lock_Reader.h"
@@ -98,7 +98,7 @@ void SceneUnlockLayer::sceneTouched(int sceneId) {
       SoundManager::sharedManager()->playButtonPressed();
       tableView->setTouchEnabled(false);
       Game_Config::getGameConfig()->sceneId = sceneId + 1;
-      SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
+      Navigator::go(kPlayLoading);
       return;
     case transactions::Refusal::CannonTooLow: {
       char text[64];

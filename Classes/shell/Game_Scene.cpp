@@ -3,7 +3,7 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/platform/UserDefault.h"
 #include "fish/Fish_Layer.h"
-#include "frontend/GameGuideLayer.h"
+#include "panels/GameGuideLayer.h"
 #include "fish/Scene_Layer.h"
 #include "progress/Frame_Layer.h"
 #include "shooting/ButtonLayer.h"

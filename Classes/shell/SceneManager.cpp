@@ -3,10 +3,10 @@
 #include "engine/director/Director.h"
 #include "engine/director/Transition.h"
 #include "engine/node/Layer.h"
-#include "frontend/LoginLayer.h"
-#include "frontend/MapLayer.h"
-#include "frontend/SceneSelectLayer.h"
-#include "frontend/VeyraLogo.h"
+#include "screens/LoginLayer.h"
+#include "screens/MapLayer.h"
+#include "screens/SceneSelectLayer.h"
+#include "screens/VeyraLogo.h"
 #include "shell/CommonScene.h"
 #include "shell/Game_Scene.h"
 #include "shell/LoadingLayer.h"
@@ -14,9 +14,19 @@
 using engine::Director;
 
 SceneManager* SceneManager::getInstance() {
-  static SceneManager* instance = new SceneManager();  // never released
+  static SceneManager* instance = [] {
+    auto* made = new SceneManager();  // never released
+    Navigator::install(made);
+    return made;
+  }();
   return instance;
 }
+
+namespace {
+// Every program that links the shell navigates through it, even a test that opens a panel
+// before any screen was switched.
+const bool kNavigatorInstalled = SceneManager::getInstance() != nullptr;
+}  // namespace
 
 engine::Layer* SceneManager::buildLayer(SceneType type) {
   switch (type) {

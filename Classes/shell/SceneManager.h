@@ -1,6 +1,7 @@
 // The screen switcher: every change of screen is one setCurrentSceneType by the screen that
 // ends. There is no scene stack; a switch replaces the running scene.
 #pragma once
+#include "core/Navigator.h"
 #include "engine/base/Ref.h"
 
 namespace engine {
@@ -10,23 +11,7 @@ class Scene;
 }  // namespace engine
 class Game_Scene;
 
-enum SceneType : int {
-  kSceneTypeNone = 0,
-  kFirstLoading = 1,
-  kPartnerLogo = 2,
-  kFirstLoadingFade = 3,
-  kTitleFade = 4,
-  kTitle = 5,
-  kMap = 6,
-  kTitleBack = 7,
-  kPlayLoading = 8,
-  kPlay = 9,
-  kSceneSelectBack = 10,
-  kTitleSpare = 11,
-  kSceneSelect = 12,
-};
-
-class SceneManager : public engine::Ref {
+class SceneManager : public engine::Ref, public Navigator {
  public:
   static SceneManager* getInstance();
 
@@ -36,14 +21,14 @@ class SceneManager : public engine::Ref {
   virtual void setLoginLayer(engine::Layer* l) { loginLayer_ = l; }
   virtual engine::Layer* getMapLayer() const { return mapLayer_; }
   virtual void setMapLayer(engine::Layer* l) { mapLayer_ = l; }
-  virtual engine::Layer* getSceneSelectLayer() const { return sceneSelectLayer_; }
+  engine::Layer* getSceneSelectLayer() const override { return sceneSelectLayer_; }
   virtual void setSceneSelectLayer(engine::Layer* l) { sceneSelectLayer_ = l; }
   virtual Game_Scene* getGameScene() const { return gameScene_; }
   virtual void setGameScene(Game_Scene* s) { gameScene_ = s; }
   virtual bool getIsFirstLoading() const { return isFirstLoading_; }
   virtual void setIsFirstLoading(bool v) { isFirstLoading_ = v; }
-  virtual SceneType getCurrentSceneType() const { return currentSceneType_; }
-  virtual void setCurrentSceneType(SceneType type);
+  SceneType getCurrentSceneType() const override { return currentSceneType_; }
+  void setCurrentSceneType(SceneType type) override;
   virtual engine::Node* getCurrentScene() const { return currentScene_; }
 
   void clearAllLayerPointer();

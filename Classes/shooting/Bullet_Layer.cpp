@@ -31,7 +31,7 @@
 #include "shooting/BulletController.h"
 #include "shooting/ButtonLayer.h"
 #include "shooting/Net_Layer.h"
-#include "frontend/GameGuideLayer.h"
+#include "panels/GameGuideLayer.h"
 #include "widgets/NoEnoughNoticeLayer.h"
 #include "shooting/NetResolver.h"
 #include "shooting/Role_Layer.h"

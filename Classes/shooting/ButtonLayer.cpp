@@ -19,7 +19,7 @@
 #include "core/Game_Config.h"
 #include "shell/Game_Scene.h"
 #include "shell/SceneManager.h"
-#include "frontend/SettingLayer.h"
+#include "panels/SettingLayer.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/ShootArt.h"
 #include "shooting/SkillButton.h"

@@ -6,7 +6,7 @@
 #include "engine/input/Touch.h"
 #include "engine/node/Layer.h"
 #include "widgets/TouchLadder.h"
-#include "shell/SceneManager.h"
+#include "core/Navigator.h"
 
 MyMenu* MyMenu::create(std::initializer_list<engine::MenuItem*> items) { return createWithItems(items); }
 
@@ -28,7 +28,7 @@ MyMenu* MyMenu::createWithItems(std::initializer_list<engine::MenuItem*> items) 
 }
 
 bool MyMenu::onTouchBegan(engine::Touch* touch) {
-  engine::Layer* select = SceneManager::getInstance()->getSceneSelectLayer();
+  engine::Layer* select = Navigator::sceneSelectLayer();
   if (!select) return false;
   if (auto* owner = dynamic_cast<ListAreaOwner*>(select)) {
     if (engine::Node* area = owner->getListArea()) {

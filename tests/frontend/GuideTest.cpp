@@ -9,7 +9,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/platform/UserDefault.h"
-#include "frontend/GameGuideLayer.h"
+#include "panels/GameGuideLayer.h"
 #include "core/GameStatus.h"
 #include "shell/Game_Scene.h"
 #include "shooting/ButtonLayer.h"

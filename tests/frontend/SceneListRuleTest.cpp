@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/Scene_Reader.h"
-#include "frontend/SceneSelectLayer.h"
+#include "screens/SceneSelectLayer.h"
 #include "progress/User.h"
 
 namespace {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "ScreensFixture.h"
-#include "frontend/FrontPanels.h"
+#include "screens/FrontPanels.h"
 #include "engine/director/Director.h"
 #include "widgets/BaseMenuLayer.h"
-#include "frontend/LoginLayer.h"
+#include "screens/LoginLayer.h"
 #include "widgets/NoEnoughNoticeLayer.h"
-#include "frontend/SceneSelectLayer.h"
+#include "screens/SceneSelectLayer.h"
 #include "progress/CannonUnlockLayer.h"
 #include "progress/DailyRewardLayer.h"
 #include "progress/MissonLayer.h"

@@ -5,7 +5,7 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/ui/Menu.h"
 #include "widgets/HeadPhotoSprite.h"
-#include "frontend/MapLayer.h"
+#include "screens/MapLayer.h"
 #include "widgets/TouchLadder.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/text/LabelAtlas.h"
 #include "widgets/BaseMenuLayer.h"
-#include "frontend/FrontPanels.h"
-#include "frontend/LoginLayer.h"
-#include "frontend/SceneSelectLayer.h"
+#include "screens/FrontPanels.h"
+#include "screens/LoginLayer.h"
+#include "screens/SceneSelectLayer.h"
 
 namespace {
 

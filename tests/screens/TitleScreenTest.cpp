@@ -5,11 +5,11 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/LabelTTF.h"
-#include "frontend/AboutLayer.h"
-#include "frontend/KefuLayer.h"
-#include "frontend/LoginLayer.h"
-#include "frontend/SettingLayer.h"
-#include "frontend/VeyraLogo.h"
+#include "panels/AboutLayer.h"
+#include "panels/KefuLayer.h"
+#include "screens/LoginLayer.h"
+#include "panels/SettingLayer.h"
+#include "screens/VeyraLogo.h"
 
 namespace {
 

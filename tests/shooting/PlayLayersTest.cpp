@@ -21,7 +21,7 @@
 #include "engine/ui/MenuItem.h"
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
-#include "frontend/GameGuideLayer.h"
+#include "panels/GameGuideLayer.h"
 #include "engine/ui/Menu.h"
 #include "progress/Frame_Layer.h"
 #include "core/Game_Config.h"

@@ -7,7 +7,7 @@
 #include "data/Lock_Reader.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/LabelAtlas.h"
-#include "frontend/FrontPanels.h"
+#include "screens/FrontPanels.h"
 #include "widgets/NoEnoughNoticeLayer.h"
 #include "widgets/PointScrollSprite.h"
 #include "progress/CannonUnlockLayer.h"

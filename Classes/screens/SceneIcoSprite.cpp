@@ -1,4 +1,4 @@
-#include "frontend/SceneIcoSprite.h"
+#include "screens/SceneIcoSprite.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,18 +11,14 @@
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
-#include "frontend/FrontPanels.h"
+#include "screens/FrontPanels.h"
 #include "widgets/MyMenu.h"
 #include "progress/User.h"
 #include "core/Game_Config.h"
-#include "shell/SceneManager.h"
+#include "core/Navigator.h"
 #include "sound/SoundManager.h"
 
 using namespace engine;
-
-namespace {
-long long nowSeconds() { return User::hooks().nowSeconds(); }
-}  // namespace
 
 SceneIcoSprite* SceneIcoSprite::create() { return createAndInit<SceneIcoSprite>(); }
 
@@ -66,7 +62,7 @@ bool SceneIcoSprite::initWithSceenId(int sceneId, int stamp) {
     if (stamp == 0) {
       addLock();
     } else if (row && relock_ > 0) {
-      const long long t = nowSeconds();
+      const long long t = User::hooks().nowSeconds();
       if (stamp <= t && t < static_cast<long long>(stamp) + relock_) {
         if (engine::Sprite* plate = engine::Sprite::createWithSpriteFrameName("SceneSelectTimeBg.png")) {
           plate->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -109,7 +105,7 @@ bool SceneIcoSprite::initWithSceenId(int sceneId, int stamp) {
 
 long long SceneIcoSprite::secondsLeft() const {
   if (relock_ <= 0 || stamp_ <= 0) return 0;
-  long long s = static_cast<long long>(stamp_) + relock_ - nowSeconds();
+  long long s = static_cast<long long>(stamp_) + relock_ - User::hooks().nowSeconds();
   return s < 0 ? 0 : s;
 }
 
@@ -146,10 +142,10 @@ void SceneIcoSprite::icoPress(Ref*) {
   if (sceneId_ != -1 && !locked_) {
     if (menu_) menu_->setEnabled(false);  // a second tap before the switch starts nothing
     Game_Config::getGameConfig()->sceneId = sceneId_ + 1;
-    SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
+    Navigator::go(kPlayLoading);
     return;
   }
   engine::Node* panel = front_panels::sceneUnlock(sceneId_ == -1 ? -1 : sceneId_);
   if (!panel) return;
-  if (engine::Layer* select = SceneManager::getInstance()->getSceneSelectLayer()) select->addChild(panel, kUnlockPanelZ);
+  if (engine::Layer* select = Navigator::sceneSelectLayer()) select->addChild(panel, kUnlockPanelZ);
 }

@@ -1,4 +1,4 @@
-#include "frontend/SettingLayer.h"
+#include "panels/SettingLayer.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "frontend/FrontPanels.h"
+#include "screens/FrontPanels.h"
 
 #include "engine/node/Node.h"
-#include "frontend/AboutLayer.h"
-#include "frontend/KefuLayer.h"
-#include "frontend/SettingLayer.h"
+#include "panels/AboutLayer.h"
+#include "panels/KefuLayer.h"
+#include "panels/SettingLayer.h"
 #include "progress/CannonUnlockLayer.h"
 #include "progress/DailyRewardLayer.h"
 #include "progress/MissonLayer.h"

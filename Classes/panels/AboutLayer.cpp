@@ -1,4 +1,4 @@
-#include "frontend/AboutLayer.h"
+#include "panels/AboutLayer.h"
 
 #include "engine/text/LabelTTF.h"
 

@@ -1,4 +1,4 @@
-#include "frontend/LoginLayer.h"
+#include "screens/LoginLayer.h"
 
 #include <cstdio>
 #include <type_traits>
@@ -19,13 +19,13 @@
 #include "widgets/ActivityIndicator.h"
 #include "widgets/BubbleLayer.h"
 #include "widgets/CommonDialog.h"
-#include "frontend/FrontPanels.h"
+#include "screens/FrontPanels.h"
 #include "widgets/PanelCover.h"
 #include "widgets/ScreenArt.h"
 #include "online/ClientVersionManager.h"
 #include "progress/User.h"
 #include "core/Game_Config.h"
-#include "shell/SceneManager.h"
+#include "core/Navigator.h"
 #include "core/Singleton.h"
 #include "sound/SoundManager.h"
 
@@ -195,7 +195,7 @@ void LoginLayer::restoreVisibleState() {
 
 void LoginLayer::startGamePressed(Ref*) {
   SoundManager::sharedManager()->playButtonPressed();
-  SceneManager::getInstance()->setCurrentSceneType(kSceneSelect);
+  Navigator::go(kSceneSelect);
 }
 
 void LoginLayer::openPanel(Node* panel) {

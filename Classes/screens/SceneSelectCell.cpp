@@ -1,6 +1,6 @@
-#include "frontend/SceneSelectCell.h"
+#include "screens/SceneSelectCell.h"
 
-#include "frontend/SceneIcoSprite.h"
+#include "screens/SceneIcoSprite.h"
 
 SceneSelectCell* SceneSelectCell::create() { return engine::createAndInit<SceneSelectCell>(); }
 

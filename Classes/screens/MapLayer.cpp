@@ -1,4 +1,4 @@
-#include "frontend/MapLayer.h"
+#include "screens/MapLayer.h"
 
 #include <type_traits>
 
@@ -16,12 +16,12 @@
 #include "widgets/BaseMenuLayer.h"
 #include "widgets/BubbleLayer.h"
 #include "widgets/CommonDialog.h"
-#include "frontend/FrontPanels.h"
+#include "screens/FrontPanels.h"
 #include "widgets/HeadPhotoSprite.h"
 #include "widgets/ScreenArt.h"
 #include "progress/User.h"
 #include "core/Game_Config.h"
-#include "shell/SceneManager.h"
+#include "core/Navigator.h"
 #include "core/Singleton.h"
 #include "sound/SoundManager.h"
 
@@ -148,7 +148,7 @@ void MapLayer::stagePressed(Ref* sender) {
   SoundManager::sharedManager()->playButtonPressed();
   Game_Config::getGameConfig()->sceneId = item->getTag();
   if (stageMenu) stageMenu->setEnabled(false);  // one play loading per press
-  SceneManager::getInstance()->setCurrentSceneType(kPlayLoading);
+  Navigator::go(kPlayLoading);
 }
 
 void MapLayer::openPanel(Node* panel, int tag) {
@@ -174,5 +174,5 @@ void MapLayer::keyBackClicked() {
   if (CommonDialog::isShow || Singleton<ActivityIndicator>::instance()->isShowing()) return;
   for (int tag = 300; tag <= 308; ++tag)
     if (getChildByTag(tag)) return;
-  SceneManager::getInstance()->setCurrentSceneType(kTitleBack);
+  Navigator::go(kTitleBack);
 }

@@ -11,6 +11,8 @@ class Sprite;
 class GameGuideLayer : public engine::Layer {
  public:
   static constexpr const char* kSheet = "newguide.plist";
+  // True until the second page has shown; the play scene reads it to add the guide at all.
+  static constexpr const char* kFirstLoginKey = "UserDefaultKey_FirstLogin";
   static constexpr float kFirstPageSeconds = 10;
   static constexpr float kPauseSeconds = 3;
   static constexpr float kSecondPageSeconds = 15;

@@ -1,4 +1,4 @@
-#include "frontend/KefuLayer.h"
+#include "panels/KefuLayer.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "frontend/SceneSelectLayer.h"
+#include "screens/SceneSelectLayer.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,13 +17,13 @@
 #include "widgets/ActivityIndicator.h"
 #include "widgets/BubbleLayer.h"
 #include "widgets/CommonDialog.h"
-#include "frontend/FrontPanels.h"
+#include "screens/FrontPanels.h"
 #include "widgets/PanelCover.h"
-#include "frontend/SceneSelectCell.h"
+#include "screens/SceneSelectCell.h"
 #include "widgets/ScreenArt.h"
 #include "online/WebRequestHelper.h"
 #include "progress/User.h"
-#include "shell/SceneManager.h"
+#include "core/Navigator.h"
 #include "core/Singleton.h"
 #include "sound/SoundManager.h"
 
@@ -220,7 +220,7 @@ void SceneSelectLayer::openPanel(Node* panel, int z, int tag) {
 
 void SceneSelectLayer::backPress(Ref*) {
   SoundManager::sharedManager()->playButtonPressed();
-  SceneManager::getInstance()->setCurrentSceneType(kTitleBack);
+  Navigator::go(kTitleBack);
 }
 
 void SceneSelectLayer::taskPress(Ref*) {
@@ -238,7 +238,7 @@ void SceneSelectLayer::unlockCannon(Ref*) {
   openPanel(front_panels::cannonUnlock());
 }
 
-void SceneSelectLayer::retryInGame(Node*) { SceneManager::getInstance()->setCurrentSceneType(kPlayLoading); }
+void SceneSelectLayer::retryInGame(Node*) { Navigator::go(kPlayLoading); }
 
 void SceneSelectLayer::keyBackClicked() {
   // Back is the back button, unless something over the list is up: that one answers Back.

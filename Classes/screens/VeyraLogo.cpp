@@ -1,7 +1,7 @@
-#include "frontend/VeyraLogo.h"
+#include "screens/VeyraLogo.h"
 
 #include "engine/render/Sprite.h"
-#include "shell/SceneManager.h"
+#include "core/Navigator.h"
 
 VeyraLogo* VeyraLogo::create() { return engine::createAndInit<VeyraLogo>(); }
 
@@ -22,5 +22,5 @@ void VeyraLogo::onEnter() {
 
 void VeyraLogo::timeUp() {
   unscheduleAllSelectors();
-  SceneManager::getInstance()->setCurrentSceneType(kFirstLoadingFade);
+  Navigator::go(kFirstLoadingFade);
 }

@@ -1,4 +1,4 @@
-#include "frontend/GameGuideLayer.h"
+#include "panels/GameGuideLayer.h"
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInstant.h"
@@ -9,7 +9,6 @@
 #include "widgets/CommonDialog.h"
 #include "widgets/NoEnoughNoticeLayer.h"
 #include "widgets/PanelArt.h"
-#include "shell/Game_Scene.h"
 
 int GameGuideLayer::guideState = 0;
 
@@ -23,7 +22,7 @@ bool GameGuideLayer::init() {
 
 bool GameGuideLayer::isDueOnTouch(const GameGuideLayer* sceneGuide) {
   return sceneGuide && guideState == 0 &&
-         engine::UserDefault::getInstance()->getBoolForKey(Game_Scene::kFirstLoginKey, true);
+         engine::UserDefault::getInstance()->getBoolForKey(kFirstLoginKey, true);
 }
 
 engine::Sprite* GameGuideLayer::place(const char* frameName, float x, float y) {
@@ -86,7 +85,7 @@ void GameGuideLayer::showGuide1() {
   caption1 = place("guide_1.png", kSkillCaption.x, kSkillCaption.y);
   caption2 = place("guide_2.png", kCannonCaption.x, kCannonCaption.y);
   engine::UserDefault* ud = engine::UserDefault::getInstance();
-  ud->setBoolForKey(Game_Scene::kFirstLoginKey, false);
+  ud->setBoolForKey(kFirstLoginKey, false);
   ud->flush();
   scheduleOnce([this](float) { func_end1(); }, "func_end1", kSecondPageSeconds);
 }
