@@ -33,7 +33,7 @@
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/NullRenderer.h"
+#include "common/CountingRenderer.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "fish/FishSprite.h"
 #include "fish/FishTaskManager.h"
@@ -119,7 +119,7 @@ size_t g_bulletTarget = 150;
 
 struct FullSea {
   engine::ManualClock clock;
-  engine::NullRenderer renderer;
+  CountingRenderer renderer;
   Game_Scene* scene = nullptr;
   std::string dir;
 

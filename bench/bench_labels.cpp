@@ -12,7 +12,7 @@
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/node/Scene.h"
-#include "engine/render/NullRenderer.h"
+#include "common/CountingRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/text/TextRasterizer.h"
@@ -66,8 +66,8 @@ void runFrames(benchmark::State& state, Renderer* r) {
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(tick), benchmark::Counter::kIsRate);
 }
 
-void BM_LabelsNullRenderer(benchmark::State& state) {
-  NullRenderer r;
+void BM_LabelsCountingRenderer(benchmark::State& state) {
+  CountingRenderer r;
   runFrames(state, &r);
 }
 
@@ -83,6 +83,6 @@ void BM_LabelsSoftwareRenderer(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LabelsNullRenderer)->Arg(1)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LabelsCountingRenderer)->Arg(1)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LabelsSoftwareRenderer)->Arg(1)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

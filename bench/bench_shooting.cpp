@@ -14,7 +14,7 @@
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/render/NullRenderer.h"
+#include "common/CountingRenderer.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
@@ -30,7 +30,7 @@ namespace {
 
 struct World {
   engine::ManualClock clock;
-  engine::NullRenderer renderer;
+  CountingRenderer renderer;
   Game_Scene* scene = nullptr;
   int nextFishId = 100000;
 

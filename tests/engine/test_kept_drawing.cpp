@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/render/NullRenderer.h"
+#include "common/CountingRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/sprite/Texture2D.h"
@@ -19,11 +19,11 @@ using namespace engine;
 namespace {
 
 // Keeps the quads it is handed.
-class QuadTap : public NullRenderer {
+class QuadTap : public CountingRenderer {
  public:
   void drawQuads(Texture2D* tex, const Quad* q, int count, BlendMode b) override {
     quads.insert(quads.end(), q, q + count);
-    NullRenderer::drawQuads(tex, q, count, b);
+    CountingRenderer::drawQuads(tex, q, count, b);
   }
   std::vector<Quad> quads;
 };

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "engine/render/NullRenderer.h"
+#include "common/CountingRenderer.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/sprite/Texture2D.h"
 
@@ -354,8 +354,8 @@ TEST(SdlSoftwareLifetime, TexturesOutlivingTheRendererLetGoOfIt) {
   AutoreleasePool::current().drain();
 }
 
-TEST(NullRenderer, CountsWhatItIsGivenAndKeepsNoPixels) {
-  NullRenderer n;
+TEST(CountingRenderer, CountsWhatItIsGivenAndKeepsNoPixels) {
+  CountingRenderer n;
   n.beginFrame(kBlack);
   Quad q[3] = {rectQuad(0, 0, 1, 1, kWhite), rectQuad(0, 0, 1, 1, kWhite), rectQuad(0, 0, 1, 1, kWhite)};
   n.drawQuads(nullptr, q, 3, BlendMode::Normal);

@@ -10,17 +10,17 @@
 
 #include "WidgetFixture.h"
 #include "engine/base/Random.h"
-#include "engine/render/NullRenderer.h"
+#include "common/CountingRenderer.h"
 #include "engine/ui/ParticleSystem.h"
 
 using namespace engine;
 
 namespace {
 
-struct QuadRecorder : NullRenderer {
+struct QuadRecorder : CountingRenderer {
   std::vector<Quad> quads;
   void drawQuads(Texture2D* tex, const Quad* q, int count, BlendMode blend) override {
-    NullRenderer::drawQuads(tex, q, count, blend);
+    CountingRenderer::drawQuads(tex, q, count, blend);
     quads.assign(q, q + count);
   }
 };

@@ -1,0 +1,43 @@
+// The tests' and benchmarks' probe: a renderer that keeps no pixels and only counts the quads,
+// triangles and calls a node emits. It is no backend: play that draws nothing gives the
+// director no renderer (--headless=none).
+#pragma once
+#include "engine/render/Renderer.h"
+
+class CountingRenderer : public engine::Renderer {
+ public:
+  using Size = engine::Size;
+  explicit CountingRenderer(const Size& design = Size(800, 480)) : design_(design) {}
+  const char* backendName() const override { return "counting"; }
+  void setDesignSize(const Size& design) override { design_ = design; }
+  Size getDesignSize() const override { return design_; }
+  Size getOutputSize() const override { return design_; }
+  void beginFrame(const engine::Color4B&) override { clipDepth_ = 0; targetDepth_ = 0; }
+  void endFrame() override {}
+  void drawQuads(engine::Texture2D*, const engine::Quad*, int count, engine::BlendMode) override {
+    if (count <= 0) return;
+    stats_.quads += count;
+    stats_.triangles += 2 * count;
+    ++stats_.drawCalls;
+  }
+  void drawTriangles(engine::Texture2D*, const engine::V2F_C4B_T2F*, int, const int*, int indexCount,
+                     engine::BlendMode) override {
+    if (indexCount < 3) return;
+    stats_.triangles += indexCount / 3;
+    ++stats_.drawCalls;
+  }
+  void pushClip(const engine::Rect&) override { ++clipDepth_; }
+  void popClip() override { if (clipDepth_ > 0) --clipDepth_; }
+  void pushTarget(engine::Texture2D*, const engine::Color4B*) override { ++targetDepth_; }
+  void popTarget() override { if (targetDepth_ > 0) --targetDepth_; }
+  bool uploadTexture(engine::Texture2D*, const uint8_t*, int w, int h, bool) override { return w > 0 && h > 0; }
+  void destroyTexture(engine::Texture2D*) override {}
+  bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+
+  int clipDepth() const { return clipDepth_; }
+  int targetDepth() const { return targetDepth_; }
+
+ private:
+  Size design_;
+  int clipDepth_ = 0, targetDepth_ = 0;
+};
