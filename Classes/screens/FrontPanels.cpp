@@ -4,11 +4,11 @@
 #include "panels/AboutLayer.h"
 #include "panels/KefuLayer.h"
 #include "panels/SettingLayer.h"
-#include "progress/CannonUnlockLayer.h"
-#include "progress/DailyRewardLayer.h"
-#include "progress/MissonLayer.h"
-#include "progress/PackageLayer.h"
-#include "progress/SceneUnlockLayer.h"
+#include "panels/CannonUnlockLayer.h"
+#include "panels/DailyRewardLayer.h"
+#include "panels/MissonLayer.h"
+#include "panels/PackageLayer.h"
+#include "panels/SceneUnlockLayer.h"
 
 namespace front_panels {
 engine::Node* about() { return AboutLayer::create(); }

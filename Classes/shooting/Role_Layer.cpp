@@ -20,7 +20,7 @@
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
 #include "core/MathUtils.h"
-#include "progress/CannonUnlockLayer.h"
+#include "panels/CannonUnlockLayer.h"
 #include "progress/User.h"
 #include "core/GameStatus.h"
 #include "shell/Game_Scene.h"

@@ -18,7 +18,7 @@
 #include "online/OnlineDevice.h"
 #include "online/Settings.h"
 #include "progress/Frame_Layer.h"
-#include "progress/LevelUpReward.h"
+#include "panels/LevelUpReward.h"
 #include "progress/User.h"
 #include "render/RenderFixture.h"
 #include "core/Game_Config.h"

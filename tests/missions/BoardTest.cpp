@@ -4,9 +4,9 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/LabelTTF.h"
-#include "progress/MissonLayer.h"
-#include "progress/MissonTabelCell.h"
-#include "progress/SceneUnlockLayer.h"
+#include "panels/MissonLayer.h"
+#include "panels/MissonTabelCell.h"
+#include "panels/SceneUnlockLayer.h"
 #include "shell/SceneManager.h"
 
 namespace {

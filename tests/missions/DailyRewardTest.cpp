@@ -6,7 +6,7 @@
 #include "widgets/CommonDialog.h"
 #include "widgets/StrokeLabelTTF.h"
 #include "online/WebRequestHelper.h"
-#include "progress/DailyRewardLayer.h"
+#include "panels/DailyRewardLayer.h"
 
 class DailyRewardTest : public MissionsTest {
  protected:

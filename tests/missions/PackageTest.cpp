@@ -5,7 +5,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
-#include "progress/PackageLayer.h"
+#include "panels/PackageLayer.h"
 
 namespace {
 std::vector<std::string> texts(engine::Node* n) {

@@ -9,8 +9,8 @@
 #include "widgets/BaseMenuLayer.h"
 #include "widgets/NoEnoughNoticeLayer.h"
 #include "widgets/PointScrollSprite.h"
-#include "progress/CannonUnlockCell.h"
-#include "progress/CannonUnlockLayer.h"
+#include "panels/CannonUnlockCell.h"
+#include "panels/CannonUnlockLayer.h"
 #include "shooting/Role_Layer.h"
 
 using engine::Vec2;

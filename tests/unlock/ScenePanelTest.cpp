@@ -10,9 +10,9 @@
 #include "screens/FrontPanels.h"
 #include "widgets/NoEnoughNoticeLayer.h"
 #include "widgets/PointScrollSprite.h"
-#include "progress/CannonUnlockLayer.h"
-#include "progress/SceneUnlockCell.h"
-#include "progress/SceneUnlockLayer.h"
+#include "panels/CannonUnlockLayer.h"
+#include "panels/SceneUnlockCell.h"
+#include "panels/SceneUnlockLayer.h"
 
 using engine::Vec2;
 

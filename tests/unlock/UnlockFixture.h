@@ -15,7 +15,7 @@
 #include "engine/text/LabelTTF.h"
 #include "widgets/CommonDialog.h"
 #include "frontend/FrontendFixture.h"
-#include "progress/UnlockNotices.h"
+#include "panels/UnlockNotices.h"
 #include "progress/User.h"
 #include "core/Game_Config.h"
 #include "shell/SceneManager.h"

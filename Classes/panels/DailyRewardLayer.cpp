@@ -1,4 +1,4 @@
-#include "progress/DailyRewardLayer.h"
+#include "panels/DailyRewardLayer.h"
 
 #include <cstdio>
 
@@ -15,7 +15,7 @@
 #include "widgets/CommonDialog.h"
 #include "widgets/StrokeLabelTTF.h"
 #include "online/WebRequestHelper.h"
-#include "progress/GoldRain.h"
+#include "panels/GoldRain.h"
 #include "progress/Transactions.h"
 #include "progress/User.h"
 #include "sound/SoundManager.h"

@@ -1,4 +1,4 @@
-#include "progress/UnlockPanel.h"
+#include "panels/UnlockPanel.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "progress/MissonTabelCell.h"
+#include "panels/MissonTabelCell.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "progress/MissonLayer.h"
+#include "panels/MissonLayer.h"
 
 #include <cstdio>
 #include <set>
@@ -9,8 +9,8 @@
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "progress/MissonTabelCell.h"
-#include "progress/SceneUnlockLayer.h"
+#include "panels/MissonTabelCell.h"
+#include "panels/SceneUnlockLayer.h"
 #include "progress/User.h"
 #include "core/Game_Config.h"
 #include "core/Navigator.h"

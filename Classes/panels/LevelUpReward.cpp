@@ -1,4 +1,4 @@
-#include "progress/LevelUpReward.h"
+#include "panels/LevelUpReward.h"
 
 #include <cstdio>
 #include <vector>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "progress/Transactions.h"
-#include "progress/UnlockPanel.h"
+#include "panels/UnlockPanel.h"
 
 class CannonUnlockLayer : public UnlockPanel {
  public:

@@ -1,4 +1,4 @@
-#include "progress/UnlockCardParts.h"
+#include "panels/UnlockCardParts.h"
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"

@@ -1,4 +1,4 @@
-#include "progress/CannonUnlockLayer.h"
+#include "panels/CannonUnlockLayer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,9 +10,9 @@
 #include "widgets/StrokeLabelTTF.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "progress/CannonUnlockCell.h"
+#include "panels/CannonUnlockCell.h"
 #include "progress/Transactions.h"
-#include "progress/UnlockNotices.h"
+#include "panels/UnlockNotices.h"
 #include "progress/User.h"
 #include "shell/Game_Scene.h"
 #include "core/Global.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <vector>
 
-#include "progress/UnlockPanel.h"
+#include "panels/UnlockPanel.h"
 
 class SceneUnlockLayer : public UnlockPanel {
  public:

@@ -1,4 +1,4 @@
-#include "progress/SceneUnlockCell.h"
+#include "panels/SceneUnlockCell.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelAtlas.h"
-#include "progress/UnlockCardParts.h"
-#include "progress/UnlockNotices.h"
+#include "panels/UnlockCardParts.h"
+#include "panels/UnlockNotices.h"
 #include "progress/User.h"
 
 using engine::Vec2;

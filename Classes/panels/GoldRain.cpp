@@ -1,4 +1,4 @@
-#include "progress/GoldRain.h"
+#include "panels/GoldRain.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "progress/SceneUnlockLayer.h"
+#include "panels/SceneUnlockLayer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,9 +7,9 @@
 #include "engine/sprite/SpriteFrame.h"
 #include "widgets/CommonDialog.h"
 #include "widgets/TouchLadder.h"
-#include "progress/SceneUnlockCell.h"
+#include "panels/SceneUnlockCell.h"
 #include "progress/Transactions.h"
-#include "progress/UnlockNotices.h"
+#include "panels/UnlockNotices.h"
 #include "progress/User.h"
 #include "core/Game_Config.h"
 #include "core/Navigator.h"

@@ -1,4 +1,4 @@
-#include "progress/CannonUnlockCell.h"
+#include "panels/CannonUnlockCell.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,8 +12,8 @@
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelTTF.h"
-#include "progress/UnlockCardParts.h"
-#include "progress/UnlockNotices.h"
+#include "panels/UnlockCardParts.h"
+#include "panels/UnlockNotices.h"
 #include "progress/User.h"
 #include "core/MathUtils.h"
 

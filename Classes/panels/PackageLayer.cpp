@@ -1,4 +1,4 @@
-#include "progress/PackageLayer.h"
+#include "panels/PackageLayer.h"
 
 #include <cstdio>
 
