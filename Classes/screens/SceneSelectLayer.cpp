@@ -46,8 +46,23 @@ bool SceneSelectLayer::init() {
 
   SpriteFrameCache::getInstance()->addSpriteFramesWithFile("SceneSelect.plist");
   const Size win = Director::getInstance()->getWinSize();
-  const float W = win.width, H = win.height;
+  addBackdrop();
+  addTopRow(win);
+  scrollView_ = ScrollView::create(Size(kViewWidth, kViewHeight));
+  scrollView_->setDirection(ScrollView::Direction::HORIZONTAL);
+  scrollView_->setPosition(Vec2((win.width - kViewWidth) / 2, (win.height - kViewHeight + 8) / 2));
+  addChild(scrollView_);
+  addUnlockRow(win);
 
+  if (!User::sharedUser()->dailyRewardChecked) sendLoginRequest();
+  addMissionBadge();
+  updateMissionCount();
+  // Every panel's own title sits just under this ribbon, which would peek out above it.
+  panel_cover::hideWhileCovered(this, {titleRibbon_});
+  return true;
+}
+
+void SceneSelectLayer::addBackdrop() {
   if (engine::Sprite* bg = engine::Sprite::create("SceneSelect_bg.png")) {
     bg->setAnchorPoint(Vec2(0, 0));
     bg->setPosition(Vec2(0, 0));
@@ -58,7 +73,10 @@ bool SceneSelectLayer::init() {
     bubbles->setPosition(Vec2(0, 0));
     addChild(bubbles, 0);
   }
+}
 
+void SceneSelectLayer::addTopRow(const Size& win) {
+  const float W = win.width, H = win.height;
   if (MenuItemImage* back = MenuItemImage::create("back_normal.png", "back_selected.png",
                                                   [this](Ref* s) { backPress(s); })) {
     Menu* m = Menu::create({back});
@@ -76,44 +94,34 @@ bool SceneSelectLayer::init() {
     m->setPosition(Vec2(W - 132, H - 44));
     addChild(m);
   }
+}
 
-  scrollView_ = ScrollView::create(Size(kViewWidth, kViewHeight));
-  scrollView_->setDirection(ScrollView::Direction::HORIZONTAL);
-  scrollView_->setPosition(Vec2((W - kViewWidth) / 2, (H - kViewHeight + 8) / 2));
-  addChild(scrollView_);
-
+void SceneSelectLayer::addUnlockRow(const Size& win) {
   MenuItemImage* cannon = MenuItemImage::create("UnlockBullet.png", "UnlockBullet_sel.png",
                                                 [this](Ref* s) { unlockCannon(s); });
   MenuItemImage* scene = MenuItemImage::create("UnlockScene.png", "UnlockScene_sel.png",
                                                [this](Ref* s) { unlockScene(s); });
-  if (cannon && scene) {
-    Menu* row = Menu::create({cannon, scene});
-    // centres 180 apart, the pair centred on the window
-    cannon->setPosition(Vec2(-90, 0));
-    scene->setPosition(Vec2(90, 0));
-    row->setPosition(Vec2(W / 2, 43));
-    addChild(row);
-  }
+  if (!cannon || !scene) return;
+  Menu* row = Menu::create({cannon, scene});
+  // centres 180 apart, the pair centred on the window
+  cannon->setPosition(Vec2(-90, 0));
+  scene->setPosition(Vec2(90, 0));
+  row->setPosition(Vec2(win.width / 2, 43));
+  addChild(row);
+}
 
-  if (!User::sharedUser()->dailyRewardChecked) sendLoginRequest();
-
-  if (missionButton_) {
-    missionBadge_ = engine::Sprite::createWithSpriteFrameName("mission_count_bg.png");
-    if (missionBadge_) {
-      const Size bs = missionButton_->getContentSize();
-      const Size gs = missionBadge_->getContentSize();
-      missionBadge_->setAnchorPoint(Vec2(0, 0));
-      missionBadge_->setPosition(Vec2(bs.width - gs.width, bs.height - gs.height + 12));
-      missionButton_->addChild(missionBadge_, 5);
-      missionCountLabel_ = LabelTTF::create("3", "Helvetica", 14);
-      missionCountLabel_->setPosition(Vec2(gs.width / 2, gs.height / 2));
-      missionBadge_->addChild(missionCountLabel_);
-    }
-  }
-  updateMissionCount();
-  // Every panel's own title sits just under this ribbon, which would peek out above it.
-  panel_cover::hideWhileCovered(this, {titleRibbon_});
-  return true;
+void SceneSelectLayer::addMissionBadge() {
+  if (!missionButton_) return;
+  missionBadge_ = engine::Sprite::createWithSpriteFrameName("mission_count_bg.png");
+  if (!missionBadge_) return;
+  const Size bs = missionButton_->getContentSize();
+  const Size gs = missionBadge_->getContentSize();
+  missionBadge_->setAnchorPoint(Vec2(0, 0));
+  missionBadge_->setPosition(Vec2(bs.width - gs.width, bs.height - gs.height + 12));
+  missionButton_->addChild(missionBadge_, 5);
+  missionCountLabel_ = LabelTTF::create("3", "Helvetica", 14);
+  missionCountLabel_->setPosition(Vec2(gs.width / 2, gs.height / 2));
+  missionBadge_->addChild(missionCountLabel_);
 }
 
 Node* SceneSelectLayer::getListArea() const { return scrollView_; }

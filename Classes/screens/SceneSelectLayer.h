@@ -72,6 +72,11 @@ class SceneSelectLayer : public engine::Layer, public ListAreaOwner {
   engine::MenuItemImage* getMissionButton() const { return missionButton_; }
 
  private:
+  // The parts of the screen, in the order they join it (later menus are asked first).
+  void addBackdrop();
+  void addTopRow(const engine::Size& win);
+  void addUnlockRow(const engine::Size& win);
+  void addMissionBadge();
   void sendLoginRequest();
   void openPanel(engine::Node* panel, int z = kPanelZ, int tag = -1);
   // The login request found no server: a lasting line says why no daily reward comes.
