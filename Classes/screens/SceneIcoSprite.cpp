@@ -56,51 +56,59 @@ bool SceneIcoSprite::initWithSceenId(int sceneId, int stamp) {
   menu_->setPosition(centre);
   addChild(menu_);
 
-  if (sceneId >= 0 && stamp >= 0) {
-    const SceneInfo* row = Scene_Reader::getInstance()->getSceneInfo(sceneId);
-    relock_ = row ? row->lockAgain : 0;
-    if (stamp == 0) {
-      addLock();
-    } else if (row && relock_ > 0) {
-      const long long t = User::hooks().nowSeconds();
-      if (stamp <= t && t < static_cast<long long>(stamp) + relock_) {
-        if (engine::Sprite* plate = engine::Sprite::createWithSpriteFrameName("SceneSelectTimeBg.png")) {
-          plate->setAnchorPoint(Vec2(0.5f, 0.5f));
-          plate->setPosition(Vec2(size.width / 2, size.height / 2 - 20));
-          addChild(plate, 101, kTimeBgTag);
-          leftTime_ = LabelTTF::create(leftTimeText(secondsLeft()), "Helvetica-Bold", 15);
-          const Size ps = plate->getContentSize();
-          leftTime_->setPosition(Vec2(ps.width / 2, ps.height / 2));
-          plate->addChild(leftTime_);
-        }
-        if (engine::Sprite* sweep = engine::Sprite::createWithSpriteFrameName("sceneIco_Progress.png")) {
-          progress_ = ProgressTimer::create(sweep);
-          progress_->setType(ProgressTimer::Type::RADIAL);
-          progress_->setPosition(centre);
-          const float from = static_cast<float>(t - stamp) / static_cast<float>(relock_) * 100.0f;
-          progress_->setPercentage(from);
-          addChild(progress_, 100, kProgressTag);
-          progress_->runAction(Sequence::create({ProgressFromTo::create(static_cast<float>(secondsLeft()), from, 100),
-                                                 CallFunc::create([this] { progressFinished(); })}));
-        }
-        schedule([this](float dt) { updateLeftTime(dt); }, kLeftTimeKey, kLeftTimeInterval);
-      } else {
-        addLock();
-      }
-    }
-  }
-
-  if (sceneId >= 0) {
-    const std::vector<int> missionScenes = User::sharedUser()->getMissionSceneIds();
-    if (std::find(missionScenes.begin(), missionScenes.end(), sceneId) != missionScenes.end()) {
-      if (engine::Sprite* flag = engine::Sprite::createWithSpriteFrameName("mission_flag.png")) {
-        flag->setAnchorPoint(Vec2(1, 1));
-        flag->setPosition(Vec2(size.width, size.height + 2));
-        addChild(flag, 102, kFlagTag);
-      }
-    }
-  }
+  if (sceneId >= 0 && stamp >= 0) showLockState();
+  if (sceneId >= 0) addMissionFlag();
   return true;
+}
+
+// Locked (stamp 0), open, or open for a while with its countdown; a lapsed time locks it.
+void SceneIcoSprite::showLockState() {
+  const SceneInfo* row = Scene_Reader::getInstance()->getSceneInfo(sceneId_);
+  relock_ = row ? row->lockAgain : 0;
+  if (stamp_ == 0) {
+    addLock();
+  } else if (row && relock_ > 0) {
+    const long long t = User::hooks().nowSeconds();
+    if (stamp_ <= t && t < static_cast<long long>(stamp_) + relock_)
+      showCountdown(t);
+    else
+      addLock();
+  }
+}
+
+void SceneIcoSprite::showCountdown(long long now) {
+  const Size size = getContentSize();
+  if (engine::Sprite* plate = engine::Sprite::createWithSpriteFrameName("SceneSelectTimeBg.png")) {
+    plate->setAnchorPoint(Vec2(0.5f, 0.5f));
+    plate->setPosition(Vec2(size.width / 2, size.height / 2 - 20));
+    addChild(plate, 101, kTimeBgTag);
+    leftTime_ = LabelTTF::create(leftTimeText(secondsLeft()), "Helvetica-Bold", 15);
+    const Size ps = plate->getContentSize();
+    leftTime_->setPosition(Vec2(ps.width / 2, ps.height / 2));
+    plate->addChild(leftTime_);
+  }
+  if (engine::Sprite* sweep = engine::Sprite::createWithSpriteFrameName("sceneIco_Progress.png")) {
+    progress_ = ProgressTimer::create(sweep);
+    progress_->setType(ProgressTimer::Type::RADIAL);
+    progress_->setPosition(Vec2(size.width / 2, size.height / 2));
+    const float from = static_cast<float>(now - stamp_) / static_cast<float>(relock_) * 100.0f;
+    progress_->setPercentage(from);
+    addChild(progress_, 100, kProgressTag);
+    progress_->runAction(Sequence::create({ProgressFromTo::create(static_cast<float>(secondsLeft()), from, 100),
+                                           CallFunc::create([this] { progressFinished(); })}));
+  }
+  schedule([this](float dt) { updateLeftTime(dt); }, kLeftTimeKey, kLeftTimeInterval);
+}
+
+void SceneIcoSprite::addMissionFlag() {
+  const std::vector<int> missionScenes = User::sharedUser()->getMissionSceneIds();
+  if (std::find(missionScenes.begin(), missionScenes.end(), sceneId_) == missionScenes.end()) return;
+  if (engine::Sprite* flag = engine::Sprite::createWithSpriteFrameName("mission_flag.png")) {
+    const Size size = getContentSize();
+    flag->setAnchorPoint(Vec2(1, 1));
+    flag->setPosition(Vec2(size.width, size.height + 2));
+    addChild(flag, 102, kFlagTag);
+  }
 }
 
 long long SceneIcoSprite::secondsLeft() const {

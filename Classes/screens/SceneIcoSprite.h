@@ -42,6 +42,9 @@ class SceneIcoSprite : public engine::Sprite {
 
  protected:
   void addLock();
+  void showLockState();
+  void showCountdown(long long now);
+  void addMissionFlag();
   long long secondsLeft() const;  // of the timed unlock; 0 when it has none
 
   int sceneId_ = 0;
