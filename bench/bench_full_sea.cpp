@@ -119,7 +119,7 @@ size_t g_bulletTarget = 150;
 
 struct FullSea {
   engine::ManualClock clock;
-  CountingRenderer renderer;
+  engine::CountingRenderer renderer;
   Game_Scene* scene = nullptr;
   std::string dir;
 

@@ -66,7 +66,7 @@ void runFrames(benchmark::State& state, Renderer* r) {
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(tick), benchmark::Counter::kIsRate);
 }
 
-void BM_LabelsCountingRenderer(benchmark::State& state) {
+void BM_LabelsNullRenderer(benchmark::State& state) {
   CountingRenderer r;
   runFrames(state, &r);
 }
@@ -83,6 +83,6 @@ void BM_LabelsSoftwareRenderer(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LabelsCountingRenderer)->Arg(1)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LabelsNullRenderer)->Arg(1)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LabelsSoftwareRenderer)->Arg(1)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

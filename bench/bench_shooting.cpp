@@ -30,7 +30,7 @@ namespace {
 
 struct World {
   engine::ManualClock clock;
-  CountingRenderer renderer;
+  engine::CountingRenderer renderer;
   Game_Scene* scene = nullptr;
   int nextFishId = 100000;
 

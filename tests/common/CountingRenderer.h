@@ -4,34 +4,34 @@
 #pragma once
 #include "engine/render/Renderer.h"
 
-class CountingRenderer : public engine::Renderer {
+namespace engine {
+
+class CountingRenderer : public Renderer {
  public:
-  using Size = engine::Size;
   explicit CountingRenderer(const Size& design = Size(800, 480)) : design_(design) {}
   const char* backendName() const override { return "counting"; }
   void setDesignSize(const Size& design) override { design_ = design; }
   Size getDesignSize() const override { return design_; }
   Size getOutputSize() const override { return design_; }
-  void beginFrame(const engine::Color4B&) override { clipDepth_ = 0; targetDepth_ = 0; }
+  void beginFrame(const Color4B&) override { clipDepth_ = 0; targetDepth_ = 0; }
   void endFrame() override {}
-  void drawQuads(engine::Texture2D*, const engine::Quad*, int count, engine::BlendMode) override {
+  void drawQuads(Texture2D*, const Quad*, int count, BlendMode) override {
     if (count <= 0) return;
     stats_.quads += count;
     stats_.triangles += 2 * count;
     ++stats_.drawCalls;
   }
-  void drawTriangles(engine::Texture2D*, const engine::V2F_C4B_T2F*, int, const int*, int indexCount,
-                     engine::BlendMode) override {
+  void drawTriangles(Texture2D*, const V2F_C4B_T2F*, int, const int*, int indexCount, BlendMode) override {
     if (indexCount < 3) return;
     stats_.triangles += indexCount / 3;
     ++stats_.drawCalls;
   }
-  void pushClip(const engine::Rect&) override { ++clipDepth_; }
+  void pushClip(const Rect&) override { ++clipDepth_; }
   void popClip() override { if (clipDepth_ > 0) --clipDepth_; }
-  void pushTarget(engine::Texture2D*, const engine::Color4B*) override { ++targetDepth_; }
+  void pushTarget(Texture2D*, const Color4B*) override { ++targetDepth_; }
   void popTarget() override { if (targetDepth_ > 0) --targetDepth_; }
-  bool uploadTexture(engine::Texture2D*, const uint8_t*, int w, int h, bool) override { return w > 0 && h > 0; }
-  void destroyTexture(engine::Texture2D*) override {}
+  bool uploadTexture(Texture2D*, const uint8_t*, int w, int h, bool) override { return w > 0 && h > 0; }
+  void destroyTexture(Texture2D*) override {}
   bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
 
   int clipDepth() const { return clipDepth_; }
@@ -41,3 +41,5 @@ class CountingRenderer : public engine::Renderer {
   Size design_;
   int clipDepth_ = 0, targetDepth_ = 0;
 };
+
+}  // namespace engine
