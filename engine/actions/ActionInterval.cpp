@@ -243,17 +243,6 @@ Sequence::~Sequence() {
   for (Link& l : links_) l.action->release();
 }
 
-// The pair ending at link k; k == 0 is the first action itself, and the top pair is this.
-Node* Sequence::pairTarget(size_t k) const {
-  if (k == 0) return links_[0].action->getTarget();
-  return k == top() ? target_ : links_[k].target;
-}
-
-float Sequence::pairDuration(size_t k) const {
-  if (k == 0) return links_[0].action->getDuration();
-  return k == top() ? duration_ : links_[k].duration;
-}
-
 void Sequence::startPair(size_t k, Node* target) {
   if (k == 0) {
     links_[0].action->startWithTarget(target);

@@ -162,8 +162,15 @@ class Sequence : public ActionInterval {
   };
   static Sequence* createFrom(FiniteTimeAction* const* actions, size_t n);
   size_t top() const { return links_.size() - 1; }
-  Node* pairTarget(size_t k) const;
-  float pairDuration(size_t k) const;
+  // The pair ending at link k; k == 0 is the first action itself, and the top pair is this.
+  Node* pairTarget(size_t k) const {
+    if (k == 0) return links_[0].action->getTarget();
+    return k == top() ? target_ : links_[k].target;
+  }
+  float pairDuration(size_t k) const {
+    if (k == 0) return links_[0].action->getDuration();
+    return k == top() ? duration_ : links_[k].duration;
+  }
   void startPair(size_t k, Node* target);
   void updatePair(size_t k, float t);
   void stopRunningHalf(size_t k);
