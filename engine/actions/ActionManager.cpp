@@ -216,15 +216,16 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 }
 
 // The entries ahead, each read from a line asked for one target earlier: the entry three
-// ahead, the slot list two ahead, the first action one ahead. A frame steps a thousand
-// targets scattered over the heap; without this it waits on memory for each.
+// ahead, the slot list two ahead, the actions (a coin has two) one ahead. A frame steps a
+// thousand targets scattered over the heap; without this it waits on memory for each.
 void ActionManager::prefetchAhead(size_t ei, size_t n) const {
   if (ei + 3 < n) __builtin_prefetch(elements_[ei + 3]);
   if (ei + 2 < n) __builtin_prefetch(elements_[ei + 2]->slots.data());
   if (ei + 1 < n) {
     const Element* next = elements_[ei + 1];
-    if (!next->slots.empty())
-      if (const Action* a = next->slots[0].action) {
+    const size_t m = std::min<size_t>(next->slots.size(), 3);
+    for (size_t i = 0; i < m; ++i)
+      if (const Action* a = next->slots[i].action) {
         __builtin_prefetch(a);
         __builtin_prefetch(reinterpret_cast<const char*>(a) + 64);
       }
