@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/base/Random.h"
 
@@ -79,15 +81,42 @@ float ParticleConfig::effectiveEmissionRate() const {
   return life > 0 ? maxParticles / life : 0.f;
 }
 
+static_assert(sizeof(Particle) == kParticleFields * sizeof(float), "a particle is its fields, no padding");
+static_assert(offsetof(Particle, color) == kRed * sizeof(float) && offsetof(Particle, size) == kSize * sizeof(float) &&
+                  offsetof(Particle, timeToLive) == kTimeToLive * sizeof(float) &&
+                  offsetof(Particle, dir) == kDirX * sizeof(float) &&
+                  offsetof(Particle, deltaRadius) == kDeltaRadius * sizeof(float),
+              "the fields in Particle's order");
+
 void ParticleEmitter::setConfig(const ParticleConfig& c) {
   config_ = c;
   reset();
-  // Room for the most it will hold, so emitting never grows the list (bounded for odd files).
-  particles_.reserve(static_cast<size_t>(std::clamp(config_.maxParticles, 0, 4096)));
+  // Room for the most it will hold, so emitting never grows the arrays (bounded for odd files).
+  size_t room = static_cast<size_t>(std::clamp(config_.maxParticles, 0, 4096));
+  if (room > capacity_) growTo(room);
+}
+
+void ParticleEmitter::growTo(size_t capacity) {
+  std::vector<float> grown(capacity * kParticleFields);
+  for (int f = 0; f < kParticleFields; ++f)
+    std::copy_n(field(static_cast<ParticleField>(f)), count_, grown.data() + static_cast<size_t>(f) * capacity);
+  fields_.swap(grown);
+  capacity_ = capacity;
+  kept_.resize(capacity);
+}
+
+const std::vector<Particle>& ParticleEmitter::particles() const {
+  gathered_.resize(count_);
+  for (size_t i = 0; i < count_; ++i) {
+    float v[kParticleFields];
+    for (int f = 0; f < kParticleFields; ++f) v[f] = field(static_cast<ParticleField>(f))[i];
+    std::memcpy(static_cast<void*>(&gathered_[i]), v, sizeof v);
+  }
+  return gathered_;
 }
 
 void ParticleEmitter::reset() {
-  particles_.clear();
+  count_ = 0;
   pulled_ = false;
   emitCounter_ = 0;
   elapsed_ = 0;
@@ -102,8 +131,7 @@ void ParticleEmitter::stop() {
 
 void ParticleEmitter::emitOne(const Vec2& origin) {
   const ParticleConfig& c = config_;
-  // Built where it lives.
-  Particle& p = particles_.emplace_back();
+  Particle p;
   // base + spread * a number in [-1, 1), the numbers taken in the order they always were:
   // out of the random block in one go when it holds all of them, else one at a time.
   const bool gravity = c.mode == ParticleConfig::Mode::Gravity;
@@ -113,6 +141,11 @@ void ParticleEmitter::emitOne(const Vec2& origin) {
   } else {
     fill(p, origin, [](float base, float spread) { return base + spread * Random::randMinus1To1(); });
   }
+  if (count_ == capacity_) growTo(std::max<size_t>(8, capacity_ * 2));
+  float v[kParticleFields];
+  std::memcpy(v, static_cast<const void*>(&p), sizeof v);
+  for (int f = 0; f < kParticleFields; ++f) writable(static_cast<ParticleField>(f))[count_] = v[f];
+  ++count_;
 }
 
 template <class Spread>
@@ -165,8 +198,8 @@ void ParticleEmitter::update(float dt, const Vec2& origin) {
     float rate = c.effectiveEmissionRate();
     if (rate > 0) {
       float every = 1.f / rate;
-      if (static_cast<int>(particles_.size()) < c.maxParticles) emitCounter_ += dt;
-      while (static_cast<int>(particles_.size()) < c.maxParticles && emitCounter_ > every) {
+      if (static_cast<int>(count_) < c.maxParticles) emitCounter_ += dt;
+      while (static_cast<int>(count_) < c.maxParticles && emitCounter_ > every) {
         emitOne(origin);
         emitCounter_ -= every;
       }
@@ -175,54 +208,104 @@ void ParticleEmitter::update(float dt, const Vec2& origin) {
     if (c.duration >= 0 && elapsed_ > c.duration) stop();
   }
   // One loop for each kind of motion, so a particle's step asks nothing the emitter knows.
-  size_t live;
   if (c.mode != ParticleConfig::Mode::Gravity)
-    live = move<Motion::Radius>(dt);
+    move<Motion::Radius>(dt);
   else if (pulled_)
-    live = move<Motion::PulledGravity>(dt);
+    move<Motion::PulledGravity>(dt);
   else
-    live = move<Motion::Gravity>(dt);
-  particles_.resize(live);
-  if (live == 0) pulled_ = false;
+    move<Motion::Gravity>(dt);
+  dropDead();
+  if (count_ == 0) pulled_ = false;
 }
 
-// In place: a busy sea moves a couple of thousand particles a frame.
+namespace {
+
+// Field loops: restrict tells the compiler the arrays never overlap, so each runs as vector
+// operations; every element gets the same operations in the same order as one at a time.
+void addScaled(float* __restrict v, const float* __restrict d, float dt, size_t n) {
+  for (size_t i = 0; i < n; ++i) v[i] += d[i] * dt;
+}
+
+void addConstant(float* __restrict v, float step, size_t n) {
+  for (size_t i = 0; i < n; ++i) v[i] += step;
+}
+
+void growSize(float* __restrict size, const float* __restrict delta, float dt, size_t n) {
+  for (size_t i = 0; i < n; ++i) size[i] = std::max(0.f, size[i] + delta[i] * dt);
+}
+
+}  // namespace
+
+// Every particle steps, the ones that die this step too (dropDead throws those away after).
 template <ParticleEmitter::Motion kMotion>
-size_t ParticleEmitter::move(float dt) {
+void ParticleEmitter::move(float dt) {
   const ParticleConfig& c = config_;
-  Particle* ps = particles_.data();
-  const size_t n = particles_.size();
-  size_t w = 0;
-  for (size_t i = 0; i < n; ++i) {
-    Particle& p = ps[i];
-    p.timeToLive -= dt;
-    if (p.timeToLive <= 0) continue;
-    if constexpr (kMotion != Motion::Radius) {
-      Vec2 acc = c.gravity;
-      // Without radial or tangential pull the direction to the source adds nothing.
-      if (kMotion == Motion::PulledGravity && (p.radialAccel != 0 || p.tangentialAccel != 0)) {
-        Vec2 rel = p.pos - c.sourcePos;
-        Vec2 radial = (rel.x || rel.y) ? rel.normalized() : Vec2();
-        Vec2 tangential(-radial.y, radial.x);
-        acc = radial * p.radialAccel + tangential * p.tangentialAccel + c.gravity;
+  const size_t n = count_;
+  if (n == 0) return;
+  addConstant(writable(kTimeToLive), -dt, n);
+  float* posX = writable(kPosX);
+  float* posY = writable(kPosY);
+  if constexpr (kMotion != Motion::Radius) {
+    float* dirX = writable(kDirX);
+    float* dirY = writable(kDirY);
+    if constexpr (kMotion == Motion::PulledGravity) {
+      const float* radialAccel = writable(kRadialAccel);
+      const float* tangentialAccel = writable(kTangentialAccel);
+      for (size_t i = 0; i < n; ++i) {
+        Vec2 acc = c.gravity;
+        // Without radial or tangential pull the direction to the source adds nothing.
+        if (radialAccel[i] != 0 || tangentialAccel[i] != 0) {
+          Vec2 rel = Vec2(posX[i], posY[i]) - c.sourcePos;
+          Vec2 radial = (rel.x || rel.y) ? rel.normalized() : Vec2();
+          Vec2 tangential(-radial.y, radial.x);
+          acc = radial * radialAccel[i] + tangential * tangentialAccel[i] + c.gravity;
+        }
+        dirX[i] += acc.x * dt;
+        dirY[i] += acc.y * dt;
       }
-      p.dir += acc * dt;
-      p.pos += p.dir * dt;
     } else {
-      p.angle += p.degreesPerSecond * dt;
-      p.radius += p.deltaRadius * dt;
-      p.pos = c.sourcePos + Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
+      addConstant(dirX, c.gravity.x * dt, n);
+      addConstant(dirY, c.gravity.y * dt, n);
     }
-    p.color.r += p.deltaColor.r * dt;
-    p.color.g += p.deltaColor.g * dt;
-    p.color.b += p.deltaColor.b * dt;
-    p.color.a += p.deltaColor.a * dt;
-    p.size = std::max(0.f, p.size + p.deltaSize * dt);
-    p.rotation += p.deltaRotation * dt;
-    if (w != i) ps[w] = p;
-    ++w;
+    addScaled(posX, dirX, dt, n);
+    addScaled(posY, dirY, dt, n);
+  } else {
+    float* angle = writable(kAngle);
+    float* radius = writable(kRadius);
+    addScaled(angle, field(kDegreesPerSecond), dt, n);
+    addScaled(radius, field(kDeltaRadius), dt, n);
+    for (size_t i = 0; i < n; ++i) {
+      Vec2 p = c.sourcePos + Vec2(-std::cos(angle[i]) * radius[i], -std::sin(angle[i]) * radius[i]);
+      posX[i] = p.x;
+      posY[i] = p.y;
+    }
   }
-  return w;
+  addScaled(writable(kRed), field(kDeltaRed), dt, n);
+  addScaled(writable(kGreen), field(kDeltaGreen), dt, n);
+  addScaled(writable(kBlue), field(kDeltaBlue), dt, n);
+  addScaled(writable(kAlpha), field(kDeltaAlpha), dt, n);
+  growSize(writable(kSize), field(kDeltaSize), dt, n);
+  addScaled(writable(kRotation), field(kDeltaRotation), dt, n);
+}
+
+void ParticleEmitter::dropDead() {
+  const float* ttl = writable(kTimeToLive);
+  const size_t n = count_;
+  size_t dead = 0;
+  for (size_t i = 0; i < n; ++i) dead += ttl[i] <= 0;
+  if (dead == 0) return;
+  // Which particles stay, then every field closes up over the gaps.
+  uint32_t* kept = kept_.data();
+  size_t live = 0;
+  for (size_t i = 0; i < n; ++i) {
+    kept[live] = static_cast<uint32_t>(i);
+    live += !(ttl[i] <= 0);
+  }
+  for (int f = 0; f < kParticleFields; ++f) {
+    float* v = writable(static_cast<ParticleField>(f));
+    for (size_t k = 0; k < live; ++k) v[k] = v[kept[k]];
+  }
+  count_ = live;
 }
 
 std::vector<unsigned char> decodeBase64(const std::string& text) {

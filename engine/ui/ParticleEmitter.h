@@ -3,6 +3,7 @@
 // Gravity mode moves particles by speed, gravity and radial/tangential acceleration; radius
 // mode turns them around the source while the radius runs from start to end.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,17 @@ struct Particle {
   float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;
 };
 
+// The emitter keeps its particles field by field (one array of each float of Particle, in
+// Particle's order), so a step and the quad building run as straight loops over arrays.
+enum ParticleField : int {
+  kPosX, kPosY, kStartX, kStartY,
+  kRed, kGreen, kBlue, kAlpha, kDeltaRed, kDeltaGreen, kDeltaBlue, kDeltaAlpha,
+  kSize, kDeltaSize, kRotation, kDeltaRotation, kTimeToLive,
+  kDirX, kDirY, kRadialAccel, kTangentialAccel,
+  kAngle, kDegreesPerSecond, kRadius, kDeltaRadius,
+  kParticleFields
+};
+
 class ParticleEmitter {
  public:
   void setConfig(const ParticleConfig& c);
@@ -68,19 +80,29 @@ class ParticleEmitter {
   void stop();     // no more emission; live particles play out
   void reset();    // emission starts over, particles cleared
   bool isActive() const { return active_; }
-  bool isFinished() const { return !active_ && particles_.empty(); }
-  const std::vector<Particle>& particles() const { return particles_; }
+  bool isFinished() const { return !active_ && count_ == 0; }
+  size_t count() const { return count_; }
+  // Particle i's value of field f is field(f)[i], for i below count().
+  const float* field(ParticleField f) const { return fields_.data() + static_cast<size_t>(f) * capacity_; }
+  // The live particles gathered whole, oldest first (a copy made when asked: for checks and tools).
+  const std::vector<Particle>& particles() const;
   float elapsed() const { return elapsed_; }
 
  private:
+  float* writable(ParticleField f) { return fields_.data() + static_cast<size_t>(f) * capacity_; }
   void emitOne(const Vec2& origin);
   template <class Spread>
   void fill(Particle& p, const Vec2& origin, Spread around);
+  void growTo(size_t capacity);
   enum class Motion { Radius, Gravity, PulledGravity };
   template <Motion kMotion>
-  size_t move(float dt);  // steps and ages every particle, keeps the live ones; their count
+  void move(float dt);  // steps every particle and ages it
+  void dropDead();      // keeps the live ones, in order
   ParticleConfig config_;
-  std::vector<Particle> particles_;
+  std::vector<float> fields_;  // kParticleFields arrays of capacity_ floats
+  size_t count_ = 0, capacity_ = 0;
+  std::vector<uint32_t> kept_;  // dropDead's scratch: indices of the live particles
+  mutable std::vector<Particle> gathered_;
   bool pulled_ = false;  // some live particle has a radial or tangential pull
   float emitCounter_ = 0;
   float elapsed_ = 0;
