@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/Random.h"
+#include "engine/ui/ParticleLanes.h"
 
 namespace engine {
 
@@ -82,6 +83,7 @@ float ParticleConfig::effectiveEmissionRate() const {
 }
 
 static_assert(sizeof(Particle) == kParticleFields * sizeof(float), "a particle is its fields, no padding");
+static_assert(kParticleLanes == lanes::kWidth, "a block is one vector a field");
 static_assert(offsetof(Particle, color) == kRed * sizeof(float) && offsetof(Particle, size) == kSize * sizeof(float) &&
                   offsetof(Particle, timeToLive) == kTimeToLive * sizeof(float) &&
                   offsetof(Particle, dir) == kDirX * sizeof(float) &&
@@ -97,19 +99,15 @@ void ParticleEmitter::setConfig(const ParticleConfig& c) {
 }
 
 void ParticleEmitter::growTo(size_t capacity) {
-  std::vector<float> grown(capacity * kParticleFields);
-  for (int f = 0; f < kParticleFields; ++f)
-    std::copy_n(field(static_cast<ParticleField>(f)), count_, grown.data() + static_cast<size_t>(f) * capacity);
-  fields_.swap(grown);
-  capacity_ = capacity;
-  kept_.resize(capacity);
+  capacity_ = lanes::roundUp(capacity);
+  blocks_.resize(capacity_ / kParticleLanes * kParticleBlockFloats);
 }
 
 const std::vector<Particle>& ParticleEmitter::particles() const {
   gathered_.resize(count_);
   for (size_t i = 0; i < count_; ++i) {
     float v[kParticleFields];
-    for (int f = 0; f < kParticleFields; ++f) v[f] = field(static_cast<ParticleField>(f))[i];
+    for (int f = 0; f < kParticleFields; ++f) v[f] = at(static_cast<ParticleField>(f), i);
     std::memcpy(static_cast<void*>(&gathered_[i]), v, sizeof v);
   }
   return gathered_;
@@ -144,7 +142,7 @@ void ParticleEmitter::emitOne(const Vec2& origin) {
   if (count_ == capacity_) growTo(std::max<size_t>(8, capacity_ * 2));
   float v[kParticleFields];
   std::memcpy(v, static_cast<const void*>(&p), sizeof v);
-  for (int f = 0; f < kParticleFields; ++f) writable(static_cast<ParticleField>(f))[count_] = v[f];
+  for (int f = 0; f < kParticleFields; ++f) blocks_[slot(static_cast<ParticleField>(f), count_)] = v[f];
   ++count_;
 }
 
@@ -208,102 +206,89 @@ void ParticleEmitter::update(float dt, const Vec2& origin) {
     if (c.duration >= 0 && elapsed_ > c.duration) stop();
   }
   // One loop for each kind of motion, so a particle's step asks nothing the emitter knows.
+  bool died;
   if (c.mode != ParticleConfig::Mode::Gravity)
-    move<Motion::Radius>(dt);
+    died = move<Motion::Radius>(dt);
   else if (pulled_)
-    move<Motion::PulledGravity>(dt);
+    died = move<Motion::PulledGravity>(dt);
   else
-    move<Motion::Gravity>(dt);
-  dropDead();
+    died = move<Motion::Gravity>(dt);
+  if (died) dropDead();
   if (count_ == 0) pulled_ = false;
 }
 
-namespace {
-
-// Field loops: restrict tells the compiler the arrays never overlap, so each runs as vector
-// operations; every element gets the same operations in the same order as one at a time.
-void addScaled(float* __restrict v, const float* __restrict d, float dt, size_t n) {
-  for (size_t i = 0; i < n; ++i) v[i] += d[i] * dt;
-}
-
-void addConstant(float* __restrict v, float step, size_t n) {
-  for (size_t i = 0; i < n; ++i) v[i] += step;
-}
-
-void growSize(float* __restrict size, const float* __restrict delta, float dt, size_t n) {
-  for (size_t i = 0; i < n; ++i) size[i] = std::max(0.f, size[i] + delta[i] * dt);
-}
-
-}  // namespace
-
-// Every particle steps, the ones that die this step too (dropDead throws those away after).
+// Every particle steps, the ones that die this step too; dropDead throws those away after.
+// True when some particle died.
 template <ParticleEmitter::Motion kMotion>
-void ParticleEmitter::move(float dt) {
+bool ParticleEmitter::move(float dt) {
+  using namespace lanes;
   const ParticleConfig& c = config_;
   const size_t n = count_;
-  if (n == 0) return;
-  addConstant(writable(kTimeToLive), -dt, n);
-  float* posX = writable(kPosX);
-  float* posY = writable(kPosY);
-  if constexpr (kMotion != Motion::Radius) {
-    float* dirX = writable(kDirX);
-    float* dirY = writable(kDirY);
-    if constexpr (kMotion == Motion::PulledGravity) {
-      const float* radialAccel = writable(kRadialAccel);
-      const float* tangentialAccel = writable(kTangentialAccel);
-      for (size_t i = 0; i < n; ++i) {
-        Vec2 acc = c.gravity;
-        // Without radial or tangential pull the direction to the source adds nothing.
-        if (radialAccel[i] != 0 || tangentialAccel[i] != 0) {
-          Vec2 rel = Vec2(posX[i], posY[i]) - c.sourcePos;
-          Vec2 radial = (rel.x || rel.y) ? rel.normalized() : Vec2();
-          Vec2 tangential(-radial.y, radial.x);
-          acc = radial * radialAccel[i] + tangential * tangentialAccel[i] + c.gravity;
-        }
-        dirX[i] += acc.x * dt;
-        dirY[i] += acc.y * dt;
-      }
-    } else {
-      addConstant(dirX, c.gravity.x * dt, n);
-      addConstant(dirY, c.gravity.y * dt, n);
-    }
-    addScaled(posX, dirX, dt, n);
-    addScaled(posY, dirY, dt, n);
-  } else {
-    float* angle = writable(kAngle);
-    float* radius = writable(kRadius);
-    addScaled(angle, field(kDegreesPerSecond), dt, n);
-    addScaled(radius, field(kDeltaRadius), dt, n);
+  if constexpr (kMotion == Motion::PulledGravity) {
     for (size_t i = 0; i < n; ++i) {
-      Vec2 p = c.sourcePos + Vec2(-std::cos(angle[i]) * radius[i], -std::sin(angle[i]) * radius[i]);
-      posX[i] = p.x;
-      posY[i] = p.y;
+      float* b = writableBlock(i / kWidth) + i % kWidth;
+      auto f = [b](ParticleField k) -> float& { return b[k * kWidth]; };
+      Vec2 acc = c.gravity;
+      // Without radial or tangential pull the direction to the source adds nothing.
+      if (f(kRadialAccel) != 0 || f(kTangentialAccel) != 0) {
+        Vec2 rel = Vec2(f(kPosX), f(kPosY)) - c.sourcePos;
+        Vec2 radial = (rel.x || rel.y) ? rel.normalized() : Vec2();
+        Vec2 tangential(-radial.y, radial.x);
+        acc = radial * f(kRadialAccel) + tangential * f(kTangentialAccel) + c.gravity;
+      }
+      f(kDirX) += acc.x * dt;
+      f(kDirY) += acc.y * dt;
+      f(kPosX) += f(kDirX) * dt;
+      f(kPosY) += f(kDirY) * dt;
+    }
+  } else if constexpr (kMotion == Motion::Radius) {
+    for (size_t i = 0; i < n; ++i) {
+      float* b = writableBlock(i / kWidth) + i % kWidth;
+      auto f = [b](ParticleField k) -> float& { return b[k * kWidth]; };
+      f(kAngle) += f(kDegreesPerSecond) * dt;
+      f(kRadius) += f(kDeltaRadius) * dt;
+      Vec2 p = c.sourcePos + Vec2(-std::cos(f(kAngle)) * f(kRadius), -std::sin(f(kAngle)) * f(kRadius));
+      f(kPosX) = p.x;
+      f(kPosY) = p.y;
     }
   }
-  addScaled(writable(kRed), field(kDeltaRed), dt, n);
-  addScaled(writable(kGreen), field(kDeltaGreen), dt, n);
-  addScaled(writable(kBlue), field(kDeltaBlue), dt, n);
-  addScaled(writable(kAlpha), field(kDeltaAlpha), dt, n);
-  growSize(writable(kSize), field(kDeltaSize), dt, n);
-  addScaled(writable(kRotation), field(kDeltaRotation), dt, n);
+  const F4 step = splat(dt), zero = splat(0.f);
+  const F4 pullX = splat(c.gravity.x * dt), pullY = splat(c.gravity.y * dt);
+  const I4 lane = {0, 1, 2, 3};
+  I4 died = {0, 0, 0, 0};
+  for (size_t i = 0; i < n; i += kWidth) {
+    float* b = writableBlock(i / kWidth);
+    auto add = [b](ParticleField to, F4 v) { store(b + to * kWidth, load(b + to * kWidth) + v); };
+    auto field = [b](ParticleField k) { return load(b + k * kWidth); };
+    if constexpr (kMotion == Motion::Gravity) {
+      add(kDirX, pullX);
+      add(kDirY, pullY);
+      add(kPosX, field(kDirX) * step);
+      add(kPosY, field(kDirY) * step);
+    }
+    const F4 ttl = field(kTimeToLive) - step;
+    store(b + kTimeToLive * kWidth, ttl);
+    died |= (lane < static_cast<int32_t>(n - i)) & (ttl <= zero);
+    add(kRed, field(kDeltaRed) * step);
+    add(kGreen, field(kDeltaGreen) * step);
+    add(kBlue, field(kDeltaBlue) * step);
+    add(kAlpha, field(kDeltaAlpha) * step);
+    const F4 grown = field(kSize) + field(kDeltaSize) * step;
+    store(b + kSize * kWidth, zero < grown ? grown : zero);  // std::max(0, grown), lane by lane
+    add(kRotation, field(kDeltaRotation) * step);
+  }
+  return (died[0] | died[1] | died[2] | died[3]) != 0;
 }
 
 void ParticleEmitter::dropDead() {
-  const float* ttl = writable(kTimeToLive);
-  const size_t n = count_;
-  size_t dead = 0;
-  for (size_t i = 0; i < n; ++i) dead += ttl[i] <= 0;
-  if (dead == 0) return;
-  // Which particles stay, then every field closes up over the gaps.
-  uint32_t* kept = kept_.data();
+  // Each particle that lives moves down over the gaps, every field of it.
   size_t live = 0;
-  for (size_t i = 0; i < n; ++i) {
-    kept[live] = static_cast<uint32_t>(i);
-    live += !(ttl[i] <= 0);
-  }
-  for (int f = 0; f < kParticleFields; ++f) {
-    float* v = writable(static_cast<ParticleField>(f));
-    for (size_t k = 0; k < live; ++k) v[k] = v[kept[k]];
+  for (size_t i = 0; i < count_; ++i) {
+    if (at(kTimeToLive, i) <= 0) continue;
+    if (live != i)
+      for (int f = 0; f < kParticleFields; ++f)
+        blocks_[slot(static_cast<ParticleField>(f), live)] = blocks_[slot(static_cast<ParticleField>(f), i)];
+    ++live;
   }
   count_ = live;
 }

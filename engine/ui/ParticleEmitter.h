@@ -57,8 +57,10 @@ struct Particle {
   float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;
 };
 
-// The emitter keeps its particles field by field (one array of each float of Particle, in
-// Particle's order), so a step and the quad building run as straight loops over arrays.
+// The emitter keeps its particles field by field in blocks of four: a block holds each float
+// of Particle (in Particle's order) for four particles side by side, so a step and the quad
+// building work on four particles at once, and a small system's particles stay together in
+// memory.
 enum ParticleField : int {
   kPosX, kPosY, kStartX, kStartY,
   kRed, kGreen, kBlue, kAlpha, kDeltaRed, kDeltaGreen, kDeltaBlue, kDeltaAlpha,
@@ -67,6 +69,8 @@ enum ParticleField : int {
   kAngle, kDegreesPerSecond, kRadius, kDeltaRadius,
   kParticleFields
 };
+constexpr size_t kParticleLanes = 4;
+constexpr size_t kParticleBlockFloats = kParticleFields * kParticleLanes;
 
 class ParticleEmitter {
  public:
@@ -82,26 +86,31 @@ class ParticleEmitter {
   bool isActive() const { return active_; }
   bool isFinished() const { return !active_ && count_ == 0; }
   size_t count() const { return count_; }
-  // Particle i's value of field f is field(f)[i], for i below count().
-  const float* field(ParticleField f) const { return fields_.data() + static_cast<size_t>(f) * capacity_; }
+  // Particle i's value of field f, for i below count().
+  float at(ParticleField f, size_t i) const { return blocks_[slot(f, i)]; }
+  // Block b (particles 4b to 4b + 3): field f of its particles at f * kParticleLanes. The last
+  // block's lanes past count() hold leftovers, to be computed and ignored.
+  const float* block(size_t b) const { return blocks_.data() + b * kParticleBlockFloats; }
   // The live particles gathered whole, oldest first (a copy made when asked: for checks and tools).
   const std::vector<Particle>& particles() const;
   float elapsed() const { return elapsed_; }
 
  private:
-  float* writable(ParticleField f) { return fields_.data() + static_cast<size_t>(f) * capacity_; }
+  static size_t slot(ParticleField f, size_t i) {
+    return i / kParticleLanes * kParticleBlockFloats + static_cast<size_t>(f) * kParticleLanes + i % kParticleLanes;
+  }
+  float* writableBlock(size_t b) { return blocks_.data() + b * kParticleBlockFloats; }
   void emitOne(const Vec2& origin);
   template <class Spread>
   void fill(Particle& p, const Vec2& origin, Spread around);
   void growTo(size_t capacity);
   enum class Motion { Radius, Gravity, PulledGravity };
   template <Motion kMotion>
-  void move(float dt);  // steps every particle and ages it
+  bool move(float dt);  // steps every particle and ages it; true when some died
   void dropDead();      // keeps the live ones, in order
   ParticleConfig config_;
-  std::vector<float> fields_;  // kParticleFields arrays of capacity_ floats
+  std::vector<float> blocks_;  // capacity_ / kParticleLanes blocks
   size_t count_ = 0, capacity_ = 0;
-  std::vector<uint32_t> kept_;  // dropDead's scratch: indices of the live particles
   mutable std::vector<Particle> gathered_;
   bool pulled_ = false;  // some live particle has a radial or tangential pull
   float emitCounter_ = 0;

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/Texture2D.h"
 #include "engine/render/TextureLoader.h"
+#include "engine/ui/ParticleLanes.h"
 #include "engine/ui/TextureUtil.h"
 
 namespace engine {
@@ -118,19 +120,10 @@ void ParticleSystem::update(float dt) {
 
 namespace {
 
-// A drawn colour: each channel clamped to [0, 1], times 255 (alpha: times the opacity), and
-// rounded half up; not a number draws full. The scaled value f lies in [0, 255], so its whole
-// part i and f - i are exact floats and i + (f - i >= 0.5) is the rounding without doubles:
-// one form for every processor, and one a loop over a system's channels runs as vectors.
-inline uint32_t colourByte(float v, float scale) {
-  float below1 = v < 1.f ? v : 1.f;
-  float clamped = below1 > 0.f ? below1 : 0.f;
-  float f = clamped * scale;
-  int whole = static_cast<int>(f);
-  return static_cast<uint32_t>(whole + (f - static_cast<float>(whole) >= 0.5f));
-}
+using namespace lanes;
 
-// The reference form: the same rounding by adding the half in double.
+// The reference colour: each channel clamped to [0, 1], times 255 (alpha: times the opacity),
+// rounded half up by adding the half in double; not a number draws full.
 inline uint8_t portableByte(float v, float scale) {
   float below1 = v < 1.f ? v : 1.f;
   float clamped = below1 > 0.f ? below1 : 0.f;
@@ -141,149 +134,171 @@ inline Color4B portableColour(const Color4F& c, uint8_t op) {
   return Color4B(portableByte(c.r, 255), portableByte(c.g, 255), portableByte(c.b, 255), portableByte(c.a, op));
 }
 
+// The same bytes four particles at a time, in float: the scaled value f lies in [0, 255], so
+// its whole part w and f - w are exact and w + (f - w >= 0.5) is the same rounding.
+inline U4 channelBytes(F4 v, F4 scale) {
+  const F4 one = splat(1.f), zero = splat(0.f);
+  const F4 below1 = v < one ? v : one;
+  const F4 clamped = below1 > zero ? below1 : zero;
+  const F4 f = clamped * scale;
+  const I4 whole = __builtin_convertvector(f, I4);
+  const I4 up = (f - __builtin_convertvector(whole, F4)) >= splat(0.5f);  // -1 where it rounds up
+  return __builtin_convertvector(whole - up, U4);
+}
+
 static_assert(sizeof(Color4B) == 4, "four bytes, r g b a");
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "the packed colours below are laid out for little-endian processors"
 #endif
 
-// r, g, b and a packed as the bytes of Color4B.
-void colourBytes(const float* __restrict r, const float* __restrict g, const float* __restrict b,
-                 const float* __restrict a, float opacity, uint32_t* __restrict out, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    out[i] = colourByte(r[i], 255.f) | colourByte(g[i], 255.f) << 8 | colourByte(b[i], 255.f) << 16 |
-             colourByte(a[i], opacity) << 24;
+// Colour4B's bytes packed in a word each.
+inline U4 colourWords(F4 r, F4 g, F4 b, F4 a, float opacity) {
+  const F4 full = splat(255.f);
+  return channelBytes(r, full) | channelBytes(g, full) << 8 | channelBytes(b, full) << 16 |
+         channelBytes(a, splat(opacity)) << 24;
 }
 
-// sin and cos of an angle in degrees, to float rounding: a particle's spin changes every
-// frame and a busy sea turns a couple of thousand of them, so no library call per particle.
-// The angle goes to a quarter turn and a remainder within 45 degrees, where short
-// polynomials are as exact as float. Only for |deg| < 1e7 (within the exact quarter count).
-inline void sinCosNear(float deg, float& s, float& c) {
-  int quarter = static_cast<int>(deg * (1.f / 90.f) + (deg < 0 ? -0.5f : 0.5f));
-  float x = (deg - static_cast<float>(quarter) * 90.f) * (3.14159265358979f / 180.f);
-  float x2 = x * x;
-  float sx = x + x * x2 * (-1.6666654611e-1f + x2 * (8.3321608736e-3f + x2 * -1.9515295891e-4f));
-  float cx = 1.f - 0.5f * x2 + x2 * x2 * (4.166664568298827e-2f + x2 * (-1.388731625493765e-3f + x2 * 2.443315711809948e-5f));
-  const unsigned q = static_cast<unsigned>(quarter) & 3u;
-  float sq = (q & 1u) ? cx : sx;
-  float cq = (q & 1u) ? -sx : cx;
-  s = (q & 2u) ? -sq : sq;
-  c = (q & 2u) ? -cq : cq;
+// sin and cos of angles in degrees, to float rounding: a particle's spin changes every frame
+// and a busy sea turns a couple of thousand of them, so no library call per particle. The
+// angle goes to a quarter turn and a remainder within 45 degrees, where short polynomials are
+// as exact as float. Only for |deg| < 1e7 (within the exact quarter count).
+inline void sinCosNear(F4 deg, F4& s, F4& c) {
+  const F4 bias = deg < splat(0.f) ? splat(-0.5f) : splat(0.5f);
+  const I4 quarter = __builtin_convertvector(deg * (1.f / 90.f) + bias, I4);
+  const F4 x = (deg - __builtin_convertvector(quarter, F4) * 90.f) * (3.14159265358979f / 180.f);
+  const F4 x2 = x * x;
+  const F4 sx = x + x * x2 * (-1.6666654611e-1f + x2 * (8.3321608736e-3f + x2 * -1.9515295891e-4f));
+  const F4 cx =
+      1.f - 0.5f * x2 + x2 * x2 * (4.166664568298827e-2f + x2 * (-1.388731625493765e-3f + x2 * 2.443315711809948e-5f));
+  const I4 odd = (quarter & 1) != 0, turned = (quarter & 2) != 0;
+  const F4 sq = odd ? cx : sx;
+  const F4 cq = odd ? -sx : cx;
+  s = turned ? -sq : sq;
+  c = turned ? -cq : cq;
 }
 
 inline bool spinNear(float deg) { return std::fabs(deg) < 1e7f; }  // false for not a number too
 
-// A quad's corners are its centre through the transform plus or minus two half axes (the
-// spun square's, through the transform's linear part): p to the top right, m to the bottom
-// right. Returns how many spins were too far out (or not a number) for sinCosNear; their
-// axes are left for the caller.
-struct Corners {
-  float* midX; float* midY; float* pX; float* pY; float* mX; float* mY;
-};
-
-inline void halfAxes(const AffineTransform& t, float h, float cr, float sr, float& px, float& py, float& mx,
-                     float& my) {
-  float ux = (t.a * cr + t.c * sr) * h, uy = (t.b * cr + t.d * sr) * h;
-  float vx = (t.c * cr - t.a * sr) * h, vy = (t.d * cr - t.b * sr) * h;
+// A quad's half axes (the spun square's, through the transform's linear part): p to the top
+// right, m to the bottom right of its centre.
+template <class T>
+inline void halfAxes(const AffineTransform& t, T h, T cr, T sr, T& px, T& py, T& mx, T& my) {
+  T ux = (t.a * cr + t.c * sr) * h, uy = (t.b * cr + t.d * sr) * h;
+  T vx = (t.c * cr - t.a * sr) * h, vy = (t.d * cr - t.b * sr) * h;
   px = ux + vx, py = uy + vy;
   mx = ux - vx, my = uy - vy;
 }
 
-// Not inlined: inside draw the arrays' restrict is lost and the overlap checks grow too many.
-__attribute__((noinline)) size_t buildCorners(const float* __restrict cx, const float* __restrict cy, const float* __restrict size,
-                    const float* __restrict spin, const AffineTransform& t, float* __restrict midX,
-                    float* __restrict midY, float* __restrict pX, float* __restrict pY, float* __restrict mX,
-                    float* __restrict mY, size_t n) {
-  size_t far = 0;
-  const AffineTransform m = t;  // kept in registers, not read through memory each time
-  for (size_t i = 0; i < n; ++i) {
-    midX[i] = m.a * cx[i] + m.c * cy[i] + m.tx;
-    midY[i] = m.b * cx[i] + m.d * cy[i] + m.ty;
-    const float deg = spin[i];
-    const bool near = spinNear(deg);
-    far += !near;
-    float s, c;
-    sinCosNear(near ? deg : 0.f, s, c);
-    // Unturned squares skip the turn; the others turn clockwise.
-    const float cr = deg != 0 ? c : 1.f, sr = deg != 0 ? -s : 0.f;
-    halfAxes(m, size[i] * 0.5f, cr, sr, pX[i], pY[i], mX[i], mY[i]);
-  }
-  return far;
-}
-
-// Particle centres in the node's space: free ones stay where they were born, so the system's
-// move since their birth is taken back.
-void trailCentres(const float* __restrict pos, const float* __restrict start, float here, float* __restrict out,
-                  size_t n) {
-  for (size_t i = 0; i < n; ++i) out[i] = pos[i] + (start[i] - here);
-}
-
-// The box of the centres and the largest size, four lanes at a time.
-struct Extent {
-  float minX, minY, maxX, maxY, maxSize;
+// Where a system's particles are: their centres in the node's space (free ones stay where
+// they were born, so the system's move since is taken back) and their sizes, a block of four
+// at a time.
+struct Centres {
+  const ParticleEmitter& e;
+  bool trails;
+  F4 hereX, hereY;
+  static F4 field(const float* b, ParticleField f) { return load(b + f * kWidth); }
+  F4 x(const float* b) const { return trails ? field(b, kPosX) + (field(b, kStartX) - hereX) : field(b, kPosX); }
+  F4 y(const float* b) const { return trails ? field(b, kPosY) + (field(b, kStartY) - hereY) : field(b, kPosY); }
 };
 
-typedef float Lanes __attribute__((vector_size(16)));
-
-inline Lanes lanesAt(const float* p) {
-  Lanes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-__attribute__((noinline)) Extent extentOf(const float* __restrict x, const float* __restrict y,
-                                          const float* __restrict size, size_t n) {
-  const float inf = std::numeric_limits<float>::infinity();
-  Lanes lx = {inf, inf, inf, inf}, ly = lx, hx = -lx, hy = -lx, hs = -lx;
-  size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const Lanes vx = lanesAt(x + i), vy = lanesAt(y + i), vs = lanesAt(size + i);
-    lx = vx < lx ? vx : lx;
-    ly = vy < ly ? vy : ly;
-    hx = vx > hx ? vx : hx;
-    hy = vy > hy ? vy : hy;
-    hs = vs > hs ? vs : hs;
-  }
-  Extent e{inf, inf, -inf, -inf, -inf};
-  for (int k = 0; k < 4; ++k) {
-    e.minX = std::min(e.minX, lx[k]), e.minY = std::min(e.minY, ly[k]);
-    e.maxX = std::max(e.maxX, hx[k]), e.maxY = std::max(e.maxY, hy[k]), e.maxSize = std::max(e.maxSize, hs[k]);
-  }
-  for (; i < n; ++i) {
-    e.minX = std::min(e.minX, x[i]), e.minY = std::min(e.minY, y[i]);
-    e.maxX = std::max(e.maxX, x[i]), e.maxY = std::max(e.maxY, y[i]), e.maxSize = std::max(e.maxSize, size[i]);
-  }
-  return e;
-}
-
-// True when no quad of particles within e can reach the visible rectangle. A turned square
+// True when no quad of the n particles can reach the visible rectangle. A turned square
 // reaches half its diagonal from its centre; a design unit more covers rounding. Anything not
 // a number keeps the system drawn.
-bool whollyOutside(const Extent& e, const AffineTransform& t, const Rect& view) {
-  const float reach = e.maxSize * 0.70710678f + 1.f;
-  Rect box(e.minX - reach, e.minY - reach, (e.maxX - e.minX) + 2 * reach, (e.maxY - e.minY) + 2 * reach);
-  Rect world = t.applyRect(box);
-  return world.getMaxX() < view.getMinX() || world.getMinX() > view.getMaxX() || world.getMaxY() < view.getMinY() ||
-         world.getMinY() > view.getMaxY();
+bool whollyOutside(const Centres& at, size_t n, const AffineTransform& t, const Rect& view) {
+  const float inf = std::numeric_limits<float>::infinity();
+  F4 lx = splat(inf), ly = lx, hx = -lx, hy = -lx, hs = -lx;
+  const I4 lane = {0, 1, 2, 3};
+  for (size_t i = 0; i < n; i += kWidth) {
+    const float* b = at.e.block(i / kWidth);
+    const I4 live = lane < static_cast<int32_t>(n - i);
+    const F4 x = at.x(b), y = at.y(b), sz = Centres::field(b, kSize);
+    lx = live && x < lx ? x : lx;
+    ly = live && y < ly ? y : ly;
+    hx = live && x > hx ? x : hx;
+    hy = live && y > hy ? y : hy;
+    hs = live && sz > hs ? sz : hs;
+  }
+  auto lowest = [](F4 v) {
+    float a = v[0] < v[1] ? v[0] : v[1], b = v[2] < v[3] ? v[2] : v[3];
+    return a < b ? a : b;
+  };
+  auto highest = [](F4 v) {
+    float a = v[0] > v[1] ? v[0] : v[1], b = v[2] > v[3] ? v[2] : v[3];
+    return a > b ? a : b;
+  };
+  const float reach = highest(hs) * 0.70710678f + 1.f;
+  const float x0 = lowest(lx) - reach, x1 = highest(hx) + reach, y0 = lowest(ly) - reach, y1 = highest(hy) + reach;
+  // The box's four corners through the transform at once.
+  const F4 bx = {x0, x1, x0, x1}, by = {y0, y0, y1, y1};
+  const F4 wx = t.a * bx + t.c * by + t.tx, wy = t.b * bx + t.d * by + t.ty;
+  return highest(wx) < view.getMinX() || lowest(wx) > view.getMaxX() || highest(wy) < view.getMinY() ||
+         lowest(wy) > view.getMaxY();
 }
 
-// Scratch shared by every system (nets and catches make new ones by the dozen, and a new
-// system would otherwise grow its own).
-struct DrawScratch {
-  std::vector<Quad> quads;
-  std::vector<float> floats;  // 8 arrays of `room` floats
-  std::vector<uint32_t> colours;
-  size_t room = 0;
-  float* array(int k) { return floats.data() + static_cast<size_t>(k) * room; }
-  void reserve(size_t n) {
-    if (n <= room) return;
+// Four quads as vectors: their centres through the transform, their half axes, their colours.
+struct Corners {
+  F4 midX, midY, px, py, mx, my, colour;
+
+  // Each corner kind of the quads: x, y, colour and u written as one row a quad (u and v
+  // never change: the list keeps them).
+  void corner(Quad* out, size_t count, size_t vertex, F4 x, F4 y, F4 u) const {
+    const F4 xy01 = __builtin_shufflevector(x, y, 0, 4, 1, 5), xy23 = __builtin_shufflevector(x, y, 2, 6, 3, 7);
+    const F4 cu01 = __builtin_shufflevector(colour, u, 0, 4, 1, 5);
+    const F4 cu23 = __builtin_shufflevector(colour, u, 2, 6, 3, 7);
+    const F4 rows[kWidth] = {__builtin_shufflevector(xy01, cu01, 0, 1, 4, 5), __builtin_shufflevector(xy01, cu01, 2, 3, 6, 7),
+                             __builtin_shufflevector(xy23, cu23, 0, 1, 4, 5), __builtin_shufflevector(xy23, cu23, 2, 3, 6, 7)};
+    for (size_t k = 0; k < count; ++k)
+      std::memcpy(reinterpret_cast<char*>(out + k) + vertex * sizeof(V2F_C4B_T2F), &rows[k], sizeof rows[k]);
+  }
+  void write(Quad* out, size_t count) const {
+    static_assert(sizeof(V2F_C4B_T2F) == 5 * sizeof(float) && offsetof(V2F_C4B_T2F, u) == 3 * sizeof(float),
+                  "a vertex is x, y, colour, u, v");
+    const F4 zero = splat(0.f), one = splat(1.f);
+    corner(out, count, 0, midX - px, midY - py, zero);  // bottom left
+    corner(out, count, 1, midX + mx, midY + my, one);   // bottom right
+    corner(out, count, 2, midX - mx, midY - my, zero);  // top left
+    corner(out, count, 3, midX + px, midY + py, one);   // top right
+  }
+};
+
+// A block's four particles: the centre through the transform once, then the two half axes
+// (turned clockwise by the spin): corners are centre +- axes.
+inline Corners corners(const float* b, const Centres& at, const AffineTransform& t, float opacity) {
+  const F4 zero = splat(0.f), one = splat(1.f), farOut = splat(1e7f);
+  Corners q;
+  const F4 cx = at.x(b), cy = at.y(b);
+  q.midX = t.a * cx + t.c * cy + t.tx;
+  q.midY = t.b * cx + t.d * cy + t.ty;
+  const F4 deg = Centres::field(b, kRotation);
+  const I4 near = deg < farOut && deg > -farOut;
+  F4 s, c;
+  sinCosNear(near ? deg : zero, s, c);
+  const I4 turns = deg != zero;  // unturned squares skip the turn
+  const F4 h = Centres::field(b, kSize) * splat(0.5f);
+  halfAxes(t, h, turns ? c : one, turns ? -s : zero, q.px, q.py, q.mx, q.my);
+  if (!(near[0] && near[1] && near[2] && near[3])) {
+    for (size_t k = 0; k < kWidth; ++k) {
+      if (near[k]) continue;  // past the polynomials' range, or not a number: the library's
+      const float rad = deg[k] * (3.14159265358979f / 180.f);
+      float pk, qk, rk, sk;
+      halfAxes(t, h[k], std::cos(rad), -std::sin(rad), pk, qk, rk, sk);
+      q.px[k] = pk, q.py[k] = qk, q.mx[k] = rk, q.my[k] = sk;
+    }
+  }
+  q.colour = (F4)colourWords(Centres::field(b, kRed), Centres::field(b, kGreen), Centres::field(b, kBlue),
+                             Centres::field(b, kAlpha), opacity);
+  return q;
+}
+
+// One list for every system (nets and catches make new ones by the dozen, and a new system
+// would otherwise grow its own). Texture corners are the same in every quad, so only slots new
+// to the list get theirs, and each draw writes positions and colours.
+std::vector<Quad>& quadList(size_t n) {
+  static thread_local std::vector<Quad> quads;
+  if (n > quads.size()) {
     const size_t had = quads.size();
-    room = std::max(n, had * 2);
-    quads.resize(room);
-    floats.resize(room * 8);
-    colours.resize(room);
-    // Texture corners are the same in every quad, so only slots new to the list get theirs.
-    for (size_t i = had; i < room; ++i) {
+    quads.resize(std::max(n, had * 2));
+    for (size_t i = had; i < quads.size(); ++i) {
       Quad& q = quads[i];
       q.bl.u = 0; q.bl.v = 1;
       q.br.u = 1; q.br.v = 1;
@@ -291,7 +306,8 @@ struct DrawScratch {
       q.tr.u = 1; q.tr.v = 0;
     }
   }
-};
+  return quads;
+}
 
 }  // namespace
 
@@ -299,59 +315,23 @@ void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
   const size_t n = emitter_.count();
   // Faded out whole (every alpha byte would be 0): nothing to build, nothing shows.
   if (!r || n == 0 || getDisplayedOpacity() == 0) return;
-  static thread_local DrawScratch scratch;
-  scratch.reserve(n);
-  const ParticleEmitter& e = emitter_;
-  const float* cx = e.field(kPosX);
-  const float* cy = e.field(kPosY);
-  if (positionType_ == PositionType::FREE) {
-    const Vec2 here = getPosition();
-    trailCentres(cx, e.field(kStartX), here.x, scratch.array(0), n);
-    trailCentres(cy, e.field(kStartY), here.y, scratch.array(1), n);
-    cx = scratch.array(0);
-    cy = scratch.array(1);
-  }
-  const float* size = e.field(kSize);
+  const Vec2 here = getPosition();
+  const Centres at{emitter_, positionType_ == PositionType::FREE, splat(here.x), splat(here.y)};
   // Wholly off what the renderer shows: the simulation went on, nothing is built or sent.
   Rect view;
-  if (r->visibleRect(view) && whollyOutside(extentOf(cx, cy, size, n), t, view)) return;
+  if (r->visibleRect(view) && whollyOutside(at, n, t, view)) return;
 
-  float* midX = scratch.array(2);
-  float* midY = scratch.array(3);
-  float* pX = scratch.array(4);
-  float* pY = scratch.array(5);
-  float* mX = scratch.array(6);
-  float* mY = scratch.array(7);
-  const float* spin = e.field(kRotation);
-  if (buildCorners(cx, cy, size, spin, t, midX, midY, pX, pY, mX, mY, n) > 0) {
-    for (size_t i = 0; i < n; ++i) {
-      if (spinNear(spin[i])) continue;
-      float rad = spin[i] * (3.14159265358979f / 180.f);
-      halfAxes(t, size[i] * 0.5f, std::cos(rad), -std::sin(rad), pX[i], pY[i], mX[i], mY[i]);
-    }
-  }
-  uint32_t* colours = scratch.colours.data();
-  colourBytes(e.field(kRed), e.field(kGreen), e.field(kBlue), e.field(kAlpha), getDisplayedOpacity(), colours, n);
-
-  Quad* out = scratch.quads.data();
-  for (size_t i = 0; i < n; ++i) {
-    Quad& q = out[i];
-    q.bl.pos = Vec2(midX[i] - pX[i], midY[i] - pY[i]);
-    q.br.pos = Vec2(midX[i] + mX[i], midY[i] + mY[i]);
-    q.tl.pos = Vec2(midX[i] - mX[i], midY[i] - mY[i]);
-    q.tr.pos = Vec2(midX[i] + pX[i], midY[i] + pY[i]);
-    Color4B col;
-    std::memcpy(static_cast<void*>(&col), &colours[i], sizeof col);
-    q.bl.color = q.br.color = q.tl.color = q.tr.color = col;
-  }
+  Quad* out = quadList(n).data();
+  const float opacity = getDisplayedOpacity();
+  for (size_t i = 0; i < n; i += kWidth)
+    corners(emitter_.block(i / kWidth), at, t, opacity).write(out + i, std::min(kWidth, n - i));
   r->drawQuads(texture_.get(), out, static_cast<int>(n), emitter_.config().blend);
 }
 
 Color4B particleColourBytes(const Color4F& c, uint8_t opacity) {
-  uint32_t bits;
-  colourBytes(&c.r, &c.g, &c.b, &c.a, opacity, &bits, 1);
+  const uint32_t word = colourWords(splat(c.r), splat(c.g), splat(c.b), splat(c.a), opacity)[0];
   Color4B out;
-  std::memcpy(static_cast<void*>(&out), &bits, sizeof out);
+  std::memcpy(static_cast<void*>(&out), &word, sizeof out);
   return out;
 }
 
