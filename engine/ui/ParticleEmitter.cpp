@@ -274,7 +274,7 @@ bool ParticleEmitter::move(float dt) {
     add(kBlue, field(kDeltaBlue) * step);
     add(kAlpha, field(kDeltaAlpha) * step);
     const F4 grown = field(kSize) + field(kDeltaSize) * step;
-    store(b + kSize * kWidth, zero < grown ? grown : zero);  // std::max(0, grown), lane by lane
+    store(b + kSize * kWidth, higher(grown, zero));  // std::max(0, grown), lane by lane
     add(kRotation, field(kDeltaRotation) * step);
   }
   return (died[0] | died[1] | died[2] | died[3]) != 0;

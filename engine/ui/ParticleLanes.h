@@ -7,6 +7,9 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace engine::lanes {
 
@@ -24,5 +27,15 @@ inline F4 load(const float* p) {
 inline void store(float* p, F4 v) { std::memcpy(p, &v, sizeof v); }
 inline F4 splat(float x) { return F4{x, x, x, x}; }
 inline size_t roundUp(size_t n) { return (n + kWidth - 1) / kWidth * kWidth; }
+
+// a < b ? a : b and a > b ? a : b lane by lane (b where either is not a number). SSE's
+// min and max are exactly these; elsewhere (NEON's spread not-a-number) a select.
+#if defined(__SSE__)
+inline F4 lower(F4 a, F4 b) { return (F4)_mm_min_ps((__m128)a, (__m128)b); }
+inline F4 higher(F4 a, F4 b) { return (F4)_mm_max_ps((__m128)a, (__m128)b); }
+#else
+inline F4 lower(F4 a, F4 b) { return a < b ? a : b; }
+inline F4 higher(F4 a, F4 b) { return a > b ? a : b; }
+#endif
 
 }  // namespace engine::lanes

@@ -138,8 +138,7 @@ inline Color4B portableColour(const Color4F& c, uint8_t op) {
 // its whole part w and f - w are exact and w + (f - w >= 0.5) is the same rounding.
 inline U4 channelBytes(F4 v, F4 scale) {
   const F4 one = splat(1.f), zero = splat(0.f);
-  const F4 below1 = v < one ? v : one;
-  const F4 clamped = below1 > zero ? below1 : zero;
+  const F4 clamped = higher(lower(v, one), zero);
   const F4 f = clamped * scale;
   const I4 whole = __builtin_convertvector(f, I4);
   const I4 up = (f - __builtin_convertvector(whole, F4)) >= splat(0.5f);  // -1 where it rounds up
@@ -261,21 +260,35 @@ struct Corners {
   }
 };
 
-// A block's four particles: the centre through the transform once, then the two half axes
-// (turned clockwise by the spin): corners are centre +- axes.
-inline Corners corners(const float* b, const Centres& at, const AffineTransform& t, float opacity) {
-  const F4 zero = splat(0.f), one = splat(1.f), farOut = splat(1e7f);
-  Corners q;
-  const F4 cx = at.x(b), cy = at.y(b);
-  q.midX = t.a * cx + t.c * cy + t.tx;
-  q.midY = t.b * cx + t.d * cy + t.ty;
+// The turn of a block's four particles: cos and sin of the spin clockwise, (1, 0) where they
+// do not spin. Worked out for every block first, in a loop of its own: the polynomials are a
+// long chain of arithmetic, and blocks taken one after another keep several chains going.
+struct Turn {
+  F4 c, s;
+};
+
+inline Turn turnOf(const float* b) {
+  const F4 zero = splat(0.f), farOut = splat(1e7f);
   const F4 deg = Centres::field(b, kRotation);
   const I4 near = deg < farOut && deg > -farOut;
   F4 s, c;
   sinCosNear(near ? deg : zero, s, c);
   const I4 turns = deg != zero;  // unturned squares skip the turn
+  return {turns ? c : splat(1.f), turns ? -s : zero};
+}
+
+// A block's four particles: the centre through the transform once, then the two half axes
+// (turned clockwise by the spin): corners are centre +- axes.
+inline Corners corners(const float* b, const Turn& turn, const Centres& at, const AffineTransform& t, float opacity) {
+  const F4 farOut = splat(1e7f);
+  Corners q;
+  const F4 cx = at.x(b), cy = at.y(b);
+  q.midX = t.a * cx + t.c * cy + t.tx;
+  q.midY = t.b * cx + t.d * cy + t.ty;
   const F4 h = Centres::field(b, kSize) * splat(0.5f);
-  halfAxes(t, h, turns ? c : one, turns ? -s : zero, q.px, q.py, q.mx, q.my);
+  halfAxes(t, h, turn.c, turn.s, q.px, q.py, q.mx, q.my);
+  const F4 deg = Centres::field(b, kRotation);
+  const I4 near = deg < farOut && deg > -farOut;
   if (!(near[0] && near[1] && near[2] && near[3])) {
     for (size_t k = 0; k < kWidth; ++k) {
       if (near[k]) continue;  // past the polynomials' range, or not a number: the library's
@@ -322,9 +335,13 @@ void ParticleSystem::draw(Renderer* r, const AffineTransform& t) {
   if (r->visibleRect(view) && whollyOutside(at, n, t, view)) return;
 
   Quad* out = quadList(n).data();
+  const size_t blocks = (n + kWidth - 1) / kWidth;
+  static thread_local std::vector<Turn> turns;
+  if (turns.size() < blocks) turns.resize(std::max(blocks, turns.size() * 2));
+  for (size_t j = 0; j < blocks; ++j) turns[j] = turnOf(emitter_.block(j));
   const float opacity = getDisplayedOpacity();
-  for (size_t i = 0; i < n; i += kWidth)
-    corners(emitter_.block(i / kWidth), at, t, opacity).write(out + i, std::min(kWidth, n - i));
+  for (size_t j = 0; j < blocks; ++j)
+    corners(emitter_.block(j), turns[j], at, t, opacity).write(out + j * kWidth, std::min(kWidth, n - j * kWidth));
   r->drawQuads(texture_.get(), out, static_cast<int>(n), emitter_.config().blend);
 }
 
