@@ -142,7 +142,8 @@ void ParticleEmitter::emitOne(const Vec2& origin) {
   if (count_ == capacity_) growTo(std::max<size_t>(8, capacity_ * 2));
   float v[kParticleFields];
   std::memcpy(v, static_cast<const void*>(&p), sizeof v);
-  for (int f = 0; f < kParticleFields; ++f) blocks_[slot(static_cast<ParticleField>(f), count_)] = v[f];
+  float* lane = writableBlock(count_ / kParticleLanes) + count_ % kParticleLanes;
+  for (int f = 0; f < kParticleFields; ++f) lane[f * kParticleLanes] = v[f];
   ++count_;
 }
 
@@ -284,10 +285,12 @@ void ParticleEmitter::dropDead() {
   // Each particle that lives moves down over the gaps, every field of it.
   size_t live = 0;
   for (size_t i = 0; i < count_; ++i) {
-    if (at(kTimeToLive, i) <= 0) continue;
-    if (live != i)
-      for (int f = 0; f < kParticleFields; ++f)
-        blocks_[slot(static_cast<ParticleField>(f), live)] = blocks_[slot(static_cast<ParticleField>(f), i)];
+    const float* from = block(i / kParticleLanes) + i % kParticleLanes;
+    if (from[kTimeToLive * kParticleLanes] <= 0) continue;
+    if (live != i) {
+      float* to = writableBlock(live / kParticleLanes) + live % kParticleLanes;
+      for (int f = 0; f < kParticleFields; ++f) to[f * kParticleLanes] = from[f * kParticleLanes];
+    }
     ++live;
   }
   count_ = live;
