@@ -93,17 +93,27 @@ void LabelTTF::enableOutline(const Color4B& color, float width) {
   refresh();
 }
 
-// Content size must be right as soon as the text is set (callers place things by it), so
-// the rasterisation happens here rather than at draw time.
+// Content size must be right as soon as the text is set (callers place things by it), so the
+// text is measured here; its pixels wait for the first draw (or the first ask for the
+// texture), so a label changed many times between draws, or never drawn at all (play with no
+// renderer, a hidden counter), rasterises once or not at all.
 void LabelTTF::refresh() {
   if (!dirty_) return;
   dirty_ = false;
+  int w = 0, h = 0;
+  TextRasterizer::measure(text_, style_, w, h);
+  texW_ = static_cast<float>(w);
+  texH_ = static_cast<float>(h);
+  setContentSize(Size(texW_, texH_));
+  pixelsDue_ = true;
+}
+
+void LabelTTF::rasterize() {
+  if (!pixelsDue_) return;
+  pixelsDue_ = false;
   TextBitmap bmp;
   TextRasterizer::render(text_, style_, bmp);
   ++rasterizeCount_;
-  texW_ = static_cast<float>(bmp.width);
-  texH_ = static_cast<float>(bmp.height);
-  setContentSize(Size(texW_, texH_));
   if (bmp.empty()) {
     texture_.reset();
     pixels_.clear();
@@ -114,8 +124,15 @@ void LabelTTF::refresh() {
   pixels_ = std::move(bmp.rgba);
 }
 
+Texture2D* LabelTTF::getTexture() {
+  rasterize();
+  return texture_.get();
+}
+
 void LabelTTF::draw(Renderer* r, const AffineTransform& nodeToWorld) {
-  if (!r || !texture_) return;
+  if (!r) return;
+  rasterize();
+  if (!texture_) return;
   if (uploadedTo_ != r && texture_->owner != r) {
     r->uploadTexture(texture_.get(), pixels_.data(), static_cast<int>(texW_), static_cast<int>(texH_), false);
     uploadedTo_ = r;

@@ -41,6 +41,9 @@ class TextRasterizer {
  public:
   // False only when no font could be opened; an empty text gives an empty bitmap and true.
   static bool render(const std::string& utf8, const TextStyle& style, TextBitmap& out);
+  // The size render() gives the picture, without rasterising; false when no font opens (the
+  // size is then 0 by 0, as render's picture would be).
+  static bool measure(const std::string& utf8, const TextStyle& style, int& width, int& height);
   // The lines the text breaks into under the style (wrapping at dimensions.width).
   static std::vector<std::string> layoutLines(const std::string& utf8, const TextStyle& style);
   // Width and height in points of one line of text.
