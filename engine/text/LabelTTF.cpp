@@ -1,5 +1,6 @@
 #include "engine/text/LabelTTF.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/director/Director.h"
@@ -100,10 +101,9 @@ void LabelTTF::enableOutline(const Color4B& color, float width) {
 void LabelTTF::refresh() {
   if (!dirty_) return;
   dirty_ = false;
-  int w = 0, h = 0;
-  TextRasterizer::measure(text_, style_, w, h);
-  texW_ = static_cast<float>(w);
-  texH_ = static_cast<float>(h);
+  TextRasterizer::measure(text_, style_, layout_);
+  texW_ = static_cast<float>(std::max(layout_.W, 0));
+  texH_ = static_cast<float>(std::max(layout_.H, 0));
   setContentSize(Size(texW_, texH_));
   pixelsDue_ = true;
 }
@@ -112,7 +112,7 @@ void LabelTTF::rasterize() {
   if (!pixelsDue_) return;
   pixelsDue_ = false;
   TextBitmap bmp;
-  TextRasterizer::render(text_, style_, bmp);
+  TextRasterizer::render(text_, style_, &layout_, bmp);
   ++rasterizeCount_;
   if (bmp.empty()) {
     texture_.reset();

@@ -62,6 +62,7 @@ class LabelTTF : public Node {
   BlendMode blend_ = BlendMode::Normal;
   bool dirty_ = true;
   bool pixelsDue_ = false;
+  TextLayout layout_;  // of the current text and style, kept for the rasterisation
   int rasterizeCount_ = 0;
   float texW_ = 0, texH_ = 0;
   // Kept so a label made before a renderer existed (or drawn by another one) can upload late.

@@ -276,14 +276,8 @@ TextStyle bounded(const TextStyle& in) {
   return s;
 }
 
-// Where the text goes: its lines and the picture's size. Measuring and rasterising share it,
-// so a label's size before its pixels exist is the size they will have.
-struct TextLayout {
-  std::vector<std::string> lines;
-  int W = 0, H = 0;  // the picture, capped
-  int skip = 0, lineH = 0, textH = 0, ol = 0;
-};
-
+// Measuring and rasterising share the layout, so a label's size before its pixels exist is
+// the size they will have.
 void layOut(TTF_Font* f, const std::string& utf8, const TextStyle& style, TextLayout& L) {
   L.ol = outlinePixels(style);
   const int ol = L.ol;
@@ -306,16 +300,14 @@ void layOut(TTF_Font* f, const std::string& utf8, const TextStyle& style, TextLa
 
 }  // namespace
 
-bool TextRasterizer::measure(const std::string& utf8, const TextStyle& given, int& width, int& height) {
+bool TextRasterizer::measure(const std::string& utf8, const TextStyle& given, TextLayout& out) {
   const TextStyle style = bounded(given);
   trimFontCache();
-  width = height = 0;
+  out = TextLayout();
   TTF_Font* f = openFont(style.fontName, style.fontSize, 0);
   if (!f) return false;
-  TextLayout L;
-  layOut(f, utf8, style, L);
-  width = std::max(L.W, 0);
-  height = std::max(L.H, 0);
+  layOut(f, utf8, style, out);
+  out.valid = true;
   return true;
 }
 
@@ -345,6 +337,11 @@ float TextRasterizer::lineHeight(const TextStyle& given) {
 }
 
 bool TextRasterizer::render(const std::string& utf8, const TextStyle& given, TextBitmap& out) {
+  return render(utf8, given, nullptr, out);
+}
+
+bool TextRasterizer::render(const std::string& utf8, const TextStyle& given, const TextLayout* laidOut,
+                            TextBitmap& out) {
   const TextStyle style = bounded(given);
   trimFontCache();
   out = TextBitmap();
@@ -354,8 +351,9 @@ bool TextRasterizer::render(const std::string& utf8, const TextStyle& given, Tex
   TTF_Font* fo = olPx ? openFont(style.fontName, style.fontSize, olPx) : nullptr;
   ++g_renderCount;
 
-  TextLayout L;
-  layOut(f, utf8, style, L);
+  TextLayout fresh;
+  if (!laidOut || !laidOut->valid) layOut(f, utf8, style, fresh);
+  const TextLayout& L = laidOut && laidOut->valid ? *laidOut : fresh;
   const std::vector<std::string>& lines = L.lines;
   const int W = L.W, H = L.H, ol = L.ol, skip = L.skip, lineH = L.lineH, textH = L.textH;
   out.lineCount = static_cast<int>(lines.size());

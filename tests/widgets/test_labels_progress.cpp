@@ -56,8 +56,8 @@ TEST_F(LabelTest, UnchangedTextIsNeverRasterisedAgain) {
   EXPECT_EQ(TextRasterizer::renderCount(), global);
 }
 
-// Measuring gives the size rasterising gives, for boxes, alignments, outlines, wrapping and
-// an empty text.
+// Measuring gives the size rasterising gives, and rasterising by the measured layout the same
+// pixels, for boxes, outlines, wrapping and an empty text.
 TEST_F(LabelTest, TheMeasuredSizeIsTheRasterisedOne) {
   struct Case {
     const char* text;
@@ -75,12 +75,16 @@ TEST_F(LabelTest, TheMeasuredSizeIsTheRasterisedOne) {
     st.dimensions = Size(c.boxW, c.boxH);
     st.outline = c.outline;
     const std::string text = c.text;
-    int w = -1, h = -1;
-    ASSERT_TRUE(TextRasterizer::measure(text, st, w, h)) << c.text;
-    TextBitmap b;
-    ASSERT_TRUE(TextRasterizer::render(text, st, b));
-    EXPECT_EQ(w, b.width) << c.text;
-    EXPECT_EQ(h, b.height) << c.text;
+    TextLayout laid;
+    ASSERT_TRUE(TextRasterizer::measure(text, st, laid)) << c.text;
+    TextBitmap fresh, again;
+    ASSERT_TRUE(TextRasterizer::render(text, st, fresh));
+    ASSERT_TRUE(TextRasterizer::render(text, st, &laid, again));
+    EXPECT_EQ(laid.W, fresh.width) << c.text;
+    EXPECT_EQ(laid.H, fresh.height) << c.text;
+    EXPECT_EQ(again.width, fresh.width) << c.text;
+    EXPECT_EQ(again.lineCount, fresh.lineCount) << c.text;
+    EXPECT_TRUE(again.rgba == fresh.rgba) << c.text << ": the kept layout draws the same pixels";
   }
 }
 
