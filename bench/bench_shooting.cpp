@@ -19,7 +19,7 @@
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
 #include "progress/User.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 #include "shell/Game_Scene.h"
 #include "shooting/BowSprite.h"
 #include "shooting/Bullet_Layer.h"

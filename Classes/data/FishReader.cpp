@@ -5,7 +5,7 @@
 
 #include "data/FishTaskReader.h"
 #include "engine/platform/FileUtils.h"
-#include "fish/MathUtils.h"
+#include "core/MathUtils.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "data/CfgReader.h"
 #include "engine/platform/FileUtils.h"
-#include "fish/MathUtils.h"
+#include "core/MathUtils.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "data/PathMgr.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
-#include "fish/MathUtils.h"
+#include "core/MathUtils.h"
 
 const char* const NOTIFICATION_FISH_COMMING = "NOTIFICATION_FISH_COMMING";
 

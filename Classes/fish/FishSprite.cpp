@@ -8,10 +8,10 @@
 #include "fish/FishAddition.h"
 #include "fish/FishMoveAnimation.h"
 #include "fish/Fish_Layer.h"
-#include "shell/GameStatus.h"
+#include "core/GameStatus.h"
 #include "shell/Game_Scene.h"
-#include "shell/Global.h"
-#include "shell/Singleton.h"
+#include "core/Global.h"
+#include "core/Singleton.h"
 
 FishSprite* FishSprite::create(const std::string& frameName) {
   auto* s = new FishSprite();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/actions/Action.h"
-#include "frontend/CommonTouchSprite.h"
+#include "widgets/CommonTouchSprite.h"
 
 class Fish;
 class FishAddition;

@@ -6,8 +6,8 @@
 #include "data/FishReader.h"
 #include "data/PathMgr.h"
 #include "fish/Bird_Factory.h"
-#include "fish/MathUtils.h"
-#include "shell/GameStatus.h"
+#include "core/MathUtils.h"
+#include "core/GameStatus.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/sprite/Animation.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "fish/Bird_Factory.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 
 Scene_Layer* Scene_Layer::create() { return engine::createAndInit<Scene_Layer>(); }
 

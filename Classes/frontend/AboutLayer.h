@@ -1,6 +1,6 @@
 // The about panel: one paragraph about the game and who made it.
 #pragma once
-#include "frontend/BaseMenuLayer.h"
+#include "widgets/BaseMenuLayer.h"
 
 class AboutLayer : public BaseMenuLayer {
  public:

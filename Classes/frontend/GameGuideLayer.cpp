@@ -5,10 +5,10 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/sprite/SpriteFrame.h"
-#include "frontend/BaseMenuLayer.h"
-#include "frontend/CommonDialog.h"
-#include "frontend/NoEnoughNoticeLayer.h"
-#include "frontend/PanelArt.h"
+#include "widgets/BaseMenuLayer.h"
+#include "widgets/CommonDialog.h"
+#include "widgets/NoEnoughNoticeLayer.h"
+#include "widgets/PanelArt.h"
 #include "shell/Game_Scene.h"
 
 int GameGuideLayer::guideState = 0;

@@ -5,8 +5,8 @@
 #include "bridge/PlatformSupport.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "frontend/PanelArt.h"
-#include "frontend/TouchLadder.h"
+#include "widgets/PanelArt.h"
+#include "widgets/TouchLadder.h"
 #include "online/Settings.h"
 
 KefuLayer* KefuLayer::create() { return engine::createAndInit<KefuLayer>(); }

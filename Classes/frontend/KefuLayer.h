@@ -1,7 +1,7 @@
 // The customer-service panel: four rows (QQ, WeChat, e-mail, phone), each with a button that
 // copies its contact to the clipboard or dials it through the host. The contacts are settings.
 #pragma once
-#include "frontend/BaseMenuLayer.h"
+#include "widgets/BaseMenuLayer.h"
 
 class KefuLayer : public BaseMenuLayer {
  public:

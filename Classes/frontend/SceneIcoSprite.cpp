@@ -12,9 +12,9 @@
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ProgressTimer.h"
 #include "frontend/FrontPanels.h"
-#include "frontend/MyMenu.h"
+#include "widgets/MyMenu.h"
 #include "progress/User.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 #include "shell/SceneManager.h"
 #include "sound/SoundManager.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/node/Layer.h"
-#include "frontend/MyMenu.h"
+#include "widgets/MyMenu.h"
 
 namespace engine {
 class HttpClient;

@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "frontend/BaseMenuLayer.h"
+#include "widgets/BaseMenuLayer.h"
 
 namespace engine {
 class Slider;

@@ -5,9 +5,9 @@
 
 #include "data/Lock_Reader.h"
 #include "engine/base/NotificationCenter.h"
-#include "frontend/ActivityIndicator.h"
-#include "frontend/CommonDialog.h"
-#include "frontend/StrokeLabelTTF.h"
+#include "widgets/ActivityIndicator.h"
+#include "widgets/CommonDialog.h"
+#include "widgets/StrokeLabelTTF.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "progress/CannonUnlockCell.h"
@@ -15,8 +15,8 @@
 #include "progress/UnlockNotices.h"
 #include "progress/User.h"
 #include "shell/Game_Scene.h"
-#include "shell/Global.h"
-#include "shell/Singleton.h"
+#include "core/Global.h"
+#include "core/Singleton.h"
 #include "shooting/Role_Layer.h"
 #include "sound/SoundManager.h"
 

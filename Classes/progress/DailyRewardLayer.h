@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/BaseMenuLayer.h"
+#include "widgets/BaseMenuLayer.h"
 
 namespace engine {
 class HttpClient;

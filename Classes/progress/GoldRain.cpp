@@ -10,7 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/sprite/Animation.h"
 #include "engine/sprite/SpriteFrame.h"
-#include "fish/MathUtils.h"
+#include "core/MathUtils.h"
 
 using namespace engine;
 

@@ -9,9 +9,9 @@
 #include "data/Lock_Reader.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
-#include "fish/MathUtils.h"
+#include "core/MathUtils.h"
 #include "progress/User.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 
 namespace {
 

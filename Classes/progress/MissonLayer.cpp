@@ -12,7 +12,7 @@
 #include "progress/MissonTabelCell.h"
 #include "progress/SceneUnlockLayer.h"
 #include "progress/User.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 #include "shell/SceneManager.h"
 
 using namespace engine;

@@ -8,7 +8,7 @@
 
 #include "engine/layout/LayoutReader.h"
 #include "engine/ui/TableView.h"
-#include "frontend/BaseMenuLayer.h"
+#include "widgets/BaseMenuLayer.h"
 #include "progress/MissionEntity.h"
 
 namespace engine {

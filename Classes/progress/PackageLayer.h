@@ -1,7 +1,7 @@
 // The package panel: fifteen item slots, the first two holding strengthening stones whose
 // description opens over the panel (depth 1200); a touch elsewhere on the panel closes it.
 #pragma once
-#include "frontend/BaseMenuLayer.h"
+#include "widgets/BaseMenuLayer.h"
 
 namespace engine {
 class Menu;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/NoEnoughNoticeLayer.h"
-#include "frontend/PointScrollSprite.h"
+#include "widgets/NoEnoughNoticeLayer.h"
+#include "widgets/PointScrollSprite.h"
 
 bool UnlockPanel::initWithTitle(const char* titleFrame) {
   if (!BaseMenuLayer::init()) return false;

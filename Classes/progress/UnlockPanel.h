@@ -3,7 +3,7 @@
 // notice on the panel.
 #pragma once
 #include "engine/ui/TableView.h"
-#include "frontend/BaseMenuLayer.h"
+#include "widgets/BaseMenuLayer.h"
 
 class PointScrollSprite;
 

@@ -8,11 +8,11 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/Texture2D.h"
 #include "engine/base/NotificationCenter.h"
-#include "frontend/ActivityIndicator.h"
+#include "widgets/ActivityIndicator.h"
 #include "online/Settings.h"
 #include "progress/MissionGenerater.h"
 #include "progress/User.h"
-#include "shell/Analytics.h"
+#include "core/Analytics.h"
 #include "shell/SceneManager.h"
 
 namespace {

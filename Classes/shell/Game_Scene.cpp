@@ -15,9 +15,9 @@
 #include "shooting/Role_Layer.h"
 #include "shooting/SpecialAnimationLayer.h"
 #include "progress/User.h"
-#include "shell/GameStatus.h"
-#include "shell/Global.h"
-#include "shell/Singleton.h"
+#include "core/GameStatus.h"
+#include "core/Global.h"
+#include "core/Singleton.h"
 
 const char* const Game_Scene::kFirstLoginKey = "UserDefaultKey_FirstLogin";
 

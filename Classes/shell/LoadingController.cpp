@@ -270,7 +270,7 @@ std::string LoadingController::escapeForUrl(const std::string& name) {
 #include "online/Settings.h"
 #include "online/WebRequestHelper.h"
 #include "progress/User.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 #include "shell/SceneManager.h"
 #include "sound/FishDyingSoundReader.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/TextureManager.h"
+#include "core/TextureManager.h"
 
 namespace engine {
 class HttpClient;

@@ -15,8 +15,8 @@
 #include "engine/sprite/Texture2D.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/ProgressTimer.h"
-#include "frontend/ScreenArt.h"
-#include "shell/Game_Config.h"
+#include "widgets/ScreenArt.h"
+#include "core/Game_Config.h"
 #include "shell/LoadingController.h"
 #include "shell/SceneManager.h"
 

@@ -17,7 +17,7 @@
 #include "fish/Fish_Layer.h"
 #include "progress/Frame_Layer.h"
 #include "progress/User.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 #include "shell/Game_Scene.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/ShootArt.h"

@@ -6,8 +6,8 @@
 #include "engine/actions/Action.h"
 #include "engine/actions/Animate.h"
 #include "engine/sprite/Animation.h"
-#include "frontend/ColorBackgroundLabel.h"
-#include "shell/GameStatus.h"
+#include "widgets/ColorBackgroundLabel.h"
+#include "core/GameStatus.h"
 #include "shooting/ShootArt.h"
 
 namespace {

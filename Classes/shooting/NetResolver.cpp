@@ -5,7 +5,7 @@
 
 #include "fish/Fish.h"
 #include "progress/User.h"
-#include "shell/GameStatus.h"
+#include "core/GameStatus.h"
 #include "shooting/Bullet.h"
 #include "shooting/BulletController.h"
 #include "shooting/CatchSea.h"

@@ -13,8 +13,8 @@
 #include "engine/sprite/Texture2D.h"
 #include "engine/ui/ParticleSystem.h"
 #include "shell/Game_Scene.h"
-#include "shell/Global.h"
-#include "shell/Singleton.h"
+#include "core/Global.h"
+#include "core/Singleton.h"
 #include "shooting/NodePool.h"
 
 std::string ShootArt::format(const char* pattern, int a) {

@@ -2,7 +2,7 @@
 
 #include "data/BaoZouReader.h"
 #include "progress/User.h"
-#include "shell/GameStatus.h"
+#include "core/GameStatus.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/ShotRules.h"
 

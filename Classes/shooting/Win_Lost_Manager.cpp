@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "fish/Fish.h"
-#include "fish/MathUtils.h"
+#include "core/MathUtils.h"
 #include "progress/User.h"
-#include "shell/GameStatus.h"
-#include "shell/Game_Config.h"
+#include "core/GameStatus.h"
+#include "core/Game_Config.h"
 #include "shooting/Bullet.h"
 #include "shooting/CatchSea.h"
 

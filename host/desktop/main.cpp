@@ -14,7 +14,7 @@
 #include "online/Settings.h"
 #include "progress/User.h"
 #include "shell/GameApp.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 #include "shell/LoadingLayer.h"
 #include "shell/SceneManager.h"
 

@@ -21,14 +21,14 @@
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
 #include "engine/render/TextureLoader.h"
-#include "frontend/CommonDialog.h"
+#include "widgets/CommonDialog.h"
 #include "progress/User.h"
-#include "shell/GameStatus.h"
+#include "core/GameStatus.h"
 #include "shell/Game_Scene.h"
-#include "shell/Global.h"
+#include "core/Global.h"
 #include "shell/LoadingLayer.h"
 #include "shell/SceneManager.h"
-#include "shell/Singleton.h"
+#include "core/Singleton.h"
 #include "shooting/Role_Layer.h"
 
 namespace fs = std::filesystem;

@@ -24,8 +24,8 @@
 #include "engine/sprite/Texture2D.h"
 #include "fish/FishTaskManager.h"
 #include "progress/User.h"
-#include "shell/GameStatus.h"
-#include "shell/Game_Config.h"
+#include "core/GameStatus.h"
+#include "core/Game_Config.h"
 
 namespace fishtest {
 

@@ -14,8 +14,8 @@
 #include "fish/Fish_Layer.h"
 #include "fish/Scene_Layer.h"
 #include "shell/Game_Scene.h"
-#include "shell/Global.h"
-#include "shell/Singleton.h"
+#include "core/Global.h"
+#include "core/Singleton.h"
 #include "shooting/Bullet.h"
 
 using fishtest::FishTest;

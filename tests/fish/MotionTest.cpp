@@ -10,7 +10,7 @@
 #include "fish/FishAddition.h"
 #include "fish/FishMoveAnimation.h"
 #include "fish/FishSprite.h"
-#include "fish/MathUtils.h"
+#include "core/MathUtils.h"
 #include "fish/ShakeAction.h"
 
 using fishtest::FishTest;

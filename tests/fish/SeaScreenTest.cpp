@@ -28,8 +28,8 @@
 #include "fish/Fish_Layer.h"
 #include "fish/Scene_Layer.h"
 #include "progress/User.h"
-#include "shell/GameStatus.h"
-#include "shell/Game_Config.h"
+#include "core/GameStatus.h"
+#include "core/Game_Config.h"
 
 namespace {
 

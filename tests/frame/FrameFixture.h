@@ -21,7 +21,7 @@
 #include "progress/LevelUpReward.h"
 #include "progress/User.h"
 #include "render/RenderFixture.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 
 class FrameTest : public rendertest::RenderTest {
  protected:

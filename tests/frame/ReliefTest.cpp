@@ -9,8 +9,8 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/MenuItem.h"
-#include "frontend/CommonDialog.h"
-#include "frontend/StrokeLabelTTF.h"
+#include "widgets/CommonDialog.h"
+#include "widgets/StrokeLabelTTF.h"
 
 namespace {
 

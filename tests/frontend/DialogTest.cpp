@@ -10,8 +10,8 @@
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "frontend/CommonDialog.h"
-#include "frontend/TouchLadder.h"
+#include "widgets/CommonDialog.h"
+#include "widgets/TouchLadder.h"
 
 using namespace engine;
 

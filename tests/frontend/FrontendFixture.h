@@ -7,7 +7,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/SpriteFrame.h"
-#include "frontend/CommonTouchSprite.h"
+#include "widgets/CommonTouchSprite.h"
 #include "render/RenderFixture.h"
 #include "shell/SceneManager.h"
 

@@ -10,11 +10,11 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/platform/UserDefault.h"
 #include "frontend/GameGuideLayer.h"
-#include "shell/GameStatus.h"
+#include "core/GameStatus.h"
 #include "shell/Game_Scene.h"
 #include "shooting/ButtonLayer.h"
-#include "frontend/BaseMenuLayer.h"
-#include "frontend/CommonDialog.h"
+#include "widgets/BaseMenuLayer.h"
+#include "widgets/CommonDialog.h"
 
 using namespace engine;
 

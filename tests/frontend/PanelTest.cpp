@@ -13,11 +13,11 @@
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "frontend/ActivityIndicator.h"
-#include "frontend/BaseMenuLayer.h"
-#include "frontend/CommonDialog.h"
-#include "frontend/NoEnoughNoticeLayer.h"
-#include "frontend/TouchLadder.h"
+#include "widgets/ActivityIndicator.h"
+#include "widgets/BaseMenuLayer.h"
+#include "widgets/CommonDialog.h"
+#include "widgets/NoEnoughNoticeLayer.h"
+#include "widgets/TouchLadder.h"
 
 using namespace engine;
 

@@ -13,14 +13,14 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ParticleSystem.h"
-#include "frontend/ActivityIndicator.h"
-#include "frontend/BubbleLayer.h"
-#include "frontend/ColorBackgroundLabel.h"
-#include "frontend/CommonTouchLabelTTF.h"
-#include "frontend/MyMenu.h"
-#include "frontend/PointScrollSprite.h"
-#include "frontend/StrokeLabelTTF.h"
-#include "frontend/TouchLadder.h"
+#include "widgets/ActivityIndicator.h"
+#include "widgets/BubbleLayer.h"
+#include "widgets/ColorBackgroundLabel.h"
+#include "widgets/CommonTouchLabelTTF.h"
+#include "widgets/MyMenu.h"
+#include "widgets/PointScrollSprite.h"
+#include "widgets/StrokeLabelTTF.h"
+#include "widgets/TouchLadder.h"
 
 using namespace engine;
 

@@ -11,7 +11,7 @@
 #include "engine/render/TextureLoader.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/sprite/Texture2D.h"
-#include "shell/TextureManager.h"
+#include "core/TextureManager.h"
 
 namespace fs = std::filesystem;
 

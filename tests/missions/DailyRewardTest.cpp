@@ -3,8 +3,8 @@
 #include "MissionsFixture.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "frontend/CommonDialog.h"
-#include "frontend/StrokeLabelTTF.h"
+#include "widgets/CommonDialog.h"
+#include "widgets/StrokeLabelTTF.h"
 #include "online/WebRequestHelper.h"
 #include "progress/DailyRewardLayer.h"
 

@@ -19,7 +19,7 @@
 #include "progress/MissionGenerater.h"
 #include "progress/User.h"
 #include "render/RenderFixture.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 
 class MissionsTest : public rendertest::RenderTest {
  protected:

@@ -23,10 +23,10 @@
 #include "fish/Scene_Layer.h"
 #include "shell/GameApp.h"
 #include "shell/Game_Scene.h"
-#include "shell/Global.h"
+#include "core/Global.h"
 #include "shell/LoadingLayer.h"
 #include "shell/SceneManager.h"
-#include "shell/Singleton.h"
+#include "core/Singleton.h"
 
 namespace fs = std::filesystem;
 

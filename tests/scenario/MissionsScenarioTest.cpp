@@ -32,11 +32,11 @@
 #include "progress/SceneUnlockLayer.h"
 #include "progress/User.h"
 #include "shell/GameApp.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 #include "shell/Game_Scene.h"
-#include "shell/Global.h"
+#include "core/Global.h"
 #include "shell/SceneManager.h"
-#include "shell/Singleton.h"
+#include "core/Singleton.h"
 
 namespace fs = std::filesystem;
 

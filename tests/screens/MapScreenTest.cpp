@@ -4,9 +4,9 @@
 #include "engine/director/Director.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/ui/Menu.h"
-#include "frontend/HeadPhotoSprite.h"
+#include "widgets/HeadPhotoSprite.h"
 #include "frontend/MapLayer.h"
-#include "frontend/TouchLadder.h"
+#include "widgets/TouchLadder.h"
 
 namespace {
 

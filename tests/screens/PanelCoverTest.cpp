@@ -8,7 +8,7 @@
 #include "engine/director/Director.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/LabelAtlas.h"
-#include "frontend/BaseMenuLayer.h"
+#include "widgets/BaseMenuLayer.h"
 #include "frontend/FrontPanels.h"
 #include "frontend/LoginLayer.h"
 #include "frontend/SceneSelectLayer.h"

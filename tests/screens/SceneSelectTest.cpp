@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "ScreensFixture.h"
-#include "frontend/StrokeLabelTTF.h"
+#include "widgets/StrokeLabelTTF.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/ProgressTimer.h"

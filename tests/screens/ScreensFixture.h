@@ -20,13 +20,13 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/ui/MenuItem.h"
-#include "frontend/CommonDialog.h"
+#include "widgets/CommonDialog.h"
 #include "online/ClientVersionManager.h"
 #include "online/OnlineDevice.h"
 #include "online/Settings.h"
 #include "progress/User.h"
 #include "render/RenderFixture.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 #include "shell/SceneManager.h"
 
 // Answers the device facts and keeps every keyed call with an argument (the browser, the dialer).

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Clock.h"
-#include "shell/GameStatus.h"
-#include "shell/Game_Config.h"
+#include "core/GameStatus.h"
+#include "core/Game_Config.h"
 
 namespace {
 

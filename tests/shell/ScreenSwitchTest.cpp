@@ -10,17 +10,17 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/node/Layer.h"
 #include "engine/platform/UserDefault.h"
-#include "shell/GameStatus.h"
-#include "shell/Game_Config.h"
+#include "core/GameStatus.h"
+#include "core/Game_Config.h"
 #include "shell/Game_Scene.h"
-#include "shell/Global.h"
+#include "core/Global.h"
 #include "frontend/LoginLayer.h"
 #include "frontend/MapLayer.h"
 #include "frontend/SceneSelectLayer.h"
 #include "frontend/VeyraLogo.h"
 #include "shell/LoadingLayer.h"
 #include "shell/SceneManager.h"
-#include "shell/Singleton.h"
+#include "core/Singleton.h"
 
 namespace {
 

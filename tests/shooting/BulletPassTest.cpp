@@ -12,7 +12,7 @@
 #include "engine/sprite/SpriteFrame.h"
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 #include "shell/Game_Scene.h"
 #include "shooting/Bullet.h"
 #include "shooting/Bullet_Layer.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "ShootingFixture.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 #include "shooting/BulletController.h"
 #include "shooting/NetResolver.h"
 #include "shooting/Win_Lost_Manager.h"

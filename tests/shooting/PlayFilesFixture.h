@@ -12,7 +12,7 @@
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/sprite/SpriteFrame.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 
 class PlayFilesTest : public ShootingTest {
  protected:

@@ -2,7 +2,7 @@
 // step their actions ourselves), over the shipped tables and sprite sheets.
 #include <cmath>
 
-#include "frontend/NoEnoughNoticeLayer.h"
+#include "widgets/NoEnoughNoticeLayer.h"
 #include "PlayFilesFixture.h"
 #include "ShootingFixture.h"
 #include "data/BaoZouReader.h"
@@ -16,7 +16,7 @@
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelTTF.h"
-#include "frontend/ColorBackgroundLabel.h"
+#include "widgets/ColorBackgroundLabel.h"
 #include "shooting/PushGoldSprite.h"
 #include "engine/ui/MenuItem.h"
 #include "fish/FishSprite.h"
@@ -24,7 +24,7 @@
 #include "frontend/GameGuideLayer.h"
 #include "engine/ui/Menu.h"
 #include "progress/Frame_Layer.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 #include "shell/Game_Scene.h"
 #include "shooting/BowSprite.h"
 #include "shooting/Bullet.h"

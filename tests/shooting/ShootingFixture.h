@@ -12,7 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "fish/Fish.h"
 #include "progress/User.h"
-#include "shell/GameStatus.h"
+#include "core/GameStatus.h"
 #include "shooting/Bullet.h"
 #include "shooting/CatchSea.h"
 

@@ -2,13 +2,13 @@
 // price on), the purchases it refuses, the one it makes (saved at once, the list rebuilt
 // after the animation), and the panel opened from a locked cannon in play.
 #include "UnlockFixture.h"
-#include "frontend/StrokeLabelTTF.h"
+#include "widgets/StrokeLabelTTF.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/LabelAtlas.h"
 #include "engine/ui/MenuItem.h"
-#include "frontend/BaseMenuLayer.h"
-#include "frontend/NoEnoughNoticeLayer.h"
-#include "frontend/PointScrollSprite.h"
+#include "widgets/BaseMenuLayer.h"
+#include "widgets/NoEnoughNoticeLayer.h"
+#include "widgets/PointScrollSprite.h"
 #include "progress/CannonUnlockCell.h"
 #include "progress/CannonUnlockLayer.h"
 #include "shooting/Role_Layer.h"

@@ -13,11 +13,11 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelTTF.h"
-#include "frontend/CommonDialog.h"
+#include "widgets/CommonDialog.h"
 #include "frontend/FrontendFixture.h"
 #include "progress/UnlockNotices.h"
 #include "progress/User.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 #include "shell/SceneManager.h"
 
 // Hears every notification of the unlock panels, in order, with the text of its object.

@@ -7,7 +7,7 @@
 #include "AndroidGlue.h"
 #include "JniEnv.h"
 #include "bridge/HostCallbacks.h"
-#include "shell/Analytics.h"
+#include "core/Analytics.h"
 
 extern "C" {
 

@@ -16,7 +16,7 @@
 #include "JvmHarness.h"
 #include "engine/render/Gles2Renderer.h"
 #include "engine/render/TextureLoader.h"
-#include "frontend/CommonDialog.h"
+#include "widgets/CommonDialog.h"
 #include "shell/GameApp.h"
 #include "shell/SceneManager.h"
 

@@ -25,8 +25,8 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Ref.h"
 #include "engine/sprite/Texture2D.h"
-#include "frontend/ActivityIndicator.h"
-#include "shell/Analytics.h"
+#include "widgets/ActivityIndicator.h"
+#include "core/Analytics.h"
 #include "shell/GameApp.h"
 #include "shell/SceneManager.h"
 

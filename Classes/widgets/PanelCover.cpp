@@ -1,8 +1,8 @@
-#include "frontend/PanelCover.h"
+#include "widgets/PanelCover.h"
 
 #include "engine/node/Node.h"
-#include "frontend/BaseMenuLayer.h"
-#include "frontend/NoEnoughNoticeLayer.h"
+#include "widgets/BaseMenuLayer.h"
+#include "widgets/NoEnoughNoticeLayer.h"
 
 namespace panel_cover {
 

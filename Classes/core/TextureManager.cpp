@@ -1,4 +1,4 @@
-#include "shell/TextureManager.h"
+#include "core/TextureManager.h"
 
 #include "engine/base/Plist.h"
 #include "engine/platform/FileUtils.h"

@@ -1,4 +1,4 @@
-#include "fish/MathUtils.h"
+#include "core/MathUtils.h"
 
 #include <cmath>
 #include <ctime>

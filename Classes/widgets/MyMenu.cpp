@@ -1,11 +1,11 @@
-#include "frontend/MyMenu.h"
+#include "widgets/MyMenu.h"
 
 #include <cmath>
 #include <vector>
 
 #include "engine/input/Touch.h"
 #include "engine/node/Layer.h"
-#include "frontend/TouchLadder.h"
+#include "widgets/TouchLadder.h"
 #include "shell/SceneManager.h"
 
 MyMenu* MyMenu::create(std::initializer_list<engine::MenuItem*> items) { return createWithItems(items); }

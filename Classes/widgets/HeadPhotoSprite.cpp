@@ -1,4 +1,4 @@
-#include "frontend/HeadPhotoSprite.h"
+#include "widgets/HeadPhotoSprite.h"
 
 HeadPhotoSprite* HeadPhotoSprite::create() {
   auto* s = new HeadPhotoSprite();

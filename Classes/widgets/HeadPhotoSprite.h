@@ -1,7 +1,7 @@
 // The player's avatar on the map: it takes the taps on it (so nothing beneath hears them) and
 // does nothing with them yet.
 #pragma once
-#include "frontend/CommonTouchSprite.h"
+#include "widgets/CommonTouchSprite.h"
 
 class HeadPhotoSprite : public CommonTouchSprite {
  public:

@@ -1,6 +1,6 @@
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 
-#include "fish/MathUtils.h"
+#include "core/MathUtils.h"
 
 std::function<void()>& Game_Config::dailyMissionRefresh() {
   static std::function<void()> fn;

@@ -1,4 +1,4 @@
-#include "frontend/BubbleLayer.h"
+#include "widgets/BubbleLayer.h"
 
 #include "engine/director/Director.h"
 #include "engine/ui/ParticleSystem.h"

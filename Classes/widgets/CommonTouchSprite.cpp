@@ -1,4 +1,4 @@
-#include "frontend/CommonTouchSprite.h"
+#include "widgets/CommonTouchSprite.h"
 
 CommonTouchSprite* CommonTouchSprite::create(const std::string& frameName) {
   auto* s = new CommonTouchSprite();

@@ -1,4 +1,4 @@
-#include "shell/Analytics.h"
+#include "core/Analytics.h"
 
 #include <ctime>
 #include <fstream>

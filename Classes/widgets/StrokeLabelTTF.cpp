@@ -1,4 +1,4 @@
-#include "frontend/StrokeLabelTTF.h"
+#include "widgets/StrokeLabelTTF.h"
 
 #include <cmath>
 

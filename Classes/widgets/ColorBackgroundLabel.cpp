@@ -1,4 +1,4 @@
-#include "frontend/ColorBackgroundLabel.h"
+#include "widgets/ColorBackgroundLabel.h"
 
 #include <string>
 

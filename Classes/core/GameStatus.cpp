@@ -1,7 +1,7 @@
-#include "shell/GameStatus.h"
+#include "core/GameStatus.h"
 
 #include "engine/base/Clock.h"
-#include "shell/Game_Config.h"
+#include "core/Game_Config.h"
 
 GameStatus* GameStatus::getInstance() {
   static GameStatus instance;

@@ -1,12 +1,12 @@
-#include "frontend/NoEnoughNoticeLayer.h"
+#include "widgets/NoEnoughNoticeLayer.h"
 
 #include "engine/render/Sprite.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "frontend/ActivityIndicator.h"
-#include "frontend/CommonDialog.h"
-#include "frontend/TouchLadder.h"
+#include "widgets/ActivityIndicator.h"
+#include "widgets/CommonDialog.h"
+#include "widgets/TouchLadder.h"
 
 NoEnoughNoticeLayer* NoEnoughNoticeLayer::create() { return engine::createAndInit<NoEnoughNoticeLayer>(); }
 

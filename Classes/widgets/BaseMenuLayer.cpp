@@ -1,13 +1,13 @@
-#include "frontend/BaseMenuLayer.h"
+#include "widgets/BaseMenuLayer.h"
 
 #include "bridge/PlatformSupport.h"
 #include "engine/director/Director.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
-#include "frontend/ActivityIndicator.h"
-#include "frontend/CommonDialog.h"
-#include "frontend/TouchLadder.h"
+#include "widgets/ActivityIndicator.h"
+#include "widgets/CommonDialog.h"
+#include "widgets/TouchLadder.h"
 #include "sound/SoundManager.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/render/Sprite.h"
-#include "frontend/TapTarget.h"
+#include "widgets/TapTarget.h"
 
 class CommonTouchSprite : public TapTarget<engine::Sprite> {
  public:

@@ -1,4 +1,4 @@
-#include "frontend/ActivityIndicator.h"
+#include "widgets/ActivityIndicator.h"
 
 #include "bridge/HostCallbacks.h"
 #include "engine/actions/Action.h"
@@ -9,7 +9,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "frontend/TouchLadder.h"
+#include "widgets/TouchLadder.h"
 
 namespace {
 constexpr int kSpinActionTag = 0x5A1;

@@ -1,4 +1,4 @@
-#include "frontend/CommonTouchLabelTTF.h"
+#include "widgets/CommonTouchLabelTTF.h"
 
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "engine/sprite/Texture2D.h"
 #include "engine/text/LabelTTF.h"
-#include "frontend/TapTarget.h"
+#include "widgets/TapTarget.h"
 
 class CommonTouchLabelTTF : public TapTarget<engine::LabelTTF> {
  public:

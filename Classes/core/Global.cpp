@@ -1,6 +1,6 @@
-#include "shell/Global.h"
+#include "core/Global.h"
 
-#include "shell/Singleton.h"
+#include "core/Singleton.h"
 
 // The holder has no behaviour; this unit keeps one instance of the accessor in the library.
 template class Singleton<Global>;

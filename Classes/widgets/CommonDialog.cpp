@@ -1,4 +1,4 @@
-#include "frontend/CommonDialog.h"
+#include "widgets/CommonDialog.h"
 
 #include <cstdio>
 
@@ -7,7 +7,7 @@
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
-#include "frontend/TouchLadder.h"
+#include "widgets/TouchLadder.h"
 #include "sound/SoundManager.h"
 
 bool CommonDialog::isShow = false;

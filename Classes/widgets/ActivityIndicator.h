@@ -2,7 +2,7 @@
 // request runs. One per process (Singleton<ActivityIndicator>::instance()); built on first show.
 #pragma once
 #include "engine/node/Layer.h"
-#include "shell/Singleton.h"
+#include "core/Singleton.h"
 
 namespace engine {
 class Sprite;

@@ -1,4 +1,4 @@
-#include "frontend/PointScrollSprite.h"
+#include "widgets/PointScrollSprite.h"
 
 namespace {
 engine::Sprite* dot(const char* frame) {

@@ -1,4 +1,4 @@
-#include "frontend/ScreenArt.h"
+#include "widgets/ScreenArt.h"
 
 #include <cstdio>
 #include <vector>
@@ -9,7 +9,7 @@
 #include "engine/sprite/Animation.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/sprite/Texture2D.h"
-#include "frontend/StrokeLabelTTF.h"
+#include "widgets/StrokeLabelTTF.h"
 
 namespace screen_art {
 
