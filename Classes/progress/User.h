@@ -56,6 +56,8 @@ class User : public engine::Ref {
   virtual void setPersonalGoldWarehouseGlobal(float v);  // held within +-kMaxPool
   virtual int getFreeBaozouCount() const { return freeBaozouCount_; }
   virtual void setFreeBaozouCount(int count);  // also writes the save file at once
+  // For a transaction that saves its whole change once.
+  void setFreeBaozouCountUnsaved(int count) { freeBaozouCount_ = count; }
   virtual float getPersonalPearlWarehouseGlobal() const { return personalPearlWarehouseGlobal_; }
   virtual int getMinCannonLevel() const { return minCannonLevel_; }
   virtual void setMinCannonLevel(int v) { minCannonLevel_ = v; }

@@ -178,7 +178,7 @@ int boardStart(Game& g, const std::string& dir) {
   if (!g.until([] { return Game::screen() == kPlay && Singleton<Global>::instance()->gameScene; })) return 10;
   g.frames(10);
   const Game_Config* config = Game_Config::getGameConfig();
-  if (config->currentMission.missionType != 2 || config->missionCatchCount != kProgress) return 11;
+  if (config->currentMission.missionType != 2 || u->missionMap.at(2).missionProgress != kProgress) return 11;
 
   g.tap(engine::Vec2(750, 350));  // back to the scene selection
   if (!g.until([] { return Game::screen() != kPlay; }, 60)) return 12;
