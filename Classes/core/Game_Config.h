@@ -18,10 +18,10 @@ class Game_Config : public engine::Ref {
 
   static Game_Config* getGameConfig();
 
-  virtual int getMinCannonInterval() const { return minCannonInterval; }
-  virtual void setMinCannonInterval(int ms) { minCannonInterval = ms; }
-  virtual bool getIsLowDevice() const { return isLowDevice; }
-  virtual void setIsLowDevice(bool v) { isLowDevice = v; }
+  int getMinCannonInterval() const { return minCannonInterval; }
+  void setMinCannonInterval(int ms) { minCannonInterval = ms; }
+  bool getIsLowDevice() const { return isLowDevice; }
+  void setIsLowDevice(bool v) { isLowDevice = v; }
 
   void cleanup();  // no current mission
 
