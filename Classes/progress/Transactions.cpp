@@ -44,7 +44,7 @@ Result unlockScene(User& user, int sceneId) {
   if (user.getPearl() < price) return refused(Refusal::NotEnoughPearls, price);
   user.reducePearl(price);
   // A stamp of 0 reads as locked: a clock at the epoch still records an unlock.
-  entry->second = static_cast<int>(std::max<long long>(User::hooks().nowSeconds(), 1));
+  entry->second = static_cast<int>(std::max<long long>(User::nowSeconds(), 1));
   user.updateMissonSceneLockState(sceneId, false);
   user.saveAtOnce();
   return paid(price);

@@ -16,6 +16,7 @@
 #include "progress/SaveWriter.h"
 #include "progress/Transactions.h"
 #include "progress/User.h"
+#include "progress/DayClock.h"
 #include "progress/WriterGate.h"
 
 namespace fs = std::filesystem;
@@ -38,16 +39,17 @@ class Transactions : public ::testing::Test {
     ASSERT_TRUE(Lock_Reader::getInstance()->read());
     ASSERT_TRUE(BaoZouReader::getInstance()->read());
     ASSERT_TRUE(Scene_Reader::getInstance()->read());  // how long a bought scene stays open
-    saved_ = User::hooks();
-    User::hooks().deviceId = [] { return std::string("device-T"); };
-    User::hooks().nowSeconds = [] { return 777000LL; };
-    User::hooks().messageBox = [](const std::string&, const std::string&) {};
-    User::hooks().periodicSave = nullptr;
+    userHooks_ = User::defaultHooks();
+    User::setHooks(&userHooks_);
+    userHooks_.deviceId = [] { return std::string("device-T"); };
+    engine::Clock::setCurrent(&day_);
+    userHooks_.periodicSave = nullptr;
     engine::Director::getInstance();  // the game's frames: saves go to the writer
   }
   void TearDown() override {
     SaveWriter::instance().flush();
-    User::hooks() = saved_;
+    User::setHooks(nullptr);
+    engine::Clock::setCurrent(nullptr);
     auto* fu = engine::FileUtils::getInstance();
     fu->setWritablePath(oldWritable_);
     fu->setSearchPaths(oldPaths_);
@@ -76,7 +78,10 @@ class Transactions : public ::testing::Test {
 
   std::string dir_, oldWritable_;
   std::vector<std::string> oldPaths_;
-  UserHooks saved_;
+  UserHooks userHooks_;
+  const long long today_ = 777000;
+  engine::ManualClock steady_;
+  DayClock day_{steady_, today_};
 };
 
 }  // namespace
