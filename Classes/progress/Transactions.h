@@ -1,6 +1,6 @@
 // The game's purchases and claims on the player record: each checks, charges or credits, stamps,
-// saves (purchases, the login reward and relief gold at once, through User::saveAtOnce) and says what
-// happened; the panels and the frame draw the answer.
+// saves (purchases, the login reward and relief gold at once, through User::saveAtOnce) and says
+// what happened; the panels and the frame draw the answer. A mission's catches are counted here.
 #pragma once
 #include <limits>
 

@@ -18,7 +18,8 @@ namespace {
 
 const char* const kFixture = SEABRISK_SOURCE_DIR "/tests/progress/fixtures/missions-v1.json";
 
-MissionEntity entity(int type, int stage, int locked, int paid, int pre, int kind, int count, int gold, int progress) {
+MissionEntity entity(int type, int stage, int locked, int paid, int pre, int kind, int count, int gold,
+                     int progress) {
   MissionEntity m;
   m.missionType = type;
   m.stageId = stage;

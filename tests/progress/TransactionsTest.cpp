@@ -361,7 +361,8 @@ TEST_F(Transactions, CreditReliefPaysTheLevelsRowOnceAndSavesItThroughTheWriter)
       {"the last row", 7, true, 1, Refusal::None, 1200, 0, false, 8},
       {"below the table reads as level 0", -5, false, 1, Refusal::None, 200, 300, false, 0},
       {"past the table", 8, true, 1, Refusal::Unknown, 0, 0, false, 8},
-      {"far past every table", 1 << 30, true, 1, Refusal::Unknown, 0, 0, false, transactions::kMaxReliefLevel},
+      {"far past every table", 1 << 30, true, 1, Refusal::Unknown, 0, 0, false,
+       transactions::kMaxReliefLevel},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
