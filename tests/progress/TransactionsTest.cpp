@@ -13,10 +13,10 @@
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "progress/DayClock.h"
 #include "progress/SaveWriter.h"
 #include "progress/Transactions.h"
 #include "progress/User.h"
-#include "progress/DayClock.h"
 #include "progress/WriterGate.h"
 
 namespace fs = std::filesystem;
