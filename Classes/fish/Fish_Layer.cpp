@@ -23,6 +23,7 @@
 #include "fish/FishTaskManager.h"
 #include "core/MathUtils.h"
 #include "progress/Frame_Layer.h"
+#include "progress/Transactions.h"
 #include "progress/User.h"
 #include "shooting/Bullet.h"
 #include "core/GameStatus.h"
@@ -613,7 +614,7 @@ void Fish_Layer::net_bird_dead(unsigned int fishId, int bulletMultiplier) {
 
   Game_Config* config = Game_Config::getGameConfig();
   if (config->currentMission.missionType != -1 && g->kind == config->currentMission.fishType) {
-    config->missionCatchCount += 1;
+    transactions::countMissionCatch(*User::sharedUser(), config->currentMission.missionType);
     sibling::frameUpdateMissionProgress();
   }
   if (status->getGoldBeishu() == 2) User::sharedUser()->reduceTaskGoldByTaskType(2, static_cast<float>(payout));
