@@ -687,13 +687,13 @@ TEST_F(RunningPlay, AReusedPayoutNumberShowsAndMovesAsANewOne) {
   }
 }
 
-// Coin and fish animations are shared by everyone who plays them.
+// Coin and fish animations are shared by everyone who plays them, kept by their layers.
 TEST_F(RunningPlay, SharedAnimationsAreNotChangedByTheirUsersAndFollowTheFrames) {
-  engine::Animation* plain = loadNamedAnimation("anim_coin_10");
-  engine::Animation* restoring = loadNamedAnimation("anim_coin_10", true);
+  engine::Animation* plain = scene->coinLayer->animations().named("anim_coin_10");
+  engine::Animation* restoring = scene->coinLayer->animations().named("anim_coin_10", true);
   ASSERT_NE(plain, nullptr);
   ASSERT_NE(restoring, nullptr);
-  EXPECT_EQ(loadNamedAnimation("anim_coin_10"), plain) << "built once";
+  EXPECT_EQ(scene->coinLayer->animations().named("anim_coin_10"), plain) << "built once";
   EXPECT_NE(plain, restoring);
   EXPECT_FALSE(plain->getRestoreOriginalFrame());
   EXPECT_TRUE(restoring->getRestoreOriginalFrame());
@@ -716,14 +716,14 @@ TEST_F(RunningPlay, SharedAnimationsAreNotChangedByTheirUsersAndFollowTheFrames)
   cache->removeSpriteFramesFromFile("Gold.plist");
   cache->addSpriteFramesWithFile("Gold.plist");
   ASSERT_NE(cache->spriteFrameByName(name), before.get());
-  engine::Animation* again = loadNamedAnimation("anim_coin_10");
+  engine::Animation* again = scene->coinLayer->animations().named("anim_coin_10");
   ASSERT_NE(again, nullptr);
   ASSERT_FALSE(again->getFrames().empty());
   EXPECT_EQ(again->getFrames()[0]->getSpriteFrame(), cache->spriteFrameByName(name));
 
   // A fish's swimming picture is shared the same way.
-  engine::Animation* swim = loadFishAnimation(1);
+  engine::Animation* swim = scene->fishLayer->animations().fish(1);
   if (swim) {
-    EXPECT_EQ(loadFishAnimation(1), swim);
+    EXPECT_EQ(scene->fishLayer->animations().fish(1), swim);
   }
 }
