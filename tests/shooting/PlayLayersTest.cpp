@@ -25,6 +25,7 @@
 #include "engine/ui/Menu.h"
 #include "progress/Frame_Layer.h"
 #include "core/Game_Config.h"
+#include "play/AnimationShelf.h"
 #include "shell/Game_Scene.h"
 #include "shooting/BowSprite.h"
 #include "shooting/Bullet.h"
@@ -726,4 +727,29 @@ TEST_F(RunningPlay, SharedAnimationsAreNotChangedByTheirUsersAndFollowTheFrames)
   if (swim) {
     EXPECT_EQ(scene->fishLayer->animations().fish(1), swim);
   }
+}
+
+// What the layers keep for their pictures goes with them: nothing of a play outlives it.
+TEST_F(RunningPlay, KeptAnimationsGoWithThePlay) {
+  scene->coinLayer->add_fish_dead_coin(Vec2(400, 300), 16);
+  frames(2);
+  struct Kept {
+    const char* what;
+    engine::RefPtr<engine::Animation> animation;
+  };
+  Kept kept[] = {
+      {"a coin's spin", engine::RefPtr<engine::Animation>(scene->coinLayer->animations().named("anim_coin_10", true))},
+      {"a fish's swim", engine::RefPtr<engine::Animation>(scene->fishLayer->animations().fish(1))},
+      {"a kind's death", engine::RefPtr<engine::Animation>(
+                             AnimationShelf::death(*scene->fishLayer->animations().fishEntry(1)))},
+  };
+  for (const Kept& k : kept) {
+    ASSERT_TRUE(k.animation) << k.what;
+    EXPECT_GT(k.animation->getReferenceCount(), 1u) << k.what << " is kept by its layer";
+  }
+  engine::Director::getInstance()->replaceScene(engine::Scene::create());
+  frames(2);
+  scene.reset();
+  frames(1);
+  for (const Kept& k : kept) EXPECT_EQ(k.animation->getReferenceCount(), 1u) << k.what << " outlived the play";
 }
