@@ -359,37 +359,7 @@ void Fish_Layer::net_bird_dead(unsigned int fishId, int bulletMultiplier) {
 
   FishSprite* sprite = g->sprite;
   engine::RefPtr<FishSprite> keep(sprite);  // an end at once removes it; the steps below still read it
-  engine::Node* shadow = sprite ? sprite->getChildByTag(FishSprite::kTagShadow) : nullptr;
-  if (sprite) sprite->stopAllActions();
-  if (shadow) shadow->stopAllActions();
-
-  if (sprite) {
-    auto* end = engine::CallFunc::create([this, sprite] { removeFromSea(sprite); });
-    if (g->kind != 255) {
-      if (AnimationShelf::Entry* anim = animations_.fishEntry(g->artNumber)) {
-        sprite->runAction(engine::Sequence::create({deathOf(*anim), end}));
-        if (shadow) shadow->runAction(deathOf(*anim));
-      } else {
-        removeFromSea(sprite);
-      }
-      SoundManager::sharedManager()->playFishDeadEffec(g->artNumber);
-    } else {
-      FishTaskType t = g->getFishTaskType();
-      if (t == 0 || t == 5 || t == 7) {
-        AnimationShelf::Entry* anim = animations_.namedEntry(GetFishReader()->GetFish(specialRow(t)).animName);
-        if (anim)
-          sprite->runAction(engine::Sequence::create({deathOf(*anim), end}));
-        else
-          removeFromSea(sprite);
-      } else if (t == 2) {
-        removeFromSea(sprite);
-        play_->startEnergyCannon();
-      } else {
-        removeFromSea(sprite);
-      }
-    }
-    play_->showSpecialCatch(g, sprite->getPosition());
-  }
+  if (sprite) playDeath(*g, sprite);
 
   Game_Config* config = Game_Config::getGameConfig();
   if (config->currentMission.missionType != -1 && g->kind == config->currentMission.fishType) {
@@ -402,6 +372,39 @@ void Fish_Layer::net_bird_dead(unsigned int fishId, int bulletMultiplier) {
     fish_deadWithPearl(g);
   else
     fish_deadAnimEndCall(g, payout, bulletMultiplier);
+}
+
+// The fish's last picture: its death (or the special fish's), then it leaves the sea.
+void Fish_Layer::playDeath(Fish& g, FishSprite* sprite) {
+  engine::Node* shadow = sprite->getChildByTag(FishSprite::kTagShadow);
+  sprite->stopAllActions();
+  if (shadow) shadow->stopAllActions();
+
+  auto* end = engine::CallFunc::create([this, sprite] { removeFromSea(sprite); });
+  if (g.kind != 255) {
+    if (AnimationShelf::Entry* anim = animations_.fishEntry(g.artNumber)) {
+      sprite->runAction(engine::Sequence::create({deathOf(*anim), end}));
+      if (shadow) shadow->runAction(deathOf(*anim));
+    } else {
+      removeFromSea(sprite);
+    }
+    SoundManager::sharedManager()->playFishDeadEffec(g.artNumber);
+  } else {
+    FishTaskType t = g.getFishTaskType();
+    if (t == 0 || t == 5 || t == 7) {
+      AnimationShelf::Entry* anim = animations_.namedEntry(GetFishReader()->GetFish(specialRow(t)).animName);
+      if (anim)
+        sprite->runAction(engine::Sequence::create({deathOf(*anim), end}));
+      else
+        removeFromSea(sprite);
+    } else if (t == 2) {
+      removeFromSea(sprite);
+      play_->startEnergyCannon();
+    } else {
+      removeFromSea(sprite);
+    }
+  }
+  play_->showSpecialCatch(&g, sprite->getPosition());
 }
 
 void Fish_Layer::fish_deadAnimEndCall(Fish* g, int payout, int multiplier) {

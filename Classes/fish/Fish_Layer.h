@@ -59,6 +59,7 @@ class Fish_Layer : public engine::Layer, public PlayPart {
  private:
   // Puts a prepared record into the sea; false (everything dropped) when it cannot swim.
   bool sendIntoSea(Fish* g, const std::string& frameName, engine::Animation* swim, bool withAddition);
+  void playDeath(Fish& g, FishSprite* sprite);
   void removeFromSea(FishSprite* sprite);  // the sprite and its addition, not the record
   void forgetLiveFish(Fish* g);
   void rememberLiveFish(Fish* g);  // liveFish[id] = g, on a kept map node when there is one

@@ -65,19 +65,33 @@ Role_Layer* Role_Layer::create(PlayScene* play) { return createForPlay<Role_Laye
 
 bool Role_Layer::init() {
   if (!engine::Layer::init()) return false;
-  User* user = User::sharedUser();
-  engine::Size win = ShootArt::win();
   setTouchEnabled(true);
-  currentMultiplier = static_cast<uint16_t>(user->getMinCannonLevel());
+  currentMultiplier = static_cast<uint16_t>(User::sharedUser()->getMinCannonLevel());
   paoType = kOrdinary;
   lowGoldRunning = false;
 
+  // In this order: equal depths draw in the order the parts joined.
+  const float baseW = initBase();
+  initButtons(baseW);
+  initCannon(baseW);
+  initLowGold();
+  engine::Size win = ShootArt::win();
+  pushGold = PushGoldSprite::create();
+  pushGold->setAnchorPoint(Vec2(0.5f, 0));
+  pushGold->setPosition(win.width / 2 - 40, 35);
+  addChild(pushGold, 0);
+
+  schedule([this](float) { playShine(); }, "shine", 4.9f, engine::kRepeatForever, 0.01f);
+  return true;
+}
+
+float Role_Layer::initBase() {
+  engine::Size win = ShootArt::win();
   base = ShootArt::sprite("PaotaiBG.png");
   if (!base) base = engine::Sprite::create();
   base->setAnchorPoint(Vec2(0.5f, 0));
   base->setPosition(win.width / 2, 0);
   addChild(base, 1);
-  float baseW = base->getContentSize().width > 0 ? base->getContentSize().width : win.width;
 
   goldLabel = engine::LabelAtlas::create("0", "Paotai_num.png", 13, 20, '0');
   pearlLabel = engine::LabelAtlas::create("0", "Paotai_num.png", 13, 20, '0');
@@ -94,7 +108,11 @@ bool Role_Layer::init() {
     shine_[i]->setPosition(shineX[i], 18);
     addChild(shine_[i], 3);
   }
+  return base->getContentSize().width > 0 ? base->getContentSize().width : win.width;
+}
 
+void Role_Layer::initButtons(float baseW) {
+  engine::Size win = ShootArt::win();
   levelDownButton = button("PaotaiLevelDown.png", "PaotaiLevelDownPressed.png",
                            "PaotaiLevelDownDisable.png", [this] { paotaiLevelDownPressed(); });
   levelUpButton = button("PaotaiLevelUp.png", "PaotaiLevelUpPressed.png",
@@ -112,7 +130,9 @@ bool Role_Layer::init() {
       engine::Menu::create({levelDownButton, levelUpButton, minButton, maxButton, unlockButton});
   menu->setPosition(0, 0);
   addChild(menu, 4);
+}
 
+void Role_Layer::initCannon(float baseW) {
   bow_ = BowSprite::create("pao11.png");
   bow_->setPosition(baseW / 2, 20);
   addChild(bow_, 2);
@@ -124,7 +144,9 @@ bool Role_Layer::init() {
   }
   initLineBall();
   set_cannon(currentMultiplier);
+}
 
+void Role_Layer::initLowGold() {
   lowGoldCountdown = 3;
   lowGoldPicture = ShootArt::sprite("low3_time.png");
   if (!lowGoldPicture) lowGoldPicture = engine::Sprite::create();
@@ -138,14 +160,6 @@ bool Role_Layer::init() {
     lowGoldNumber->setPosition(ps.width / 2, ps.height / 2);
     lowGoldPicture->addChild(lowGoldNumber);
   }
-
-  pushGold = PushGoldSprite::create();
-  pushGold->setAnchorPoint(Vec2(0.5f, 0));
-  pushGold->setPosition(win.width / 2 - 40, 35);
-  addChild(pushGold, 0);
-
-  schedule([this](float) { playShine(); }, "shine", 4.9f, engine::kRepeatForever, 0.01f);
-  return true;
 }
 
 void Role_Layer::initLineBall() {

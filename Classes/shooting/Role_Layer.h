@@ -105,6 +105,10 @@ class Role_Layer : public engine::Layer, public PlayPart {
  private:
   void set_PreCannon(uint16_t m) { preMultiplier = m; }
   void set_prePao_type(int k) { prePaoType = k; }
+  float initBase();  // the stand, counters and shines; the stand's width
+  void initButtons(float baseW);
+  void initCannon(float baseW);
+  void initLowGold();
   void initLineBall();
   void playShine();
   void lockFishAim();
