@@ -32,12 +32,6 @@
 #include "progress/Transactions.h"
 #include "progress/User.h"
 #include "core/Game_Config.h"
-#include "shell/Game_Scene.h"
-#include "core/Global.h"
-#include "core/Singleton.h"
-#include "shooting/ButtonLayer.h"
-#include "shooting/Coin_Layer.h"
-#include "shooting/Role_Layer.h"
 #include "shooting/ShotRules.h"
 
 using namespace engine;
@@ -237,8 +231,7 @@ void Frame_Layer::showLevelUp(long long gold, long long pearls) {
   if (!reward) return;
   reward->setValues(gold, pearls);
   // The announcement takes the middle of the screen from a praise banner.
-  if (Game_Scene* s = Singleton<Global>::instance()->gameScene)
-    if (s->coinLayer) s->coinLayer->clearBanner();
+  play_->clearBanner();
   addChild(reward, 20, kTagLevelUp);
 }
 
@@ -610,11 +603,9 @@ void Frame_Layer::showReliefNotice(long long gold, long long nextGold) {
 }
 
 void Frame_Layer::refreshCannonView() {
-  Game_Scene* s = Singleton<Global>::instance()->gameScene;
-  if (s && s->roleLayer) s->roleLayer->update_view();
+  play_->showGold();
 }
 
 void Frame_Layer::refreshSkillFreeCount() {
-  Game_Scene* s = Singleton<Global>::instance()->gameScene;
-  if (s && s->buttonLayer) s->buttonLayer->updateFreeCount();
+  play_->refreshFreeCount();
 }

@@ -34,7 +34,6 @@
 #include "shell/GameApp.h"
 #include "core/Game_Config.h"
 #include "shell/Game_Scene.h"
-#include "core/Global.h"
 #include "shell/SceneManager.h"
 #include "core/Singleton.h"
 
@@ -175,7 +174,7 @@ int boardStart(Game& g, const std::string& dir) {
 
   g.tap(rowPoint(board, 2));  // open now: play it
   if (Game_Config::getGameConfig()->sceneId != kScene + 1) return 9;
-  if (!g.until([] { return Game::screen() == kPlay && Singleton<Global>::instance()->gameScene; })) return 10;
+  if (!g.until([] { return Game::screen() == kPlay && SceneManager::getInstance()->getGameScene(); })) return 10;
   g.frames(10);
   const Game_Config* config = Game_Config::getGameConfig();
   if (config->currentMission.missionType != 2 || u->missionMap.at(2).missionProgress != kProgress) return 11;

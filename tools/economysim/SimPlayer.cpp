@@ -43,7 +43,6 @@
 #include "core/GameStatus.h"
 #include "core/Game_Config.h"
 #include "shell/Game_Scene.h"
-#include "core/Global.h"
 #include "shell/SceneManager.h"
 #include "core/Singleton.h"
 #include "widgets/NoEnoughNoticeLayer.h"
@@ -110,7 +109,7 @@ void tap(const engine::Vec2& p) {
   t->release();
 }
 
-Game_Scene* playScene() { return Singleton<Global>::instance()->gameScene; }
+Game_Scene* playScene() { return SceneManager::getInstance()->getGameScene(); }
 
 // The ladder's multipliers, ascending.
 std::vector<int> ladder() {
