@@ -68,7 +68,7 @@ void SceneIcoSprite::showLockState() {
   if (stamp_ == 0) {
     addLock();
   } else if (row && relock_ > 0) {
-    const long long t = User::hooks().nowSeconds();
+    const long long t = User::nowSeconds();
     if (stamp_ <= t && t < static_cast<long long>(stamp_) + relock_)
       showCountdown(t);
     else
@@ -113,7 +113,7 @@ void SceneIcoSprite::addMissionFlag() {
 
 long long SceneIcoSprite::secondsLeft() const {
   if (relock_ <= 0 || stamp_ <= 0) return 0;
-  long long s = static_cast<long long>(stamp_) + relock_ - User::hooks().nowSeconds();
+  long long s = static_cast<long long>(stamp_) + relock_ - User::nowSeconds();
   return s < 0 ? 0 : s;
 }
 
