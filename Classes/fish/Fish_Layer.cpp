@@ -19,6 +19,7 @@
 #include "fish/FishSprite.h"
 #include "fish/FishTaskManager.h"
 #include "core/MathUtils.h"
+#include "progress/Transactions.h"
 #include "progress/User.h"
 #include "shooting/Bullet.h"
 #include "core/GameStatus.h"
@@ -363,7 +364,7 @@ void Fish_Layer::net_bird_dead(unsigned int fishId, int bulletMultiplier) {
 
   Game_Config* config = Game_Config::getGameConfig();
   if (config->currentMission.missionType != -1 && g->kind == config->currentMission.fishType) {
-    config->missionCatchCount += 1;
+    transactions::countMissionCatch(*User::sharedUser(), config->currentMission.missionType);
     play_->missionCatch();
   }
   if (status->getGoldBeishu() == 2) User::sharedUser()->reduceTaskGoldByTaskType(2, static_cast<float>(payout));

@@ -63,7 +63,7 @@ class PlayScene {
 
   // The frame: level, missions, announcements.
   virtual void refreshLevel() = 0;
-  virtual void missionCatch() = 0;  // after Game_Config::missionCatchCount grew
+  virtual void missionCatch() = 0;  // after the record counted a mission catch
   virtual void showFishTip(int art, int tipKind, const std::string& fixed, const std::string& high,
                            const std::string& low, float duration) = 0;
   virtual bool levelUpShowing() const = 0;

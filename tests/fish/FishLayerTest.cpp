@@ -251,13 +251,17 @@ TEST_F(FishLayerTest, MissionCountsOnlyItsKind) {
   Game_Config* config = Game_Config::getGameConfig();
   config->currentMission.missionType = 0;
   config->currentMission.fishType = 2;
-  config->missionCatchCount = 4;
+  MissionEntity& counted = User::sharedUser()->missionMap[0];
+  counted = config->currentMission;
+  counted.fishCount = 100;
+  counted.missionProgress = 4;
   Bullet b = bullet(1);
   for (int kind : {1, 2, 2, 3}) layer->net_bird_dead(static_cast<unsigned>(send(kind)->id), &b);
-  EXPECT_EQ(config->missionCatchCount, 6);
+  EXPECT_EQ(counted.missionProgress, 6);
   config->currentMission.missionType = -1;
   layer->net_bird_dead(static_cast<unsigned>(send(2)->id), &b);
-  EXPECT_EQ(config->missionCatchCount, 6);
+  EXPECT_EQ(counted.missionProgress, 6);
+  User::sharedUser()->missionMap.erase(0);
 }
 
 TEST_F(FishLayerTest, SpecialDeathsEndTheirWay) {

@@ -185,7 +185,7 @@ int secondStart(Game& g) {
   std::ifstream facts(factsPath());
   if (!(facts >> pearls >> gold >> progress >> stamp)) return 3;
   User* u = User::sharedUser();
-  if (u->sceneMap[kScene] != stamp || u->isSceneLocked(kScene, User::hooks().nowSeconds())) return 4;
+  if (u->sceneMap[kScene] != stamp || u->isSceneLocked(kScene, User::nowSeconds())) return 4;
   if (u->cannonMap[kRung] != 1 || u->getMaxCannonLevel() != 6) return 5;
   if (u->getPearl() != pearls || pearls != kPearls - scenePrice() - rungPrice()) return 6;
   if (u->getGold() != gold) return 7;

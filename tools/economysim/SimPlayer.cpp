@@ -496,7 +496,9 @@ SessionResult playSession(const SessionSetup& setup) {
   // against a crash, moves no gold and draws nothing from the game's random source (a test
   // plays with and without it), and at thousands of frames a second it was an eighth of a
   // session's time.
-  if (!setup.policy.periodicSave) User::hooks().periodicSave = [](User*, bool) {};
+  static UserHooks userHooks = User::defaultHooks();
+  if (!setup.policy.periodicSave) userHooks.periodicSave = [](User*, bool) {};
+  User::setHooks(&userHooks);
   GameApp::nativeInit(800, 480);
   director->startAnimation();
   // The first loading reads the tables and the record; then the player picks a sea.
