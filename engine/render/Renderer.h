@@ -28,6 +28,8 @@ struct RenderStats {
   int quads = 0;       // quads submitted
   int triangles = 0;   // triangles submitted
   int trimmed = 0;     // quads shrunk to the box of what their picture shows
+  int culled = 0;      // quads left out: wholly outside the target
+  int opaque = 0;      // quads drawn without blending: an opaque picture at full opacity
 };
 
 class Renderer {
