@@ -11,7 +11,7 @@
 
 FishSprite* FishSprite::create(const std::string& frameName, PlayScene* play) {
   auto* s = new FishSprite();
-  if (play) s->play_ = play;
+  s->play_ = PlayHandle(play);
   if (!s->initWithFishFrame(frameName)) {
     delete s;
     return nullptr;

@@ -56,6 +56,6 @@ class FishSprite : public CommonTouchSprite, public TrackFollowed {
 
  private:
   unsigned int fishId_ = 0xFFFFFFFFu;
-  PlayScene* play_ = &noPlay();  // never null
+  PlayHandle play_;
   engine::RefPtr<FishAddition> addition_;
 };

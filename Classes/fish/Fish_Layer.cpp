@@ -199,7 +199,7 @@ Fish* Fish_Layer::findLiveFish(unsigned int fishId) const {
 }
 
 bool Fish_Layer::sendIntoSea(Fish* g, const std::string& frameName, engine::Animation* swim, bool withAddition) {
-  FishSprite* sprite = FishSprite::create(frameName, play_);
+  FishSprite* sprite = FishSprite::create(frameName, play_.get());
   if (!sprite) {
     g->release();
     return false;

@@ -6,6 +6,10 @@ NoPlay none;  // holds nothing, so one serves every layer
 
 PlayScene& noPlay() { return none; }
 
+PlayScene::PlayScene() : seat_(std::make_shared<PlayScene*>(this)) {}
+
+PlayScene::~PlayScene() { *seat_ = nullptr; }
+
 Fish* NoPlay::findLiveFish(unsigned int) const { return nullptr; }
 const std::map<unsigned int, Fish*>* NoPlay::liveFish() const { return nullptr; }
 void NoPlay::speedUpSea(float) {}

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/base/Types.h"
@@ -77,7 +78,14 @@ class PlayScene {
   virtual void touchedSea() = 0;  // the guide's first step waits for this
 
  protected:
-  ~PlayScene() = default;
+  PlayScene();
+  ~PlayScene();  // its layers' handles find no play from then on
+  PlayScene(const PlayScene&) = delete;
+  PlayScene& operator=(const PlayScene&) = delete;
+
+ private:
+  friend class PlayHandle;
+  std::shared_ptr<PlayScene*> seat_;  // this while it lives; shared with the handles
 };
 
 // The play of a layer on its own (tests build them so) or of one whose play has gone: nothing
@@ -127,17 +135,29 @@ class NoPlay final : public PlayScene {
 
 PlayScene& noPlay();
 
-// A layer of the play: it keeps the play it was handed, and forgets it when the play goes
-// first (a layer someone else still holds then hears nothing more of it).
+// What a layer keeps of its play: the play while it lasts, noPlay() before and after (a layer
+// someone else still holds hears nothing more of a play that has gone).
+class PlayHandle {
+ public:
+  PlayHandle() = default;
+  explicit PlayHandle(PlayScene* play) : seat_(play ? play->seat_ : nullptr) {}
+  PlayScene* get() const { return joined() ? *seat_ : &noPlay(); }
+  PlayScene* operator->() const { return get(); }
+  bool joined() const { return seat_ && *seat_; }
+
+ private:
+  std::shared_ptr<PlayScene*> seat_;
+};
+
+// A layer of the play, handed its play at creation.
 class PlayPart {
  public:
-  PlayScene* play() const { return play_ == &noPlay() ? nullptr : play_; }  // null: none
-  void joinPlay(PlayScene* play) { play_ = play ? play : &noPlay(); }
-  void leavePlay() { play_ = &noPlay(); }
+  PlayScene* play() const { return play_.joined() ? play_.get() : nullptr; }  // null: none
+  void joinPlay(PlayScene* play) { play_ = PlayHandle(play); }
 
  protected:
   ~PlayPart() = default;
-  PlayScene* play_ = &noPlay();  // never null
+  PlayHandle play_;
 };
 
 // A play layer made for `play` (null: a layer on its own, as tests build them), handed it

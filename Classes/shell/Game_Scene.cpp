@@ -1,7 +1,5 @@
 #include "shell/Game_Scene.h"
 
-#include <type_traits>
-
 #include "engine/base/NotificationCenter.h"
 #include "engine/platform/UserDefault.h"
 #include "fish/Fish_Layer.h"
@@ -55,9 +53,7 @@ bool Game_Scene::init() {
 // "Frame_Layer", and keeps the layout reader for its animations.
 void Game_Scene::buildLayers() {
   auto add = [this](auto* layer) {
-    if (!layer) return layer;
-    if constexpr (std::is_base_of_v<PlayPart, std::remove_pointer_t<decltype(layer)>>) parts_.push_back(layer);
-    addChild(layer, 0);
+    if (layer) addChild(layer, 0);
     return layer;
   };
   sceneLayer = add(Scene_Layer::create());
@@ -97,7 +93,6 @@ void Game_Scene::onExit() {
 }
 
 Game_Scene::~Game_Scene() {
-  for (PlayPart* part : parts_) part->leavePlay();  // late callbacks of a layer kept elsewhere find no play
   if (FishController::getInstance()->manager() == &winLostManager)
     FishController::getInstance()->setManager(nullptr);
   winLostManager.clean();

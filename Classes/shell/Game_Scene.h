@@ -98,7 +98,6 @@ class Game_Scene : public engine::Scene, public PlayScene {
 
  private:
   void buildLayers();
-  std::vector<PlayPart*> parts_;  // every layer handed this play, told when it goes
   std::unique_ptr<FishLayerSea> sea_;
   PlayMusicRotation music_;
   bool guideDue_ = false;

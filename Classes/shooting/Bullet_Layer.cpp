@@ -118,7 +118,7 @@ bool Bullet_Layer::getTimeLessFireInterval() const {
 void Bullet_Layer::resetFireTimer() { fireTimer.reset(engine::Clock::micros32()); }
 
 void Bullet_Layer::fire(const Vec2& p) {
-  PlayScene* r = play_;
+  PlayScene* r = play_.get();
   if (!r->hasCannon()) return;
   User* user = User::sharedUser();
   GameStatus* st = GameStatus::getInstance();
@@ -161,7 +161,7 @@ void Bullet_Layer::fire(const Vec2& p) {
 }
 
 void Bullet_Layer::playFireAnimate() {
-  PlayScene* r = play_;
+  PlayScene* r = play_.get();
   if (!r->hasCannon()) return;
   GameStatus* st = GameStatus::getInstance();
   int look = st->getIsBaozou()  ? 5
@@ -184,7 +184,7 @@ void Bullet_Layer::local_fire(const Vec2& q, float a, int m, float o, float d) {
   user->setFireCount(user->getFireCount() + 1);
   user->addExp(ShotRules::expGain(user->getLevel(), user->getCurrentCannonLevel()));
   play_->refreshLevel();
-  PlayScene* r = play_->hasCannon() ? play_ : nullptr;
+  PlayScene* r = play_->hasCannon() ? play_.get() : nullptr;
   Vec2 start;
   float f = a;
   if (d == 0) {

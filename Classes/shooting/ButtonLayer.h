@@ -68,6 +68,6 @@ class ButtonLayer : public engine::Layer, public PlayPart {
  private:
   bool pay(SkillButton* button, int skillNumber);
   void setBaozouLockedButtons(bool enabled);
-  PlayScene* cannon() const { return play_ && play_->hasCannon() ? play_ : nullptr; }
+  PlayScene* cannon() const { return play_->hasCannon() ? play_.get() : nullptr; }
   AnimationShelf animations_;
 };

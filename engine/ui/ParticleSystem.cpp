@@ -150,7 +150,7 @@ static_assert(sizeof(Color4B) == 4, "four bytes, r g b a");
 #error "the packed colours below are laid out for little-endian processors"
 #endif
 
-// Colour4B's bytes packed in a word each.
+// Color4B's bytes, packed in a word a particle.
 inline U4 colourWords(F4 r, F4 g, F4 b, F4 a, float opacity) {
   const F4 full = splat(255.f);
   return channelBytes(r, full) | channelBytes(g, full) << 8 | channelBytes(b, full) << 16 |
@@ -175,8 +175,6 @@ inline void sinCosNear(F4 deg, F4& s, F4& c) {
   s = turned ? -sq : sq;
   c = turned ? -cq : cq;
 }
-
-inline bool spinNear(float deg) { return std::fabs(deg) < 1e7f; }  // false for not a number too
 
 // A quad's half axes (the spun square's, through the transform's linear part): p to the top
 // right, m to the bottom right of its centre.
