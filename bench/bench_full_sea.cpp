@@ -52,10 +52,11 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<uint64_t> g_allocations{0};
 
-// SEABRISK_ALLOC_TRACE=N: the call stacks of the counted allocations from the Nth on (the
+// SEABRISK_ALLOC_TRACE=N: the call stacks of the timed frames' allocations from the Nth on (the
 // first is 1), printed at the end as addresses in the program (addr2line -f -C -e
 // bench_full_sea turns them into lines).
 bool g_tracing = false;
+bool g_inFrame = false;  // only the timed frame's allocations are traced
 int g_traceSkip = 0;
 constexpr int kTraces = 48, kDepth = 14;
 void* g_trace[kTraces][kDepth];
@@ -70,7 +71,7 @@ void traceAllocation() {
 void* counted(std::size_t n) {
   if (g_counting.load(std::memory_order_relaxed)) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_tracing) traceAllocation();
+    if (g_tracing && g_inFrame) traceAllocation();
   }
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
@@ -106,9 +107,13 @@ namespace {
 
 struct Counting {
   uint64_t start;
-  Counting() : start(g_allocations.load()) { g_counting = true; }
+  explicit Counting(bool frame = false) : start(g_allocations.load()) {
+    g_inFrame = frame;
+    g_counting = true;
+  }
   uint64_t stop() {
     g_counting = false;
+    g_inFrame = false;
     return g_allocations.load() - start;
   }
 };
@@ -191,6 +196,9 @@ struct FullSea {
     f.value = reader->GetFish(kind).lifeGoldValue;
     if (f.value <= 0) f.value = 2;
     Fish_Layer* fish = scene->fishLayer;
+    // Ids run round 0 to 2048: in a crowd the next one may still swim, and that fish must
+    // not be moved along as if it were the new one (it would be pushed off its track).
+    if (fish->findLiveFish(static_cast<unsigned>(f.id))) return;
     fish->net_send_bird(f);
     Fish* g = fish->findLiveFish(static_cast<unsigned>(f.id));
     if (g && g->sprite) {
@@ -254,7 +262,7 @@ void BM_FullSeaFrame(benchmark::State& state) {
     g_totals.topUpAllocs += topUp.stop();
     g_totals.fish += s.scene->fishLayer->liveFish.size();
 
-    Counting inFrame;
+    Counting inFrame(true);
     double c0 = threadSeconds();
     auto t0 = std::chrono::steady_clock::now();
     measuredFrame(s);
@@ -298,7 +306,7 @@ int growthRow(size_t fish, size_t bullets, int frames) {
     s.topUpFish(false);
     s.topUpBullets();
     live += s.scene->fishLayer->liveFish.size();
-    Counting inFrame;
+    Counting inFrame(true);
     double c0 = threadSeconds();
     measuredFrame(s);
     double c1 = threadSeconds();
@@ -313,8 +321,8 @@ int growthRow(size_t fish, size_t bullets, int frames) {
               live / n, bullets, nets / n, med, perFish, allocs / n);
   if (std::getenv("SEABRISK_SEA_COUNTS"))
     std::printf("  children: fish layer %zu, net particles %zu, coin particles %zu, coins %zu\n",
-                s.scene->fishLayer->getChildrenCount(), s.scene->netLayer->particles->getChildrenCount(),
-                s.scene->coinLayer->particles->getChildrenCount(), s.scene->coinLayer->getChildrenCount());
+                s.scene->fishLayer->getChildrenCount(), s.scene->netLayer->particles->effectCount(),
+                s.scene->coinLayer->particles->effectCount(), s.scene->coinLayer->getChildrenCount());
   std::fflush(stdout);
   return 0;
 }

@@ -355,6 +355,7 @@ Fish_Layer::~Fish_Layer() {
   birdFactory.cleanup();
   for (auto& kv : liveFish) kv.second->release();
   liveFish.clear();
+  totals_.clear();
   normalQueue.clear();
   taskQueue.clear();
   forgetSharedAnimations();  // their frames and sheets go with the play
@@ -523,6 +524,7 @@ void Fish_Layer::yuchaolaile() {
 void Fish_Layer::forgetLiveFish(Fish* g) {
   auto it = liveFish.find(static_cast<unsigned int>(g->id));
   if (it != liveFish.end() && it->second == g) {
+    totals_.remove(*g);
     if (spareFishNodes_.capacity() == 0) spareFishNodes_.reserve(kMaxLiveFish);
     if (spareFishNodes_.size() < spareFishNodes_.capacity())
       spareFishNodes_.push_back(liveFish.extract(it));
@@ -536,9 +538,12 @@ void Fish_Layer::rememberLiveFish(Fish* g) {
   const auto id = static_cast<unsigned int>(g->id);
   auto it = liveFish.find(id);
   if (it != liveFish.end()) {
+    if (it->second) totals_.remove(*it->second);
     it->second = g;
+    totals_.add(*g);
     return;
   }
+  totals_.add(*g);
   if (spareFishNodes_.empty()) {
     liveFish.emplace(id, g);
     return;

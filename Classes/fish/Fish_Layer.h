@@ -10,6 +10,7 @@
 #include "engine/node/Layer.h"
 #include "fish/Bird_Factory.h"
 #include "fish/Fish.h"
+#include "fish/SeaTotals.h"
 
 namespace engine {
 class Animation;
@@ -56,6 +57,9 @@ class Fish_Layer : public engine::Layer {
 
   // The live fish by id; the layer holds one reference on each record.
   Fish* findLiveFish(unsigned int fishId) const;
+  // The values of the fish the layer put into liveFish and has not taken out (records put
+  // into the map by hand are not in them: then fishCount() differs from its size).
+  const SeaTotals& seaTotals() const { return totals_; }
 
   Bird_Factory birdFactory;
   std::map<unsigned int, Fish*> liveFish;
@@ -69,4 +73,5 @@ class Fish_Layer : public engine::Layer {
   void rememberLiveFish(Fish* g);  // liveFish[id] = g, on a kept map node when there is one
   // Map nodes of fish gone, for the next ones: a fish a second comes and goes.
   std::vector<std::map<unsigned int, Fish*>::node_type> spareFishNodes_;
+  SeaTotals totals_;
 };

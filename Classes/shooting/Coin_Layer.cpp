@@ -38,7 +38,7 @@ bool Coin_Layer::init() {
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Gold.plist");
   coinBatch = engine::SpriteBatchNode::create("Gold.pvr.ccz", 29);
   if (coinBatch) addChild(coinBatch);
-  particles = engine::Node::create();
+  particles = EffectPile::create();
   addChild(particles, 1);
   ShootArt::preloadParticle(kGoldFly);  // read with the play, not at the first big catch
   return true;
@@ -257,7 +257,7 @@ void Coin_Layer::playGoldFlyAnimation(const Vec2& p) {
   if (engine::ParticleSystem* fly = ShootArt::particle(kGoldFly)) {
     fly->setPosition(p);
     fly->setAutoRemoveOnFinish(true);
-    particles->addChild(fly);
+    particles->add(fly);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/node/Layer.h"
+#include "shooting/EffectPile.h"
 #include "shooting/NodePool.h"
 
 namespace engine {
@@ -49,7 +50,7 @@ class Coin_Layer : public engine::Layer {
   int pendingBanner = -1;
 
   engine::SpriteBatchNode* coinBatch = nullptr;
-  engine::Node* particles = nullptr;
+  EffectPile* particles = nullptr;  // the gold flights, in the order they began
   long long lastBannerTime = 0;
 
  private:

@@ -24,7 +24,7 @@ bool Net_Layer::init() {
   if (!engine::Layer::init()) return false;
   netBatch = engine::SpriteBatchNode::create("net.pvr.ccz", 29);
   if (netBatch) addChild(netBatch);
-  particles = engine::Node::create();
+  particles = EffectPile::create();
   particles->setPosition(0, 0);
   addChild(particles, 1);
   // Every net opens a star that lives under a second (0.1 s of emission, particles up to 0.7 s):
@@ -70,7 +70,7 @@ void Net_Layer::net_open(int, const engine::Vec2& p) {
   if (engine::ParticleSystem* star = ShootArt::particle(kStar)) {
     star->setPosition(p);
     star->setAutoRemoveOnFinish(true);
-    particles->addChild(star);
+    particles->add(star);
   }
   SoundManager::sharedManager()->playNetEffect();
 }

@@ -6,6 +6,7 @@
 #include "engine/node/Layer.h"
 #include "engine/render/Sprite.h"
 #include "shooting/NetResolver.h"
+#include "shooting/EffectPile.h"
 #include "shooting/NodePool.h"
 
 namespace engine {
@@ -24,7 +25,7 @@ class Net_Layer : public engine::Layer {
   void checkcollision(Bullet* b, const std::vector<NetResolver::Near>& near, std::vector<int>* killed);
 
   engine::SpriteBatchNode* netBatch = nullptr;
-  engine::Node* particles = nullptr;
+  EffectPile* particles = nullptr;  // the star effects, in the order they began
 
  private:
   struct NetKind {
