@@ -32,6 +32,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
+#include "engine/node/Node.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/sprite/SpriteFrame.h"
@@ -58,7 +59,7 @@ std::atomic<uint64_t> g_allocations{0};
 bool g_tracing = false;
 bool g_inFrame = false;  // only the timed frame's allocations are traced
 int g_traceSkip = 0;
-constexpr int kTraces = 48, kDepth = 14;
+constexpr int kTraces = 512, kDepth = 16;
 void* g_trace[kTraces][kDepth];
 int g_traceDepth[kTraces];
 std::atomic<int> g_traced{0};
@@ -327,6 +328,38 @@ int growthRow(size_t fish, size_t bullets, int frames) {
   return 0;
 }
 
+// Steady play: after the first second, `frames` frames of the full sea with their heap
+// allocations counted (the goal is none); the frame time is the timed benchmark's business.
+int steadyRun(int frames) {
+  FullSea& s = sea();
+  const long long nodesBefore = engine::Node::liveCount();
+  uint64_t allocs = 0, worst = 0;
+  int worstFrame = -1;
+  size_t mostStars = 0, mostFlights = 0;
+  for (int i = 0; i < frames; ++i) {
+    s.topUpFish(false);
+    s.topUpBullets();
+    Counting inFrame(true);
+    measuredFrame(s);
+    uint64_t n = inFrame.stop();
+    allocs += n;
+    mostStars = std::max(mostStars, s.scene->netLayer->particles->effectCount());
+    mostFlights = std::max(mostFlights, s.scene->coinLayer->particles->effectCount());
+    if (n > worst) {
+      worst = n;
+      worstFrame = i;
+    }
+  }
+  std::printf("Steady play (%zu fish, %zu bullets), %d frames after the first second: %llu heap allocations in the "
+              "frames (goal 0)",
+              g_fishTarget, g_bulletTarget, frames, static_cast<unsigned long long>(allocs));
+  if (allocs) std::printf("; most in one frame %llu (frame %d)", static_cast<unsigned long long>(worst), worstFrame);
+  std::printf("\n  most effects at once: %zu net stars, %zu gold flights; live nodes %lld before, %lld after\n",
+              mostStars, mostFlights, nodesBefore, engine::Node::liveCount());
+  std::fflush(stdout);
+  return allocs ? 1 : 0;
+}
+
 // The growth table: each row is this program again with --row, so every sea starts fresh.
 int growthTable(const char* self, int frames) {
   std::printf("Growth of the full-sea frame (CPU time of the frame thread, %d frames a row):\n", frames);
@@ -365,9 +398,12 @@ int main(int argc, char** argv) {
     g_tracing = true;
     std::atexit(printTraces);
   }
-  // --growth [frames]: the growth table; --row fish bullets frames: one of its rows.
+  // --growth [frames]: the growth table; --row fish bullets frames: one of its rows;
+  // --steady [frames]: the allocations of steady play (100,000 frames unless told).
   if (argc >= 2 && std::string(argv[1]) == "--growth")
     return growthTable(std::filesystem::read_symlink("/proc/self/exe").c_str(), argc >= 3 ? std::max(10, std::atoi(argv[2])) : 400);
+  if (argc >= 2 && std::string(argv[1]) == "--steady")
+    return steadyRun(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 100000);
   if (argc >= 5 && std::string(argv[1]) == "--row")
     return growthRow(static_cast<size_t>(std::max(0, std::atoi(argv[2]))),
                      static_cast<size_t>(std::max(0, std::atoi(argv[3]))), std::max(1, std::atoi(argv[4])));

@@ -247,6 +247,29 @@ int specialRow(FishTaskType type) {
   }
 }
 
+// A special's first picture: "<prefix>.png", else "<prefix>_01.png". Worked out once a play
+// (prepareKinds), not on every arrival: the names are too long to be free.
+struct SpecialFrame {
+  std::string name;
+  uint64_t generation = 0;  // of the frame cache it was looked up in
+};
+std::unordered_map<int, SpecialFrame>& specialFrames() {
+  static std::unordered_map<int, SpecialFrame> m;
+  return m;
+}
+const std::string& specialFrame(int row, const std::string& framePrefix) {
+  auto* cache = engine::SpriteFrameCache::getInstance();
+  auto it = specialFrames().find(row);
+  if (it != specialFrames().end() && it->second.generation == cache->generation()) return it->second.name;
+  std::string base = framePrefix.substr(0, framePrefix.find(','));
+  std::string frame = base + ".png";
+  if (!cache->spriteFrameByName(frame)) frame = base + "_01" + ".png";
+  SpecialFrame& e = specialFrames()[row];
+  e.name = frame;
+  e.generation = cache->generation();
+  return e.name;
+}
+
 std::string format(const char* fmt, int n) {
   char buf[48];
   std::snprintf(buf, sizeof buf, fmt, n);
@@ -301,6 +324,7 @@ engine::Animation* loadNamedAnimation(const std::string& name, bool restoreOrigi
 void forgetSharedAnimations() {
   fishAnims().clear();
   namedAnims().clear();
+  specialFrames().clear();
   ShootArt::forgetSharedFrames();
 }
 
@@ -337,9 +361,12 @@ void Fish_Layer::prepareKinds() {
   };
   for (const auto& kv : GetFishReader()->fishMap)
     if (int art = std::atoi(kv.second.framePrefix.c_str()); art > 0) prepare(sharedFishAnim(art));  // task rows: below
+  specialFrames().clear();  // this play's sheets decide the names
   for (const FishTaskInfo& task : FishTaskManager::getInstance()->tasks)
-    if (const FishInfo* special = GetFishReader()->FindFish(specialRow(task.taskType)))
+    if (const FishInfo* special = GetFishReader()->FindFish(specialRow(task.taskType))) {
       prepare(sharedNamedAnim(special->animName));
+      specialFrame(specialRow(task.taskType), special->framePrefix);
+    }
 }
 
 void Fish_Layer::onExit() {
@@ -483,16 +510,16 @@ void Fish_Layer::net_send_special_task(const Fish& f) {
   if (liveFish.count(static_cast<unsigned int>(f.id))) return;
   int row = specialRow(f.getFishTaskType());
   if (row < 0) return;  // no picture for this task type
-  FishInfo info = GetFishReader()->GetFish(row);
-  std::string base = info.framePrefix.substr(0, info.framePrefix.find(','));
-  std::string frame = base + ".png";
-  if (!engine::SpriteFrameCache::getInstance()->spriteFrameByName(frame)) frame = base + "_01" + ".png";
+  const FishInfo* info = GetFishReader()->FindFish(row);
+  static const FishInfo kNone;
+  if (!info) info = &kNone;
+  const std::string& frame = specialFrame(row, info->framePrefix);
 
   Fish* g = new Fish(f);
   g->sprite = nullptr;
   g->isDying = false;
-  g->artNumber = std::atoi(info.framePrefix.c_str());
-  if (!sendIntoSea(g, frame, loadNamedAnimation(info.animName), false)) return;
+  g->artNumber = std::atoi(info->framePrefix.c_str());
+  if (!sendIntoSea(g, frame, loadNamedAnimation(info->animName), false)) return;
 
   if (g->getFishTaskType() == 7) {
     char text[48];
@@ -601,7 +628,8 @@ void Fish_Layer::net_bird_dead(unsigned int fishId, int bulletMultiplier) {
     } else {
       FishTaskType t = g->getFishTaskType();
       if (t == 0 || t == 5 || t == 7) {
-        SharedAnim* anim = sharedNamedAnim(GetFishReader()->GetFish(specialRow(t)).animName);
+        const FishInfo* row = GetFishReader()->FindFish(specialRow(t));
+        SharedAnim* anim = row ? sharedNamedAnim(row->animName) : nullptr;
         if (anim)
           sprite->runAction(engine::Sequence::create({deathOf(*anim), end}));
         else

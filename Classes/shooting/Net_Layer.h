@@ -24,6 +24,12 @@ class Net_Layer : public engine::Layer {
   // the bullet layer lists them); the ids killed are added to *killed.
   void checkcollision(Bullet* b, const std::vector<NetResolver::Near>& near, std::vector<int>* killed);
 
+  // Ahead of play: nets of the cannon's kind and star effects ready for this many at once.
+  void reserveNets(size_t count);
+  void reserveStars(size_t count);
+  static float netSeconds();   // a net's opening, from first scale to its removal
+  static float starSeconds();  // a star effect's longest life
+
   engine::SpriteBatchNode* netBatch = nullptr;
   EffectPile* particles = nullptr;  // the star effects, in the order they began
 
@@ -33,5 +39,8 @@ class Net_Layer : public engine::Layer {
     std::string frame;
     NodePool<engine::Sprite> pool;  // nets of this picture that have closed, with their actions
   };
+  NetKind& netKind(int kind);
+  static int cannonKind();
+  engine::Sprite* makeNet(NetKind& nk, engine::Action** open);  // pooled with its action
   std::vector<NetKind> nets_;
 };

@@ -117,9 +117,17 @@ ParticleProto* particleProto(const std::string& plist) {
 
 bool ShootArt::preloadParticle(const std::string& plist) { return particleProto(plist) != nullptr; }
 
+float ShootArt::particleSeconds(const std::string& plist) {
+  ParticleProto* proto = particleProto(plist);
+  if (!proto) return 0;
+  const engine::ParticleConfig& c = proto->config;
+  return std::max(0.0f, c.duration) + c.life + std::max(0.0f, c.lifeVar);
+}
+
 bool ShootArt::preloadParticle(const std::string& plist, size_t count) {
   ParticleProto* proto = particleProto(plist);
   if (!proto) return false;
+  proto->pool.reserve(count);
   while (proto->pool.size() < std::min(count, NodePool<engine::ParticleSystem>::kMaxItems)) {
     engine::ParticleSystem* p = engine::ParticleSystem::createWithConfig(proto->config, proto->texture.get());
     if (!p) break;

@@ -34,6 +34,8 @@ class ShootArt {
   // Reads the file and keeps `count` of its effects ready, so that play reaching that many at
   // once builds none (an effect is a node with its particle list: a few heap blocks each).
   static bool preloadParticle(const std::string& plist, size_t count);
+  // An effect's longest life in seconds (emission plus the longest particle life); 0 unreadable.
+  static float particleSeconds(const std::string& plist);
   static Game_Scene* scene();
   static engine::Size win();
 };

@@ -32,7 +32,7 @@ void SpecialAnimationLayer::checkIfNeedPlaySpecialAnimation(Fish* fish, const en
 }
 
 void SpecialAnimationLayer::playBombAnimationAt(const engine::Vec2& p) {
-  engine::Animation* a = ShootArt::frames("bomb%d.png", 1, 7, 0.1f);
+  engine::Animation* a = ShootArt::sharedFrames("bomb%d.png", 1, 7, 0.1f);  // a bomb goes off every few seconds
   if (!a) return;
   engine::Sprite* bomb = ShootArt::sprite("bomb1.png");
   if (!bomb) return;

@@ -1,0 +1,36 @@
+#include "shooting/PlayReserve.h"
+
+#include <cmath>
+
+#include "shell/Game_Scene.h"
+#include "shooting/Coin_Layer.h"
+#include "shooting/Net_Layer.h"
+#include "shooting/ShootArt.h"
+
+namespace {
+// Frames an effect of this many seconds stays, counting the one it starts on.
+size_t framesOf(float seconds, float frame) {
+  if (!(frame > 0) || !(seconds > 0)) return 1;
+  return static_cast<size_t>(std::ceil(seconds / frame)) + 1;
+}
+}  // namespace
+
+PlayReserveSizes playReserveSizes(const PlayCrowd& crowd, float starSeconds, float netSeconds) {
+  // Every bullet may net on one frame (a school swims into the volley), and again on each
+  // frame while the first ones still show.
+  PlayReserveSizes s;
+  s.stars = crowd.bullets * framesOf(starSeconds, crowd.frameSeconds);
+  s.nets = crowd.bullets * framesOf(netSeconds, crowd.frameSeconds);
+  return s;
+}
+
+void reservePlay(Game_Scene& scene, const PlayCrowd& crowd) {
+  if (Net_Layer* nets = scene.netLayer) {
+    PlayReserveSizes s = playReserveSizes(crowd, Net_Layer::starSeconds(), Net_Layer::netSeconds());
+    nets->reserveStars(s.stars);
+    nets->reserveNets(s.nets);
+  }
+  // Shared animations built on their first use otherwise: the bomb, the energy cannon's wrap.
+  ShootArt::sharedFrames("bomb%d.png", 1, 7, 0.1f);
+  ShootArt::sharedFrames("wrap_buff%02d.png", 1, 15, 0.05f);
+}
