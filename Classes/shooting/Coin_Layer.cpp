@@ -142,6 +142,19 @@ engine::LabelAtlas* Coin_Layer::bigPayout(const Vec2& at, const char* digits) {
   return n;
 }
 
+void Coin_Layer::reservePayouts(size_t catches, size_t flights) {
+  // Made the way a catch makes them, then taken off the stage: the pools hand them out again.
+  std::vector<engine::Node*> made;
+  made.reserve(2 * catches);
+  for (size_t i = smallPayouts_.size(); i < catches; ++i)
+    if (engine::Node* box = smallPayout(Vec2(), "0").box) made.push_back(box);
+  for (size_t i = bigPayouts_.size(); i < catches; ++i)
+    if (engine::Node* n = bigPayout(Vec2(), "0")) made.push_back(n);
+  for (engine::Node* n : made) n->removeFromParent();
+  ShootArt::preloadParticle(kGoldFly, flights);
+  if (particles) particles->reserve(flights);
+}
+
 void Coin_Layer::add_fish_dead_priceLabel(const Vec2& at, Fish* fish, int payout) {
   int v = fish ? fish->value : 0;
   char digits[24];

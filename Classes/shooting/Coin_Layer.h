@@ -38,6 +38,8 @@ class Coin_Layer : public engine::Layer {
   void fish_deadWithPearl(Fish* fish);
   void func_pearl_end(engine::Node* pearl);
   void playGoldFlyAnimation(const engine::Vec2& p);
+  // Ahead of play: payout numbers for this many catches showing at once, and gold flights.
+  void reservePayouts(size_t catches, size_t flights);
 
   // The praise banner and the level-up announcement share the middle of the screen: a banner
   // due while the level-up shows waits until it has gone; a level-up takes the place of a

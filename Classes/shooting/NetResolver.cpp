@@ -60,16 +60,21 @@ void NetResolver::resolveAmong(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec
 }
 
 namespace {
+// The lists of the net are kept from net to net; a resolve started from inside one (no
+// caller does that today) gets lists of its own.
+struct Lists {
+  std::vector<Fish*> net, killed;
+  bool busy = false;
+};
+Lists& sharedLists() {
+  static Lists shared;
+  return shared;
+}
+
 void decide(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
             const std::vector<NetResolver::Near>* near, std::vector<int>* killedIds) {
   using R = NetResolver;
-  // The lists of the net are kept from net to net; a resolve started from inside one (no
-  // caller does that today) gets lists of its own.
-  struct Lists {
-    std::vector<Fish*> net, killed;
-    bool busy = false;
-  };
-  static Lists shared;
+  Lists& shared = sharedLists();
   Lists own;
   Lists& lists = shared.busy ? own : shared;
   struct Busy {
@@ -152,3 +157,9 @@ void decide(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
   }
 }
 }  // namespace
+
+void NetResolver::reserve(size_t fish) {
+  Lists& l = sharedLists();
+  l.net.reserve(fish);
+  l.killed.reserve(fish);
+}

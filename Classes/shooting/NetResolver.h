@@ -22,6 +22,8 @@ class NetResolver {
 
   // Gathers the net at p, feeds the pearl warehouse, decides, and hands each killed fish to the
   // sea. Returns the ids killed, in the order they were reported.
+  // Ahead of play: the lists a net is gathered and decided in, for a sea this big.
+  static void reserve(size_t fish);
   static std::vector<int> resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b);
   // The same, adding the ids to *killedIds when given; makes no heap allocation of its own
   // once warm (a play opens a dozen nets a frame).

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/sprite/SpriteFrame.h"
 #include "shell/Game_Scene.h"
+#include "shooting/Bullet_Layer.h"
 #include "shooting/Coin_Layer.h"
 #include "shooting/Net_Layer.h"
 #include "shooting/ShootArt.h"
@@ -30,7 +32,12 @@ void reservePlay(Game_Scene& scene, const PlayCrowd& crowd) {
     nets->reserveStars(s.stars);
     nets->reserveNets(s.nets);
   }
+  if (Bullet_Layer* bullets = scene.bulletLayer) bullets->reserveFor(crowd.fish, crowd.bullets);
+  // Every fish of the sea caught at once shows its number; a few praise banners fly gold.
+  if (Coin_Layer* coins = scene.coinLayer) coins->reservePayouts(crowd.fish, 8);
+  engine::SpriteFrameCache::getInstance()->bindTextures();  // task pictures, tips, the pearl
   // Shared animations built on their first use otherwise: the bomb, the energy cannon's wrap.
   ShootArt::sharedFrames("bomb%d.png", 1, 7, 0.1f);
   ShootArt::sharedFrames("wrap_buff%02d.png", 1, 15, 0.05f);
+  ShootArt::sharedFrames("SameClassBomb%d.png", 1, 9, 0.1f);
 }
