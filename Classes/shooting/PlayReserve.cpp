@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/base/Recycling.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "shell/Game_Scene.h"
 #include "shooting/Bullet_Layer.h"
@@ -10,6 +11,9 @@
 #include "shooting/ShootArt.h"
 
 namespace {
+// Bytes a size class: the small classes (actions, lists) are the busiest. 4.5 MB in all.
+constexpr size_t kSmallHeadroom = 256 * 1024, kHeadroom = 64 * 1024, kSmallBlock = 128;
+
 // Frames an effect of this many seconds stays, counting the one it starts on.
 size_t framesOf(float seconds, float frame) {
   if (!(frame > 0) || !(seconds > 0)) return 1;
@@ -36,8 +40,13 @@ void reservePlay(Game_Scene& scene, const PlayCrowd& crowd) {
   // Every fish of the sea caught at once shows its number; a few praise banners fly gold.
   if (Coin_Layer* coins = scene.coinLayer) coins->reservePayouts(crowd.fish, 8);
   engine::SpriteFrameCache::getInstance()->bindTextures();  // task pictures, tips, the pearl
-  // Shared animations built on their first use otherwise: the bomb, the energy cannon's wrap.
+  // Shared animations built on their first use otherwise: the bomb, the energy cannon's wrap,
+  // the same-kind bomb.
   ShootArt::sharedFrames("bomb%d.png", 1, 7, 0.1f);
   ShootArt::sharedFrames("wrap_buff%02d.png", 1, 15, 0.05f);
   ShootArt::sharedFrames("SameClassBomb%d.png", 1, 9, 0.1f);
+  // Last, above what the pools took: the crowd's short-lived objects (actions, coins, lists)
+  // come and go above the numbers the loading leaves, so every size class gets room.
+  engine::reserveRecycled(kHeadroom);
+  engine::reserveRecycled(kSmallHeadroom, kSmallBlock);
 }
