@@ -9,6 +9,10 @@ class SpecialAnimationLayer : public engine::Layer {
   static SpecialAnimationLayer* create();
   // Where bombs go off for a fish of this value and task type; empty when none.
   static std::vector<engine::Vec2> bombPoints(int value, int taskType, const engine::Vec2& at);
+  static void bombPoints(int value, int taskType, const engine::Vec2& at, std::vector<engine::Vec2>& out);
   void checkIfNeedPlaySpecialAnimation(Fish* fish, const engine::Vec2& at);
   void playBombAnimationAt(const engine::Vec2& p);
+
+ private:
+  std::vector<engine::Vec2> points_;  // a death's bomb points, kept: a big fish dies every few frames
 };
