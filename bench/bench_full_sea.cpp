@@ -46,6 +46,7 @@
 #include "shooting/Bullet_Layer.h"
 #include "shooting/Coin_Layer.h"
 #include "shooting/Net_Layer.h"
+#include "shooting/PlayReserve.h"
 #include "shooting/Role_Layer.h"
 
 // --- every heap allocation of the process, counted while g_counting is on ---
@@ -160,6 +161,8 @@ struct FullSea {
     User::sharedUser()->setMinCannonLevel(1);
 
     scene = Game_Scene::create();
+    // This crowd is bigger than the rules' (150 bullets always in flight): grown before play too.
+    reservePlay(*scene, PlayCrowd{std::max<size_t>(g_fishTarget, Fish_Layer::kMaxLiveFish), std::max<size_t>(g_bulletTarget, 150), 0.04f});
     d->runWithScene(scene);
     d->runFrames(clock, 2);
     // Past the line-up, in the drawing part of the cycle, far from the tide.

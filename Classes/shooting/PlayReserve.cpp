@@ -4,11 +4,14 @@
 
 #include "engine/base/Recycling.h"
 #include "engine/sprite/SpriteFrame.h"
+#include "core/Game_Config.h"
+#include "fish/Fish_Layer.h"
 #include "shell/Game_Scene.h"
 #include "shooting/Bullet_Layer.h"
 #include "shooting/Coin_Layer.h"
 #include "shooting/Net_Layer.h"
 #include "shooting/ShootArt.h"
+#include "shooting/ShotRules.h"
 
 namespace {
 // Bytes a size class: the small classes (actions, lists) are the busiest. 4.5 MB in all.
@@ -20,6 +23,15 @@ size_t framesOf(float seconds, float frame) {
   return static_cast<size_t>(std::ceil(seconds / frame)) + 1;
 }
 }  // namespace
+
+PlayCrowd PlayCrowd::fromRules() {
+  constexpr float kFlightSeconds = 2;  // a bullet in a full sea nets well within it
+  PlayCrowd c;
+  c.fish = Fish_Layer::kMaxLiveFish;
+  c.bullets = static_cast<size_t>(std::ceil(ShotRules::kBaozouBullets * kFlightSeconds * 1000.0f /
+                                            static_cast<float>(Game_Config::kBaozouCannonInterval)));
+  return c;
+}
 
 PlayReserveSizes playReserveSizes(const PlayCrowd& crowd, float starSeconds, float netSeconds) {
   // Every bullet may net on one frame (a school swims into the volley), and again on each

@@ -35,6 +35,7 @@
 #include "progress/User.h"
 #include "shell/Game_Scene.h"
 #include "shooting/Bullet_Layer.h"
+#include "shooting/PlayReserve.h"
 #include "shooting/Role_Layer.h"
 
 // The sanitizers' builds give objects the plain heap on purpose (engine/base/Ref.cpp), and
@@ -92,6 +93,8 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 
 namespace {
 
+constexpr size_t kBullets = 150;  // always in flight: the full-sea bench's crowd
+
 class SteadyPlayHeap : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -127,6 +130,7 @@ class SteadyPlayHeap : public ::testing::Test {
 
     scene_ = Game_Scene::create();
     ASSERT_NE(scene_, nullptr);
+    reservePlay(*scene_, PlayCrowd{Fish_Layer::kMaxLiveFish, kBullets, 0.04f});  // more in flight than the rules' crowd
     director_->runWithScene(scene_);
     director_->runFrames(clock_, 2);
     // Past the line-up, in the part of the cycle where the spawner draws.
@@ -185,7 +189,6 @@ class SteadyPlayHeap : public ::testing::Test {
 
 TEST_F(SteadyPlayHeap, AFullSeaPlaysTwentySecondsWithoutAHeapAllocation) {
   if (!SEABRISK_HEAP_COUNTED) GTEST_SKIP() << "a sanitizer build: objects take the plain heap by design";
-  constexpr size_t kBullets = 150;
   // Six seconds to fill the sea and let nets, coins and effects reach their numbers.
   for (int i = 0; i < 150; ++i) {
     topUpFish();
