@@ -276,7 +276,8 @@ void Coin_Layer::playGoldFlyAnimation(const Vec2& p) {
 
 void Coin_Layer::fish_deadWithPearl(Fish* fish) {
   if (!fish) return;
-  engine::Sprite* pearl = ShootArt::sprite("pearl_pearl_background.png");
+  static const std::string kPearl = "pearl_pearl_background.png";  // made once: too long to be free
+  engine::Sprite* pearl = ShootArt::sprite(kPearl);
   if (!pearl) pearl = engine::Sprite::create();
   pearl->setAnchorPoint(Vec2(0.5f, 0.5f));
   pearl->setPosition(fish->sprite ? fish->sprite->getPosition() : Vec2(400, 240));

@@ -5,6 +5,8 @@
 #include "engine/base/Recycling.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "core/Game_Config.h"
+#include "data/PathMgr.h"
+#include "fish/FishMoveAnimation.h"
 #include "fish/Fish_Layer.h"
 #include "shell/Game_Scene.h"
 #include "shooting/Bullet_Layer.h"
@@ -49,6 +51,8 @@ void reservePlay(Game_Scene& scene, const PlayCrowd& crowd) {
     nets->reserveNets(s.nets);
   }
   if (Bullet_Layer* bullets = scene.bulletLayer) bullets->reserveFor(crowd.fish, crowd.bullets);
+  // Track lists for half the sea arriving while the fish they replace still die.
+  FishMoveAnimation::reserveLists(GetPathMgr()->LongestTrack(), crowd.fish / 2);
   // Every fish of the sea caught at once shows its number; a few praise banners fly gold.
   if (Coin_Layer* coins = scene.coinLayer) coins->reservePayouts(crowd.fish, 8);
   engine::SpriteFrameCache::getInstance()->bindTextures();  // task pictures, tips, the pearl
