@@ -124,6 +124,9 @@ struct Counting {
 size_t g_fishTarget = Fish_Layer::kMaxLiveFish;
 size_t g_bulletTarget = 150;
 
+// The record's hooks for the whole run: no 3-second save.
+UserHooks userHooks = User::defaultHooks();
+
 struct FullSea {
   engine::ManualClock clock;
   engine::NullRenderer renderer;
@@ -137,7 +140,8 @@ struct FullSea {
     char tmpl[] = "/tmp/bench-full-sea-XXXXXX";
     dir = mkdtemp(tmpl) ? tmpl : "/tmp";
     fu->setWritablePath(dir + "/");
-    User::hooks().periodicSave = nullptr;  // the save's own figures are bench_save's
+    userHooks.periodicSave = nullptr;
+    User::setHooks(&userHooks);  // the save's own figures are bench_save's
     engine::Random::seed(2024);
     auto* d = engine::Director::getInstance();
     d->setClock(&clock);
@@ -335,6 +339,9 @@ int growthRow(size_t fish, size_t bullets, int frames) {
 // allocations counted (the goal is none); the frame time is the timed benchmark's business.
 int steadyRun(int frames) {
   FullSea& s = sea();
+  // At the top level: 150 bullets a frame climb a level every few seconds, and a level-up is
+  // an event with its show (its label drawn afresh), not steady play.
+  User::sharedUser()->setLevel(static_cast<int>(BaoZouReader::getInstance()->upGrades.size()));
   const long long nodesBefore = engine::Node::liveCount();
   uint64_t allocs = 0, worst = 0;
   int worstFrame = -1;

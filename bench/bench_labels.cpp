@@ -2,7 +2,7 @@
 // (a counter ticking among static captions), through the director's whole frame: the new
 // text is rasterised and uploaded, and all 100 are drawn. For scale, the same frame with
 // no change and with all 100 changing. Runs on the null renderer (text and scene cost
-// only) and on the software renderer (with drawing).
+// only), on the software renderer (with drawing) and with no renderer (undrawn play).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -66,6 +66,10 @@ void runFrames(benchmark::State& state, Renderer* r) {
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(tick), benchmark::Counter::kIsRate);
 }
 
+// Play with no renderer at all (headless=none, the soak, the economy runs): nothing is drawn,
+// so nothing needs rasterising.
+void BM_LabelsUndrawn(benchmark::State& state) { runFrames(state, nullptr); }
+
 void BM_LabelsNullRenderer(benchmark::State& state) {
   NullRenderer r;
   runFrames(state, &r);
@@ -83,6 +87,7 @@ void BM_LabelsSoftwareRenderer(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_LabelsUndrawn)->Arg(1)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LabelsNullRenderer)->Arg(1)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LabelsSoftwareRenderer)->Arg(1)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -46,8 +46,9 @@ int CfgToInt(const std::string& text) {
   return static_cast<int>(v);
 }
 
-float CfgToFloat(const std::string& text) {
-  double v = std::strtod(text.c_str(), nullptr);
+float CfgToFloat(const std::string& text) { return CfgClampFloat(std::strtod(text.c_str(), nullptr)); }
+
+float CfgClampFloat(double v) {
   if (std::isnan(v)) return 0.f;
   if (v > kCfgMaxFloat) return kCfgMaxFloat;
   if (v < -kCfgMaxFloat) return -kCfgMaxFloat;

@@ -36,6 +36,8 @@ int CfgToInt(const std::string& text);
 // Decimal floating-point number; 0 when the text does not start with one or is not a number;
 // clamped to plus or minus kCfgMaxFloat.
 float CfgToFloat(const std::string& text);
+// What CfgToFloat makes of the number the text's start spells.
+float CfgClampFloat(double v);
 // Comma-separated integers (trimmed, empty pieces dropped).
 std::vector<int> CfgToIntList(const std::string& text);
 

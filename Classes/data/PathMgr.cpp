@@ -1,9 +1,10 @@
 #include "data/PathMgr.h"
 
 #include <algorithm>
-
+#include <charconv>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 #include "data/CfgReader.h"
 #include "engine/platform/FileUtils.h"
@@ -14,16 +15,23 @@ namespace {
 const char* const kTrackListFiles[PathMgr::kTrackLists] = {"path/tracksmall.dat", "path/trackbig.dat",
                                                            "path/tracktask.dat"};
 
-// Lines of bytes, BOM skipped, split at LF. Lines of any length are kept whole.
-std::vector<std::string> splitLines(const std::string& bytes) {
-  std::vector<std::string> lines;
+// Lines of bytes, BOM skipped, split at LF, each handed to `f` in place. Lines of any length
+// are kept whole.
+template <class F>
+void eachLine(const std::string& bytes, F f) {
   size_t pos = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  while (pos < bytes.size()) {
-    size_t nl = bytes.find('\n', pos);
-    if (nl == std::string::npos) nl = bytes.size();
-    lines.push_back(bytes.substr(pos, nl - pos));
+  const std::string_view all(bytes);
+  while (pos < all.size()) {
+    size_t nl = all.find('\n', pos);
+    if (nl == std::string_view::npos) nl = all.size();
+    f(all.substr(pos, nl - pos));
     pos = nl + 1;
   }
+}
+
+std::vector<std::string> splitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  eachLine(bytes, [&](std::string_view l) { lines.emplace_back(l); });
   return lines;
 }
 
@@ -32,12 +40,80 @@ std::string readBytes(const std::string& name, bool* found = nullptr) {
   std::ifstream in(engine::FileUtils::getInstance()->fullPathForFilename(name), std::ios::binary);
   if (found) *found = static_cast<bool>(in);
   if (!in) return std::string();
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0 && in) {
+    bytes.resize(static_cast<size_t>(size));
+    in.read(&bytes[0], size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (in) return bytes;
+    in.clear();  // shorter than it said (a file that shrank): what was read, then the rest
+  }
+  bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return bytes;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }  // as TrimString
+
+// The non-empty trimmed pieces between the line's first "(" and the first ")" after it, split
+// at commas: what SplitString(GetSubString(line, "(", ")"), ',', false, true) gives, without a
+// copy. The first `max` land in `out`; the count is of all of them.
+size_t parenPieces(std::string_view line, std::string_view* out, size_t max) {
+  const size_t open = line.find('(');
+  if (open == std::string_view::npos) return 0;
+  const size_t close = line.find(')', open + 1);
+  if (close == std::string_view::npos) return 0;
+  const std::string_view inside = line.substr(open + 1, close - open - 1);
+  size_t n = 0, start = 0;
+  while (start < inside.size()) {
+    size_t sep = inside.find(',', start);
+    size_t end = sep == std::string_view::npos ? inside.size() : sep;
+    size_t b = start;
+    while (b < end && isBlank(inside[b])) ++b;
+    while (end > b && isBlank(inside[end - 1])) --end;
+    if (end > b) {
+      if (n < max) out[n] = inside.substr(b, end - b);
+      ++n;
+    }
+    if (sep == std::string_view::npos) break;
+    start = sep + 1;
+  }
+  return n;
 }
 
 std::vector<std::string> parenList(const std::string& line) {
   return SplitString(GetSubString(line, "(", ")"), ',', false, true);
 }
+
+// The table's own conversions, through one reused buffer (a piece is short: no heap).
+std::string& scratch(std::string_view piece) {
+  thread_local std::string buf;
+  buf.assign(piece.data(), piece.size());
+  return buf;
+}
+// A plain decimal ("-110.0", "355.7": what every track writes) the way strtod reads it in the
+// C locale the program keeps, both rounding correctly; anything else goes to CfgToFloat.
+float toFloat(std::string_view piece) {
+  const char* p = piece.data();
+  const char* end = p + piece.size();
+  const char* q = p + (p < end && *p == '-');
+  const char* digits = q;
+  while (q < end && *q >= '0' && *q <= '9') ++q;
+  bool plain = q > digits && piece.size() <= 24;
+  if (plain && q < end && *q == '.') {
+    ++q;
+    while (q < end && *q >= '0' && *q <= '9') ++q;
+  }
+  if (plain && q == end) {
+    double v = 0;
+    const std::from_chars_result r = std::from_chars(p, end, v);
+    if (r.ec == std::errc() && r.ptr == end) return CfgClampFloat(v);
+  }
+  return CfgToFloat(scratch(piece));
+}
+int toInt(std::string_view piece) { return CfgToInt(scratch(piece)); }
 
 float scaleX(float x) { return x * PathMgr::kScreenWidth / PathMgr::kAuthorWidth; }
 float scaleY(float y) { return y * PathMgr::kScreenHeight / PathMgr::kAuthorHeight; }
@@ -104,20 +180,25 @@ void PathMgr::readTrack(const Entry& e, int list) { parseTrack(readBytes(e.file)
 void PathMgr::parseTrack(const std::string& bytes, int number, int list) {
   if (list < 0 || list >= kTrackLists) return;
   if (number < -kMaxFileNumber || number > kMaxFileNumber) return;
-  std::vector<std::string> lines = splitLines(bytes);
-  if (lines.empty()) return;
-  for (const std::string& kind : SplitString(lines[0], ',', false, true))
-    pathsByKind[list][CfgToInt(kind)].push_back(number);
   std::vector<Move_Point> points;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    std::vector<std::string> p = parenList(lines[i]);
-    if (p.size() < 4) continue;
+  points.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+  bool first = true;
+  eachLine(bytes, [&](std::string_view line) {
+    if (first) {
+      first = false;
+      for (const std::string& kind : SplitString(std::string(line), ',', false, true))
+        pathsByKind[list][CfgToInt(kind)].push_back(number);
+      return;
+    }
+    std::string_view p[3];
+    if (parenPieces(line, p, 3) < 4) return;
     Move_Point mp;
-    mp.point = engine::Vec2(scaleX(CfgToFloat(p[0])), scaleY(CfgToFloat(p[1])));
-    mp.angle = CfgToFloat(p[2]);
+    const float x = toFloat(p[0]);
+    mp.point = engine::Vec2(scaleX(x), scaleY(toFloat(p[1])));
+    mp.angle = toFloat(p[2]);
     points.push_back(mp);
-  }
-  if (!points.empty()) tracks[number] = points;
+  });
+  if (!points.empty()) tracks[number] = std::move(points);
 }
 
 void PathMgr::InitAllScripts() {
@@ -129,21 +210,25 @@ void PathMgr::readGroup(const Entry& e) { parseGroup(readBytes(e.file), e.number
 
 void PathMgr::parseGroup(const std::string& bytes, int number) {
   if (number < -kMaxFileNumber || number > kMaxFileNumber) return;
-  std::vector<std::string> lines = splitLines(bytes);
   std::vector<GroupNodeInfo> nodes;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    std::vector<std::string> p = parenList(lines[i]);
-    if (p.size() < 6) continue;
+  bool first = true;
+  eachLine(bytes, [&](std::string_view line) {
+    if (first) {
+      first = false;
+      return;
+    }
+    std::string_view p[6];
+    if (parenPieces(line, p, 6) < 6) return;
     GroupNodeInfo n;
-    n.kindLow = CfgToInt(p[0]);
-    n.kindHigh = CfgToInt(p[1]);
-    n.startTick = CfgToInt(p[2]);
-    n.trackId = CfgToInt(p[3]);
-    n.offsetX = CfgToInt(p[4]);
-    n.offsetY = CfgToInt(p[5]);
+    n.kindLow = toInt(p[0]);
+    n.kindHigh = toInt(p[1]);
+    n.startTick = toInt(p[2]);
+    n.trackId = toInt(p[3]);
+    n.offsetX = toInt(p[4]);
+    n.offsetY = toInt(p[5]);
     nodes.push_back(n);
-  }
-  if (!nodes.empty()) groups[number] = nodes;
+  });
+  if (!nodes.empty()) groups[number] = std::move(nodes);
 }
 
 void PathMgr::InitLineUp() {
@@ -190,19 +275,23 @@ void PathMgr::readSwatch(const Entry& e) {
 
 void PathMgr::parseSwatch(const std::string& bytes, int number) {
   if (number < -kMaxFileNumber || number > kMaxFileNumber) return;
-  std::vector<std::string> lines = splitLines(bytes);
   std::vector<RandSwatchNode> nodes;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    std::vector<std::string> p = parenList(lines[i]);
-    if (p.size() < 6) continue;
+  bool first = true;
+  eachLine(bytes, [&](std::string_view line) {
+    if (first) {
+      first = false;
+      return;
+    }
+    std::string_view p[4];
+    if (parenPieces(line, p, 4) < 6) return;
     RandSwatchNode n;
-    n.rate = CfgToInt(p[0]);
-    n.reserved = CfgToInt(p[1]);
-    n.groupId = CfgToInt(p[2]);
-    n.trackFilter = CfgToInt(p[3]);
+    n.rate = toInt(p[0]);
+    n.reserved = toInt(p[1]);
+    n.groupId = toInt(p[2]);
+    n.trackFilter = toInt(p[3]);
     if (n.groupId != 0) nodes.push_back(n);
-  }
-  randSwatches[number] = nodes;
+  });
+  randSwatches[number] = std::move(nodes);
 }
 
 std::vector<Move_Point> PathMgr::GetTrack(int trackId) const {

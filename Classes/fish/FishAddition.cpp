@@ -6,11 +6,11 @@
 #include "engine/actions/Animate.h"
 #include "engine/sprite/Animation.h"
 #include "engine/sprite/SpriteFrame.h"
-#include "shooting/ShootArt.h"
+#include "play/AnimationShelf.h"
 
-FishAddition* FishAddition::createWithFishAdditionType(FishTaskType type) {
+FishAddition* FishAddition::createWithFishAdditionType(FishTaskType type, AnimationShelf* shelf) {
   auto* a = new FishAddition();
-  if (!a->initWithFishAdditionType(type)) {
+  if (!a->initWithFishAdditionType(type, shelf)) {
     delete a;
     return nullptr;
   }
@@ -18,7 +18,7 @@ FishAddition* FishAddition::createWithFishAdditionType(FishTaskType type) {
   return a;
 }
 
-bool FishAddition::initWithFishAdditionType(FishTaskType type) {
+bool FishAddition::initWithFishAdditionType(FishTaskType type, AnimationShelf* shelf) {
   additionType_ = type;
   // Made once: names longer than a string holds in place would cost the heap on every arrival.
   static const std::string kRing1 = "Yiwangdajin.png", kRing3 = "Dasanyuan.png", kBomb = "SameClassBomb1.png";
@@ -45,8 +45,9 @@ bool FishAddition::initWithFishAdditionType(FishTaskType type) {
     }
     return true;
   }
-  // Shared by every same-kind bomb of the play (built once, not on each arrival).
-  engine::Animation* anim = ShootArt::sharedFrames("SameClassBomb%d.png", 1, 9, 0.1f);
+  // Shared by every same-kind bomb of the play when the layer's shelf is given.
+  engine::Animation* anim = shelf ? shelf->frames("SameClassBomb%d.png", 1, 9, 0.1f)
+                                  : AnimationShelf::framesOf("SameClassBomb%d.png", 1, 9, 0.1f);
   if (!anim) anim = engine::Animation::createWithSpriteFrames({}, 0.1f);
   if (anim) runAction(engine::RepeatForever::create(engine::Animate::create(anim)));
   return true;

@@ -1,7 +1,5 @@
 #include "fish/Scene_Layer.h"
 
-#include "shooting/ShootArt.h"
-
 #include <cstdio>
 #include <vector>
 
@@ -79,9 +77,11 @@ void Scene_Layer::changeBackground() {
     if (waveSprite) func_ware_end();
     addChild(wave, 1);
     waveSprite = wave;
-    // wave1, wave2, built once a play: a tide comes every cycle.
-    engine::Animation* anim = ShootArt::sharedFrames("wave%d.png", 1, 2, kWaveFrameSeconds);
-    if (!anim) anim = engine::Animation::createWithSpriteFrames({}, kWaveFrameSeconds);  // the wave's time all the same
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    std::vector<engine::SpriteFrame*> frames;
+    for (const char* name : {"wave1.png", "wave2.png"})
+      if (engine::SpriteFrame* f = cache->spriteFrameByName(name)) frames.push_back(f);
+    engine::Animation* anim = engine::Animation::createWithSpriteFrames(frames, kWaveFrameSeconds);
     wave->runAction(engine::Sequence::create(
         {engine::Spawn::create({engine::Repeat::create(engine::Animate::create(anim), kWaveLoops),
                                 engine::MoveTo::create(kWaveMoveSeconds, engine::Vec2(-330, 0))}),

@@ -6,17 +6,10 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/ParticleSystem.h"
-#include "fish/Fish_Layer.h"
-#include "shell/Game_Scene.h"
-#include "shooting/Bullet.h"
-#include "shooting/FishController.h"
-#include "shooting/FishLayerSea.h"
-#include "shooting/NetResolver.h"
-#include "shooting/Role_Layer.h"
 #include "shooting/ShootArt.h"
 #include "sound/SoundManager.h"
 
-Net_Layer* Net_Layer::create() { return engine::createAndInit<Net_Layer>(); }
+Net_Layer* Net_Layer::create(PlayScene* play) { return createForPlay<Net_Layer>(play); }
 
 namespace {
 const std::string kStar = "HitFishStar.plist";  // made once: the name is too long to be free
@@ -31,7 +24,7 @@ bool Net_Layer::init() {
   addChild(particles, 1);
   // Every net opens a star that lives under a second (0.1 s of emission, particles up to 0.7 s):
   // a full volley's nets (some 25 a frame, 20 frames each) find theirs made.
-  ShootArt::preloadParticle(kStar, 512);
+  stars_.preload(kStar, 512);
   return true;
 }
 
@@ -40,11 +33,6 @@ Net_Layer::NetKind& Net_Layer::netKind(int kind) {
     if (k.kind == kind) return k;
   nets_.push_back(NetKind{kind, ShootArt::format("net_%d.png", kind), {}});
   return nets_.back();
-}
-
-int Net_Layer::cannonKind() {
-  Game_Scene* scene = ShootArt::scene();
-  return scene && scene->roleLayer ? scene->roleLayer->paoType : 0;
 }
 
 engine::Sprite* Net_Layer::makeNet(NetKind& nk, engine::Action** open) {
@@ -61,7 +49,7 @@ engine::Sprite* Net_Layer::makeNet(NetKind& nk, engine::Action** open) {
 float Net_Layer::netSeconds() { return 0.15f + 4 * 0.06f; }
 
 void Net_Layer::reserveNets(size_t count) {
-  NetKind& nk = netKind(cannonKind());
+  NetKind& nk = netKind(play_->cannonKind());
   nk.pool.reserve(count);
   engine::Action* open = nullptr;
   while (nk.pool.size() < std::min(count, NodePool<engine::Sprite>::kMaxItems))
@@ -69,14 +57,14 @@ void Net_Layer::reserveNets(size_t count) {
 }
 
 void Net_Layer::reserveStars(size_t count) {
-  ShootArt::preloadParticle(kStar, count);
+  stars_.preload(kStar, count);
   if (particles) particles->reserve(count);
 }
 
-float Net_Layer::starSeconds() { return ShootArt::particleSeconds(kStar); }
+float Net_Layer::starSeconds() { return stars_.seconds(kStar); }
 
 void Net_Layer::net_open(int, const engine::Vec2& p) {
-  NetKind* nk = &netKind(cannonKind());
+  NetKind* nk = &netKind(play_->cannonKind());
   const std::string& frame = nk->frame;
   // A closed net opens again with its own action; new ones join the pool.
   engine::Sprite* net = nullptr;
@@ -97,19 +85,10 @@ void Net_Layer::net_open(int, const engine::Vec2& p) {
       addChild(net);
     net->runAction(open);
   }
-  if (engine::ParticleSystem* star = ShootArt::particle(kStar)) {
+  if (engine::ParticleSystem* star = stars_.particle(kStar)) {
     star->setPosition(p);
     star->setAutoRemoveOnFinish(true);
     particles->add(star);
   }
   SoundManager::sharedManager()->playNetEffect();
-}
-
-void Net_Layer::checkcollision(Bullet* b, const std::vector<NetResolver::Near>& near, std::vector<int>* killed) {
-  Game_Scene* scene = ShootArt::scene();
-  if (!scene || !scene->fishLayer || !b || !b->sprite) return;
-  FishLayerSea sea(scene->fishLayer);
-  Win_Lost_Manager* wlm = FishController::getInstance()->manager();
-  NetResolver::resolveAmong(sea, *wlm, b->sprite->getPosition(), *b, near, killed);
-  wlm->setSea(nullptr);
 }

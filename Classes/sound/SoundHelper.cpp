@@ -1,5 +1,7 @@
 #include "sound/SoundHelper.h"
 
+#include <iterator>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/platform/FileUtils.h"
@@ -16,7 +18,7 @@ SoundHelper::SoundHelper() : startMicros_(engine::Clock::current().microseconds(
 
 void SoundHelper::reset() {
   startMicros_ = engine::Clock::current().microseconds();
-  lastPlayed_.clear();
+  for (auto& kv : effects_) kv.second.played = false;
 }
 
 uint32_t SoundHelper::nowMillis() const {
@@ -24,34 +26,50 @@ uint32_t SoundHelper::nowMillis() const {
 }
 
 bool SoundHelper::lastPlayed(const std::string& fileName, uint32_t* millis) const {
-  auto it = lastPlayed_.find(fileName);
-  if (it == lastPlayed_.end()) return false;
-  if (millis) *millis = it->second;
+  auto it = effects_.find(fileName);
+  if (it == effects_.end() || !it->second.played) return false;
+  if (millis) *millis = it->second.lastMillis;
   return true;
 }
 
 unsigned int SoundHelper::playSoundeffect(const char* fileName, float minIntervalSeconds) {
   if (!fileName || !*fileName) return 0;
-  std::string& name = name_;
-  name.assign(fileName);
+  name_.assign(fileName);
   const uint32_t now = nowMillis();
-  auto it = lastPlayed_.find(name);
-  if (it != lastPlayed_.end() && it->second > now) it->second = now;  // the count wrapped
+  auto it = effects_.find(name_);
+  if (it == effects_.end()) {
+    if (effects_.size() >= kMaxEffects) {
+      // Only the throttled names' times must stay; found paths can be looked up again.
+      for (auto k = effects_.begin(); k != effects_.end();) k = k->second.played ? std::next(k) : effects_.erase(k);
+    }
+    it = effects_.emplace(name_, Effect()).first;
+  }
+  Effect& e = it->second;
+  if (e.played && e.lastMillis > now) e.lastMillis = now;  // the count wrapped
 
   if (minIntervalSeconds != 0.0f) {
     float ms = minIntervalSeconds * 1000.0f;
     const uint64_t intervalMs = ms > 0 ? static_cast<uint64_t>(ms) : 0;
-    if (it != lastPlayed_.end() && static_cast<uint64_t>(now) <= it->second + intervalMs) return 0;
-    lastPlayed_[name] = now;
+    if (e.played && static_cast<uint64_t>(now) <= e.lastMillis + intervalMs) return 0;
+    e.played = true;
+    e.lastMillis = now;
   }
 
+  // A volley plays the same few names: where each was found is kept, not searched and
+  // checked on disk again, until a path or a file changes through the file utilities.
   engine::FileUtils* fu = engine::FileUtils::getInstance();
-  std::string& full = fullPath_;
-  fu->fullPathForFilename(name, full);
-  if (!fu->isFileExist(full)) return 0;
+  const uint64_t generation = fu->pathsGeneration();
+  if (e.fullPath.empty() || e.generation != generation) {
+    fu->fullPathForFilename(name_, e.fullPath);
+    if (!fu->isFileExist(e.fullPath)) {
+      e.fullPath.clear();
+      return 0;
+    }
+    e.generation = generation;
+  }
   AudioEngine* audio = AudioEngine::getInstance();
-  audio->preloadEffect(full);
-  return audio->playEffect(full, false);
+  audio->preloadEffect(e.fullPath);
+  return audio->playEffect(e.fullPath, false);
 }
 
 void SoundHelper::playMusic(const char* fileName) {

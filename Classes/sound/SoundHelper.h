@@ -3,8 +3,8 @@
 // interval, so a volley of shots or a rain of coins stays one sound, not fifty.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <string>
+#include <unordered_map>
 
 class SoundHelper {
  public:
@@ -41,9 +41,18 @@ class SoundHelper {
 
  private:
   SoundHelper();
+  struct Effect {
+    bool played = false;  // started with an interval since the last reset
+    uint32_t lastMillis = 0;
+    // Where the name was found, while the file utilities' paths generation stays `generation`
+    // (empty: look again; a missing file is never kept, it may still come).
+    std::string fullPath;
+    uint64_t generation = 0;
+  };
+  static constexpr size_t kMaxEffects = 256;
   uint64_t startMicros_;
-  std::map<std::string, uint32_t> lastPlayed_;
-  std::string name_, fullPath_;  // kept so that an effect played again costs no heap
+  std::unordered_map<std::string, Effect> effects_;
+  std::string name_;  // kept so that an effect played again costs no heap
 };
 
 float getSoundeffect();

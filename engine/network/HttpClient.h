@@ -54,6 +54,16 @@ class HttpClient {
   // A poster set here replaces the director's. The answer itself stays in our queue.
   static void setMainThreadPoster(std::function<void(std::function<void()>)> poster);
 
+  // A finished transfer (or its failure), waiting for the frame thread's drain.
+  struct Result {
+    HttpRequest* request;
+    bool ok = false;
+    long code = 0;
+    std::vector<char> data;
+    std::vector<std::string> headers;
+    std::string error;
+  };
+
   static constexpr int kDefaultConnectTimeout = 30;
   static constexpr int kDefaultReadTimeout = 60;
   static constexpr size_t kDefaultMaxResponseBytes = 16u << 20;
@@ -70,19 +80,12 @@ class HttpClient {
     int readTimeout;
     size_t maxBytes;
   };
-  struct Result {
-    HttpRequest* request;
-    bool ok = false;
-    long code = 0;
-    std::vector<char> data;
-    std::vector<std::string> headers;
-    std::string error;
-  };
-
   HttpClient();
   ~HttpClient();
   void workerLoop();
   Result perform(const Job& job);
+  // Runs one result's completion on the frame thread and lets its request go.
+  void deliver(Result& r);
 
   int connectTimeout_ = kDefaultConnectTimeout;
   int readTimeout_ = kDefaultReadTimeout;

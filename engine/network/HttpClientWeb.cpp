@@ -31,15 +31,7 @@ struct Flight {
 std::map<emscripten_fetch_t*, Flight*> g_flights;
 
 // An answer waiting for the next drain.
-struct Ready {
-  HttpRequest* request;
-  bool ok = false;
-  long code = 0;
-  std::vector<char> data;
-  std::vector<std::string> headers;
-  std::string error;
-};
-std::deque<Ready> g_ready;
+std::deque<HttpClient::Result> g_ready;
 
 // "Name: value" lines as the name/value pairs fetch takes; a line without a colon is dropped.
 void splitHeaders(const std::vector<std::string>& lines, Flight& f) {
@@ -81,7 +73,7 @@ void finish(emscripten_fetch_t* fetch, bool succeeded) {
   }
   Flight* fl = it->second;
   g_flights.erase(it);
-  Ready r;
+  HttpClient::Result r;
   r.request = fl->request;
   r.code = fetch->status;
   if (!succeeded) {
@@ -138,7 +130,7 @@ HttpClient::~HttpClient() {
     kv.second->request->release();
     delete kv.second;
   }
-  for (Ready& r : g_ready) {
+  for (HttpClient::Result& r : g_ready) {
     r.request->dropCallback();
     r.request->release();
   }
@@ -184,32 +176,11 @@ void HttpClient::send(HttpRequest* request) {
 }
 
 size_t HttpClient::dispatchCompletions() {
-  std::deque<Ready> ready;
+  std::deque<Result> ready;
   ready.swap(g_ready);
   size_t n = 0;
-  for (Ready& r : ready) {
-    HttpRequest* req = r.request;
-    auto* response = new HttpResponse(req);
-    response->setSucceed(r.ok);
-    response->setResponseCode(r.code);
-    response->setResponseData(std::move(r.data));
-    response->setResponseHeaders(std::move(r.headers));
-    response->setErrorBuffer(r.error);
-    if (!r.ok) std::fprintf(stderr, "http [%s]: %s\n", req->getTag().c_str(), r.error.c_str());
-    HttpCompletion done = req->getCallback();
-    if (done) {
-      try {
-        done(this, response);
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "http: completion of %s threw: %s\n", req->getUrl().c_str(), e.what());
-      } catch (...) {
-        std::fprintf(stderr, "http: completion of %s threw\n", req->getUrl().c_str());
-      }
-    }
-    req->dropCallback();
-    response->release();
-    req->release();
-    --inFlight_;
+  for (Result& r : ready) {
+    deliver(r);
     ++n;
   }
   return n;

@@ -110,12 +110,14 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 void FileUtils::forgetPaths() const {
   std::lock_guard<std::mutex> lock(pathsMutex_);
   paths_.clear();
+  generation_.fetch_add(1, std::memory_order_acq_rel);
 }
 
 // A file written or removed at `path` changes what the names it could be found by resolve to:
 // a new one may stand in front of the one found before, a removed one is found no more.
 void FileUtils::forgetPathsTo(const std::string& path) const {
   std::lock_guard<std::mutex> lock(pathsMutex_);
+  generation_.fetch_add(1, std::memory_order_acq_rel);
   for (auto it = paths_.begin(); it != paths_.end();) {
     const std::string& name = it->first;
     bool endsInName = path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&

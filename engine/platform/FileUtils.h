@@ -1,6 +1,8 @@
 // File access by resource name: ordered search paths resolved against a resource root,
 // and the writable directory for the save file, user defaults and downloads.
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -31,6 +33,10 @@ class FileUtils {
   void fullPathForFilename(const std::string& name, std::string& out) const;
   static constexpr size_t kMaxRememberedPaths = 512;  // more names than that start it afresh
   size_t rememberedPaths() const;
+  // Moves on whenever a remembered name may resolve differently: the root or the search
+  // paths changed, or a file was written, removed or renamed through this class. A caller that
+  // keeps what a name resolved to may keep it while this stays the same.
+  uint64_t pathsGeneration() const { return generation_.load(std::memory_order_acquire); }
   bool isFileExist(const std::string& path) const;  // a full path or a resource name
   bool isDirectoryExist(const std::string& path) const;
   std::string getStringFromFile(const std::string& path) const;  // empty when unreadable
@@ -64,6 +70,7 @@ class FileUtils {
   // Downloads write from the network thread, so the remembered names have their own lock.
   mutable std::mutex pathsMutex_;
   mutable std::unordered_map<std::string, std::string> paths_;  // name -> full path, found ones only
+  mutable std::atomic<uint64_t> generation_{0};
 };
 
 }  // namespace engine

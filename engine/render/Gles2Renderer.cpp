@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/FillRules.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/sprite/Texture2D.h"
 
@@ -283,6 +284,7 @@ void Gles2Renderer::applyState() {
   gl_->Disable(GL_STENCIL_TEST);
   gl_->Disable(GL_DITHER);
   gl_->Enable(GL_BLEND);
+  blending_ = true;
   gl_->BlendEquation(GL_FUNC_ADD);
   gl_->ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl_->ActiveTexture(GL_TEXTURE0);
@@ -320,11 +322,12 @@ Gles2Renderer::TexEntry* Gles2Renderer::lookup(Texture2D* tex) {
   return lastEntry_;
 }
 
-Gles2Renderer::TexEntry* Gles2Renderer::batchFor(Texture2D* tex, BlendMode blend) {
-  if (tex != batchTex_ || blend != batchBlend_) {
+Gles2Renderer::TexEntry* Gles2Renderer::batchFor(Texture2D* tex, BlendMode blend, bool opaque) {
+  if (tex != batchTex_ || blend != batchBlend_ || opaque != batchOpaque_) {
     flush();
     batchTex_ = tex;
     batchBlend_ = blend;
+    batchOpaque_ = opaque;
     batchEntry_ = tex ? lookup(tex) : nullptr;
     if (tex && !batchEntry_ && !tex->owner) batchEntry_ = reloadFromFile(tex);
     if (batchEntry_ && !ensureMade(*batchEntry_)) batchEntry_ = nullptr;
@@ -340,9 +343,11 @@ Gles2Renderer::TexEntry* Gles2Renderer::reloadFromFile(Texture2D* tex) {
   if (!decodeImageFile(tex->getName(), img)) return nullptr;
   Texture2D* keepTex = batchTex_;
   BlendMode keepBlend = batchBlend_;
+  bool keepOpaque = batchOpaque_;
   if (!uploadTexture(tex, img.rgba.data(), img.width, img.height, false)) return nullptr;
   batchTex_ = keepTex;
   batchBlend_ = keepBlend;
+  batchOpaque_ = keepOpaque;
   tex->setPixelSize(img.width, img.height);
   return lookup(tex);
 }
@@ -405,13 +410,13 @@ void Gles2Renderer::bindTexture(const TexEntry& e) {
 
 void Gles2Renderer::drawQuads(Texture2D* tex, const Quad* quads, int count, BlendMode blend) {
   if (count <= 0 || !quads || targets_.empty() || targets_.back().discard) return;
-  TexEntry* e = batchFor(tex, blend);
-  if (tex && !e) return;
+  // Blending an opaque picture at full opacity gives its own colour: the same pixels unblended.
+  const TexEntry* known = tex ? lookup(tex) : nullptr;
+  const bool opaque = blend == BlendMode::Normal && known && known->opaque && fullOpacity(quads, count);
+  const float tw = float(targets_.back().pxW), th = float(targets_.back().pxH);
+  TexEntry* e = nullptr;
+  bool open = false;
   for (int i = 0; i < count; ++i) {
-    if (verts_.size() + 4 > kMaxBatchVerts) {
-      flush();
-      batchTex_ = tex, batchBlend_ = blend, batchEntry_ = e;
-    }
     const V2F_C4B_T2F* src[4] = {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr};
     QuadVertex v[4];
     for (int k = 0; k < 4; ++k) {
@@ -423,6 +428,17 @@ void Gles2Renderer::drawQuads(Texture2D* tex, const Quad* quads, int count, Blen
       v[k].u = src[k]->u;
       v[k].v = src[k]->v;
     }
+    if (outsideTarget(v, 4, tw, th)) {
+      ++stats_.culled;
+      continue;
+    }
+    if (!open) {
+      // Only a quad that shows opens a batch, so one off screen does not split the run.
+      open = true;
+      e = batchFor(tex, blend, opaque);
+      if (tex && !e) return;
+    }
+    if (verts_.size() + 4 > kMaxBatchVerts) flush();
     if (trim_ && e && e->cover && trimQuadToCoverage(*e->cover, e->w, e->h, v)) ++stats_.trimmed;
     const uint16_t b = uint16_t(verts_.size());
     verts_.insert(verts_.end(), v, v + 4);
@@ -430,6 +446,7 @@ void Gles2Renderer::drawQuads(Texture2D* tex, const Quad* quads, int count, Blen
                                      uint16_t(b + 3)});
     ++batchQuads_;
     batchTris_ += 2;
+    if (opaque) ++stats_.opaque;
   }
 }
 
@@ -437,7 +454,7 @@ void Gles2Renderer::drawTriangles(Texture2D* tex, const V2F_C4B_T2F* verts, int 
                                   int indexCount, BlendMode blend) {
   if (!verts || vertCount <= 0 || !indices || indexCount < 3) return;
   if (targets_.empty() || targets_.back().discard || size_t(vertCount) > kMaxBatchVerts) return;
-  TexEntry* e = batchFor(tex, blend);
+  TexEntry* e = batchFor(tex, blend, false);
   if (tex && !e) return;
   if (verts_.size() + size_t(vertCount) > kMaxBatchVerts) {
     flush();
@@ -469,6 +486,11 @@ void Gles2Renderer::flush() {
     const bool textured = batchEntry_ != nullptr;
     gl_->UseProgram(textured ? texProgram_ : colorProgram_);
     if (textured) bindTexture(*batchEntry_);
+    if (batchOpaque_ == blending_) {
+      blending_ = !batchOpaque_;
+      if (blending_) gl_->Enable(GL_BLEND);
+      else gl_->Disable(GL_BLEND);
+    }
     if (batchBlend_ == BlendMode::Additive) {
       // In a target additive also adds alpha, or light added to a transparent target vanishes.
       if (targets_.size() > 1) gl_->BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_SRC_ALPHA, GL_ONE);
@@ -544,6 +566,15 @@ void Gles2Renderer::popClip() {
   flush();
   targets_.back().clips.pop_back();
   applyClip();
+}
+
+bool Gles2Renderer::visibleRect(Rect& out) const {
+  // A bound target maps design units one to one onto its pixels.
+  if (targets_.size() > 1)
+    out = Rect(0, 0, static_cast<float>(targets_.back().pxW), static_cast<float>(targets_.back().pxH));
+  else
+    out = Rect(0, 0, design_.width, design_.height);
+  return true;
 }
 
 void Gles2Renderer::pushTarget(Texture2D* target, const Color4B* clear) {
@@ -631,6 +662,7 @@ bool Gles2Renderer::uploadTexture(Texture2D* tex, const uint8_t* rgba, int w, in
     return false;
   }
   if (rgba && !renderTarget) e.cover = Coverage::build(rgba, w, h);
+  e.opaque = !renderTarget && !e.cover && everyTexelOpaque(rgba, w, h);
   textures_[tex] = std::move(e);
   tex->handle = &textures_[tex];
   tex->owner = this;

@@ -48,6 +48,7 @@ class Gles2Renderer : public Renderer {
   void popClip() override;
   void pushTarget(Texture2D* target, const Color4B* clear) override;
   void popTarget() override;
+  bool visibleRect(Rect& out) const override;
   bool uploadTexture(Texture2D* tex, const uint8_t* rgba, int w, int h, bool renderTarget) override;
   void destroyTexture(Texture2D* tex) override;
   void setTextureNearest(Texture2D* tex, bool nearest) override;
@@ -83,6 +84,7 @@ class Gles2Renderer : public Renderer {
     int w = 0, h = 0;
     bool target = false;
     bool nearest = false;
+    bool opaque = false;           // every alpha byte 255 at upload (never a target)
     std::string file;              // decoded again from here after a loss (else `pixels`)
     std::vector<uint8_t> pixels;   // straight alpha, first row first; targets: as of the last release
     std::shared_ptr<Coverage> cover;
@@ -101,7 +103,7 @@ class Gles2Renderer : public Renderer {
   explicit Gles2Renderer(std::unique_ptr<gles2::Api> api);
   bool buildPrograms(std::string* error);
   TexEntry* lookup(Texture2D* tex);
-  TexEntry* batchFor(Texture2D* tex, BlendMode blend);
+  TexEntry* batchFor(Texture2D* tex, BlendMode blend, bool opaque);
   TexEntry* reloadFromFile(Texture2D* tex);
   bool makeTexture(TexEntry& e, const uint8_t* rgba);  // in the current context
   bool ensureMade(TexEntry& e);                        // made again after a loss
@@ -133,6 +135,8 @@ class Gles2Renderer : public Renderer {
   Texture2D* batchTex_ = nullptr;
   TexEntry* batchEntry_ = nullptr;
   BlendMode batchBlend_ = BlendMode::Normal;
+  bool batchOpaque_ = false;  // drawn with blending off
+  bool blending_ = true;      // GL_BLEND as last set
   std::vector<QuadVertex> verts_;
   std::vector<uint16_t> indices_;
   int batchQuads_ = 0, batchTris_ = 0;

@@ -35,6 +35,45 @@ bool fail(std::string* error, const char* why) {
   return false;
 }
 
+// The container's header (the first `have` bytes of a file `size` long): the length of the
+// PVR file it holds, if its data can hold it.
+bool cczLength(const uint8_t* data, size_t have, uint64_t size, uint32_t& rawLen, std::string* error) {
+  if (!data || have < kCczHeaderSize || size < have || std::memcmp(data, "CCZ!", 4) != 0)
+    return fail(error, "not a CCZ container");
+  if (get16be(data + 4) != 0) return fail(error, "unsupported CCZ compression");
+  rawLen = get32be(data + 12);
+  if (rawLen < kPvrHeaderSize || rawLen > kMaxDecodedBytes) return fail(error, "implausible CCZ length");
+  // Deflate packs at most about 1032 bytes into one (a zlib stream of n bytes holds at most
+  // 1032 * n + a little): a length the stream cannot produce is refused before allocating it.
+  const uint64_t packed = size - kCczHeaderSize;
+  if (rawLen > packed * kMaxDeflateRatio + 1024) return fail(error, "CCZ length beyond what its data can hold");
+  return true;
+}
+
+struct PvrHeader {
+  uint32_t flags = 0, width = 0, height = 0, meta = 0;
+};
+
+// The PVR header of a file rawLen long: one RGBA8888 surface whose pixels fit.
+bool pvrHeader(const uint8_t* h, uint32_t rawLen, PvrHeader& out, std::string* error) {
+  if (get32le(h) != kPvrVersion) return fail(error, "not a PVR v3 image");
+  out.flags = get32le(h + 4);
+  uint64_t format = uint64_t(get32le(h + 8)) | uint64_t(get32le(h + 12)) << 32;
+  if (format != kRgba8888) return fail(error, "pixel format is not RGBA8888");
+  if (get32le(h + 20) != 0) return fail(error, "channel type is not unsigned bytes");
+  out.height = get32le(h + 24), out.width = get32le(h + 28);
+  uint32_t depth = get32le(h + 32), surfaces = get32le(h + 36), faces = get32le(h + 40);
+  out.meta = get32le(h + 48);
+  if (out.width == 0 || out.height == 0 || out.width > kMaxDimension || out.height > kMaxDimension)
+    return fail(error, "bad image size");
+  if (depth != 1 || surfaces != 1 || faces != 1) return fail(error, "not a single 2D surface");
+  size_t pixels = size_t(out.width) * out.height * 4;
+  // Further mip levels may follow the first; only the top level is read.
+  if (out.meta > rawLen - kPvrHeaderSize || rawLen - kPvrHeaderSize - out.meta < pixels)
+    return fail(error, "truncated pixel data");
+  return true;
+}
+
 }  // namespace
 
 std::vector<uint8_t> encode(const Image& img, int zlibLevel) {
@@ -74,16 +113,8 @@ std::vector<uint8_t> encode(const Image& img, int zlibLevel) {
 }
 
 bool decode(const uint8_t* data, size_t size, Image& out, std::string* error) {
-  if (!data || size < kCczHeaderSize || std::memcmp(data, "CCZ!", 4) != 0)
-    return fail(error, "not a CCZ container");
-  if (get16be(data + 4) != 0) return fail(error, "unsupported CCZ compression");
-  uint32_t rawLen = get32be(data + 12);
-  if (rawLen < kPvrHeaderSize || rawLen > kMaxDecodedBytes) return fail(error, "implausible CCZ length");
-  // Deflate packs at most about 1032 bytes into one (a zlib stream of n bytes holds at most
-  // 1032 * n + a little): a length the stream cannot produce is refused before allocating it.
-  const uint64_t packed = size - kCczHeaderSize;
-  if (rawLen > packed * kMaxDeflateRatio + 1024) return fail(error, "CCZ length beyond what its data can hold");
-
+  uint32_t rawLen = 0;
+  if (!cczLength(data, size, size, rawLen, error)) return false;
   std::vector<uint8_t> raw(rawLen);
   uLongf got = rawLen;
   if (uncompress(raw.data(), &got, data + kCczHeaderSize, size - kCczHeaderSize) != Z_OK ||
@@ -91,21 +122,10 @@ bool decode(const uint8_t* data, size_t size, Image& out, std::string* error) {
     return fail(error, "damaged zlib stream");
 
   const uint8_t* h = raw.data();
-  if (get32le(h) != kPvrVersion) return fail(error, "not a PVR v3 image");
-  uint32_t flags = get32le(h + 4);
-  uint64_t format = uint64_t(get32le(h + 8)) | uint64_t(get32le(h + 12)) << 32;
-  if (format != kRgba8888) return fail(error, "pixel format is not RGBA8888");
-  if (get32le(h + 20) != 0) return fail(error, "channel type is not unsigned bytes");
-  uint32_t height = get32le(h + 24), width = get32le(h + 28);
-  uint32_t depth = get32le(h + 32), surfaces = get32le(h + 36), faces = get32le(h + 40);
-  uint32_t meta = get32le(h + 48);
-  if (width == 0 || height == 0 || width > kMaxDimension || height > kMaxDimension)
-    return fail(error, "bad image size");
-  if (depth != 1 || surfaces != 1 || faces != 1) return fail(error, "not a single 2D surface");
-  size_t pixels = size_t(width) * height * 4;
-  // Further mip levels may follow the first; only the top level is read.
-  if (meta > rawLen - kPvrHeaderSize || rawLen - kPvrHeaderSize - meta < pixels)
-    return fail(error, "truncated pixel data");
+  PvrHeader head;
+  if (!pvrHeader(h, rawLen, head, error)) return false;
+  const uint32_t flags = head.flags, width = head.width, height = head.height, meta = head.meta;
+  const size_t pixels = size_t(width) * height * 4;
 
   const uint8_t* px = h + kPvrHeaderSize + meta;
   out.width = static_cast<int>(width);
@@ -137,6 +157,34 @@ bool writeFile(const std::string& path, const Image& img, int zlibLevel) {
     std::remove(tmp.c_str());
     return false;
   }
+  return true;
+}
+
+bool readSize(const std::string& path, int* width, int* height) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  uint8_t in[4096];
+  const size_t n = std::fread(in, 1, sizeof in, f);
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  std::fclose(f);
+  uint32_t rawLen = 0;
+  if (size < 0 || !cczLength(in, n, uint64_t(size), rawLen, nullptr)) return false;
+  // Only as much of the stream as the PVR header takes.
+  uint8_t head[kPvrHeaderSize];
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = in + kCczHeaderSize;
+  z.avail_in = static_cast<uInt>(n - kCczHeaderSize);
+  z.next_out = head;
+  z.avail_out = sizeof head;
+  const int rc = inflate(&z, Z_SYNC_FLUSH);
+  inflateEnd(&z);
+  if ((rc != Z_OK && rc != Z_STREAM_END) || z.avail_out != 0) return false;
+  PvrHeader h;
+  if (!pvrHeader(head, rawLen, h, nullptr)) return false;
+  *width = static_cast<int>(h.width);
+  *height = static_cast<int>(h.height);
   return true;
 }
 

@@ -27,6 +27,9 @@ inline bool decode(const std::vector<uint8_t>& data, Image& out, std::string* er
 // Whole files; the writer replaces the target through a temporary file.
 bool writeFile(const std::string& path, const Image& img, int zlibLevel = 9);
 bool readFile(const std::string& path, Image& out, std::string* error = nullptr);
+// The size from the headers alone (the container's and the PVR's, inflating only the latter);
+// false when they do not vouch for a picture the decoder could read whole.
+bool readSize(const std::string& path, int* width, int* height);
 
 // The largest picture we accept; keeps a hostile length field from asking for gigabytes.
 constexpr int kMaxDimension = 8192;

@@ -28,6 +28,8 @@ struct RenderStats {
   int quads = 0;       // quads submitted
   int triangles = 0;   // triangles submitted
   int trimmed = 0;     // quads shrunk to the box of what their picture shows
+  int culled = 0;      // quads left out: wholly outside the target
+  int opaque = 0;      // quads drawn without blending: an opaque picture at full opacity
 };
 
 class Renderer {
@@ -56,6 +58,9 @@ class Renderer {
   // While a target is bound, design coordinates map to the target's pixels (0..w, 0..h).
   virtual void pushTarget(Texture2D* target, const Color4B* clear) = 0;
   virtual void popTarget() = 0;
+  // The design rectangle that can show anything now (the screen's, or the bound target's), so
+  // nodes may skip building what lies wholly outside it. False when the backend cannot tell.
+  virtual bool visibleRect(Rect& out) const { (void)out; return false; }
 
   // Texture storage. The handle is stored in the texture; backends without pixels keep none.
   virtual bool uploadTexture(Texture2D* tex, const uint8_t* rgba, int w, int h, bool renderTarget) = 0;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "engine/render/FillRules.h"
 #include "engine/render/TextureLoader.h"
 #include "engine/sprite/Texture2D.h"
 
@@ -188,11 +189,12 @@ const SdlRenderer::TexEntry* SdlRenderer::lookup(Texture2D* tex) {
   return lastEntry_;
 }
 
-const SdlRenderer::TexEntry* SdlRenderer::batchFor(Texture2D* tex, BlendMode blend) {
-  if (tex != batchTex_ || blend != batchBlend_) {
+const SdlRenderer::TexEntry* SdlRenderer::batchFor(Texture2D* tex, BlendMode blend, bool opaque) {
+  if (tex != batchTex_ || blend != batchBlend_ || opaque != batchOpaque_) {
     flush();
     batchTex_ = tex;
     batchBlend_ = blend;
+    batchOpaque_ = opaque;
     batchEntry_ = tex ? lookup(tex) : nullptr;
     if (tex && !batchEntry_ && !tex->owner) batchEntry_ = reload(tex);
   }
@@ -210,18 +212,24 @@ const SdlRenderer::TexEntry* SdlRenderer::reload(Texture2D* tex) {
   if (!decodeImageFile(path, img)) return nullptr;
   Texture2D* keepTex = batchTex_;
   BlendMode keepBlend = batchBlend_;
+  bool keepOpaque = batchOpaque_;
   if (!uploadTexture(tex, img.rgba.data(), img.width, img.height, false)) return nullptr;
   batchTex_ = keepTex;
   batchBlend_ = keepBlend;
+  batchOpaque_ = keepOpaque;
   tex->setPixelSize(img.width, img.height);
   return lookup(tex);
 }
 
 void SdlRenderer::drawQuads(Texture2D* tex, const Quad* quads, int count, BlendMode blend) {
   if (count <= 0 || !quads || (!targets_.empty() && targets_.back().discard)) return;
-  const TexEntry* e = batchFor(tex, blend);
-  if (tex && !e) return;  // never uploaded here (or already destroyed): nothing to sample
-  verts_.reserve(verts_.size() + size_t(count) * 4);
+  // Blending an opaque picture at full opacity gives its own colour: the same pixels unblended.
+  const TexEntry* known = tex ? lookup(tex) : nullptr;
+  const bool opaque = blend == BlendMode::Normal && known && known->opaque && fullOpacity(quads, count);
+  const bool cull = !targets_.empty();
+  const float tw = cull ? targets_.back().pxW : 0, th = cull ? targets_.back().pxH : 0;
+  const TexEntry* e = nullptr;
+  bool open = false;
   for (int i = 0; i < count; ++i) {
     const V2F_C4B_T2F* src[4] = {&quads[i].bl, &quads[i].br, &quads[i].tl, &quads[i].tr};
     Vertex v[4];
@@ -233,6 +241,17 @@ void SdlRenderer::drawQuads(Texture2D* tex, const Quad* quads, int count, BlendM
       v[k].a = src[k]->color.a;
       v[k].u = src[k]->u;
       v[k].v = src[k]->v;
+    }
+    if (cull && outsideTarget(v, 4, tw, th)) {
+      ++stats_.culled;
+      continue;
+    }
+    if (!open) {
+      // Only a quad that shows opens a batch, so one off screen does not split the run.
+      open = true;
+      e = batchFor(tex, blend, opaque);
+      if (tex && !e) return;  // never uploaded here (or already destroyed): nothing to sample
+      verts_.reserve(verts_.size() + size_t(count - i) * 4);
     }
     // Not on the software rasteriser: it picks texels by the whole triangle, so a smaller one
     // would shift them (and its screenshots are meant to be exact).
@@ -250,9 +269,10 @@ void SdlRenderer::drawQuads(Texture2D* tex, const Quad* quads, int count, BlendM
     } else {
       indices_.insert(indices_.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
     }
+    ++batchQuads_;
+    batchTris_ += 2;
+    if (opaque) ++stats_.opaque;
   }
-  batchQuads_ += count;
-  batchTris_ += 2 * count;
 }
 
 bool SdlRenderer::trimQuad(const TexEntry& e, Vertex* v) { return trimQuadToCoverage(*e.cover, e.w, e.h, v); }
@@ -261,7 +281,7 @@ void SdlRenderer::drawTriangles(Texture2D* tex, const V2F_C4B_T2F* verts, int ve
                                 const int* indices, int indexCount, BlendMode blend) {
   if (!verts || vertCount <= 0 || !indices || indexCount < 3) return;
   if (!targets_.empty() && targets_.back().discard) return;
-  const TexEntry* e = batchFor(tex, blend);
+  const TexEntry* e = batchFor(tex, blend, false);
   if (tex && !e) return;
   int base = int(verts_.size());
   for (int i = 0; i < vertCount; ++i) {
@@ -287,7 +307,7 @@ void SdlRenderer::drawTriangles(Texture2D* tex, const V2F_C4B_T2F* verts, int ve
 void SdlRenderer::flush() {
   if (!indices_.empty()) {
     SDL_Texture* t = batchEntry_ ? batchEntry_->sdl : nullptr;
-    SDL_BlendMode mode = sdlBlend(batchBlend_);
+    SDL_BlendMode mode = batchOpaque_ ? SDL_BLENDMODE_NONE : sdlBlend(batchBlend_);
     bool inTarget = targets_.size() > 1;
     if (inTarget && batchBlend_ == BlendMode::Additive) {
       // SDL's additive leaves the destination alpha alone, so light added to a transparent
@@ -361,6 +381,15 @@ void SdlRenderer::popClip() {
   flush();
   targets_.back().clips.pop_back();
   applyClip();
+}
+
+bool SdlRenderer::visibleRect(Rect& out) const {
+  // A bound target maps design units one to one onto its pixels.
+  if (targets_.size() > 1)
+    out = Rect(0, 0, targets_.back().pxW, targets_.back().pxH);
+  else
+    out = Rect(0, 0, design_.width, design_.height);
+  return true;
 }
 
 void SdlRenderer::pushTarget(Texture2D* target, const Color4B* clear) {
@@ -478,6 +507,7 @@ bool SdlRenderer::uploadTexture(Texture2D* tex, const uint8_t* rgba, int w, int 
   e.w = w;
   e.h = h;
   if (rgba && !renderTarget) e.cover = Coverage::build(rgba, w, h);
+  e.opaque = !renderTarget && !e.cover && everyTexelOpaque(rgba, w, h);
   textures_[tex] = e;
   tex->handle = t;
   tex->owner = this;

@@ -48,6 +48,7 @@ class SdlRenderer : public Renderer {
   void popClip() override;
   void pushTarget(Texture2D* target, const Color4B* clear) override;
   void popTarget() override;
+  bool visibleRect(Rect& out) const override;
   bool uploadTexture(Texture2D* tex, const uint8_t* rgba, int w, int h, bool renderTarget) override;
   void destroyTexture(Texture2D* tex) override;
   void setTextureNearest(Texture2D* tex, bool nearest) override;
@@ -72,6 +73,7 @@ class SdlRenderer : public Renderer {
     SDL_Texture* sdl = nullptr;
     int w = 0, h = 0;
     std::shared_ptr<Coverage> cover;  // null: every texel shows, or pixels unknown (targets)
+    bool opaque = false;              // every alpha byte 255 at upload (never a target)
   };
   using Vertex = QuadVertex;  // laid out as SDL_Vertex
   struct ClipState {
@@ -90,7 +92,7 @@ class SdlRenderer : public Renderer {
   void applyClip();
   const TexEntry* lookup(Texture2D* tex);
   // Starts or continues a batch for this texture and blend; returns the entry (null: untextured).
-  const TexEntry* batchFor(Texture2D* tex, BlendMode blend);
+  const TexEntry* batchFor(Texture2D* tex, BlendMode blend, bool opaque);
   const TexEntry* reload(Texture2D* tex);
   void convertTarget(const TexEntry& e, bool premultiply);  // on the bound target
   void toPixels(const Vec2& p, float& x, float& y) const;
@@ -116,6 +118,7 @@ class SdlRenderer : public Renderer {
   Texture2D* batchTex_ = nullptr;
   const TexEntry* batchEntry_ = nullptr;
   BlendMode batchBlend_ = BlendMode::Normal;
+  bool batchOpaque_ = false;  // drawn with blending off
   std::vector<Vertex> verts_;
   std::vector<int> indices_;
   int batchQuads_ = 0, batchTris_ = 0;

@@ -43,6 +43,61 @@ bool readPngSize(const std::string& fullPath, int* width, int* height) {
   return true;
 }
 
+bool readJpegSize(const std::string& fullPath, int* width, int* height) {
+  FILE* f = std::fopen(fullPath.c_str(), "rb");
+  if (!f) return false;
+  auto byte = [&]() { return std::fgetc(f); };
+  bool ok = byte() == 0xFF && byte() == 0xD8;
+  uint32_t w = 0, h = 0;
+  // Marker segments up to the frame header; a few hundred at most in any real file.
+  for (int segments = 0; ok && segments < 1024; ++segments) {
+    int c = byte();
+    if (c != 0xFF) {
+      ok = false;
+      break;
+    }
+    int m;
+    do m = byte();
+    while (m == 0xFF);  // fill bytes
+    if (m == EOF || m == 0x00 || m == 0xD9 || m == 0xDA) {
+      ok = false;  // the image data or its end came first
+      break;
+    }
+    if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) continue;  // no length
+    const int hi = byte(), lo = byte();
+    if (hi == EOF || lo == EOF) {
+      ok = false;
+      break;
+    }
+    const int len = hi << 8 | lo;
+    if (len < 2) {
+      ok = false;
+      break;
+    }
+    // Baseline, extended and progressive frames: what the decoder reads. Others it decides.
+    if (m == 0xC0 || m == 0xC1 || m == 0xC2) {
+      uint8_t sof[5];
+      ok = len >= 7 && std::fread(sof, 1, sizeof sof, f) == sizeof sof;
+      h = uint32_t(sof[1]) << 8 | sof[2];
+      w = uint32_t(sof[3]) << 8 | sof[4];
+      break;
+    }
+    if ((m >= 0xC3 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) || std::fseek(f, len - 2, SEEK_CUR) != 0)
+      ok = false;
+  }
+  std::fclose(f);
+  if (!ok || w < 1 || h < 1 || w > uint32_t(pvrccz::kMaxDimension) || h > uint32_t(pvrccz::kMaxDimension))
+    return false;
+  *width = int(w);
+  *height = int(h);
+  return true;
+}
+
+bool readImageSize(const std::string& fullPath, int* width, int* height) {
+  if (endsWith(fullPath, ".pvr.ccz")) return pvrccz::readSize(fullPath, width, height);
+  return readPngSize(fullPath, width, height) || readJpegSize(fullPath, width, height);
+}
+
 bool decodeImageFile(const std::string& fullPath, pvrccz::Image& out, std::string* error) {
   if (endsWith(fullPath, ".pvr.ccz")) return pvrccz::readFile(fullPath, out, error);
   SDL_Surface* s = IMG_Load(fullPath.c_str());
@@ -77,10 +132,10 @@ Texture2D* textureFromRGBA(const uint8_t* rgba, int w, int h, const std::string&
 }
 
 Texture2D* loadTextureFile(const std::string& fullPath) {
-  // With nothing to upload to, only the size is needed: a PNG's header holds it, so a
-  // logic-only run skips the decoding that dominates its start-up.
+  // With nothing to upload to, only the size is needed: a PNG's, a JPEG's or a .pvr.ccz's
+  // headers hold it, so a logic-only run skips the decoding that dominates its start-up.
   int w = 0, h = 0;
-  if (!Director::getInstance()->getRenderer() && readPngSize(fullPath, &w, &h))
+  if (!Director::getInstance()->getRenderer() && readImageSize(fullPath, &w, &h))
     return textureFromRGBA(nullptr, w, h, fullPath);
   pvrccz::Image img;
   std::string err;

@@ -19,13 +19,17 @@ bool decodeImageFile(const std::string& fullPath, pvrccz::Image& out, std::strin
 // A PNG's size from its header alone; false when the file is not a PNG or its size is out of
 // bounds (the full decoder then decides).
 bool readPngSize(const std::string& fullPath, int* width, int* height);
+// The same from a JPEG's frame header (baseline, extended or progressive).
+bool readJpegSize(const std::string& fullPath, int* width, int* height);
+// Any of the three (a .pvr.ccz by its name, pvrccz::readSize).
+bool readImageSize(const std::string& fullPath, int* width, int* height);
 
 // A texture of these pixels, uploaded to `renderer` (the director's when null); autoreleased.
 // Null only for an empty picture.
 Texture2D* textureFromRGBA(const uint8_t* rgba, int w, int h, const std::string& name = "",
                            Renderer* renderer = nullptr);
 // Decodes and uploads a file; autoreleased, null when the file cannot be read. With no
-// renderer a PNG is not decoded: its header gives the size.
+// renderer a PNG, JPEG or .pvr.ccz is not decoded: its headers give the size.
 Texture2D* loadTextureFile(const std::string& fullPath);
 
 // Decodes the file again into an existing texture, uploaded to the director's renderer.

@@ -1,5 +1,6 @@
 #include "engine/text/LabelTTF.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/director/Director.h"
@@ -93,17 +94,26 @@ void LabelTTF::enableOutline(const Color4B& color, float width) {
   refresh();
 }
 
-// Content size must be right as soon as the text is set (callers place things by it), so
-// the rasterisation happens here rather than at draw time.
+// Content size must be right as soon as the text is set (callers place things by it), so the
+// text is measured here; its pixels wait for the first draw (or the first ask for the
+// texture), so a label changed many times between draws, or never drawn at all (play with no
+// renderer, a hidden counter), rasterises once or not at all.
 void LabelTTF::refresh() {
   if (!dirty_) return;
   dirty_ = false;
-  TextBitmap bmp;
-  TextRasterizer::render(text_, style_, bmp);
-  ++rasterizeCount_;
-  texW_ = static_cast<float>(bmp.width);
-  texH_ = static_cast<float>(bmp.height);
+  TextRasterizer::measure(text_, style_, layout_);
+  texW_ = static_cast<float>(std::max(layout_.W, 0));
+  texH_ = static_cast<float>(std::max(layout_.H, 0));
   setContentSize(Size(texW_, texH_));
+  pixelsDue_ = true;
+}
+
+void LabelTTF::rasterize() {
+  if (!pixelsDue_) return;
+  pixelsDue_ = false;
+  TextBitmap bmp;
+  TextRasterizer::render(text_, style_, &layout_, bmp);
+  ++rasterizeCount_;
   if (bmp.empty()) {
     texture_.reset();
     pixels_.clear();
@@ -114,8 +124,15 @@ void LabelTTF::refresh() {
   pixels_ = std::move(bmp.rgba);
 }
 
+Texture2D* LabelTTF::getTexture() {
+  rasterize();
+  return texture_.get();
+}
+
 void LabelTTF::draw(Renderer* r, const AffineTransform& nodeToWorld) {
-  if (!r || !texture_) return;
+  if (!r) return;
+  rasterize();
+  if (!texture_) return;
   if (uploadedTo_ != r && texture_->owner != r) {
     r->uploadTexture(texture_.get(), pixels_.data(), static_cast<int>(texW_), static_cast<int>(texH_), false);
     uploadedTo_ = r;

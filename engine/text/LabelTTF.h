@@ -1,6 +1,7 @@
 // A TrueType text label: font name, size, optional box with alignment. The text is rasterised
-// white once per change of text or style and tinted by the node's colour at draw time, so
-// setColor and opacity never re-rasterise and setString with the same text does nothing.
+// white at its first draw after a change of text or style and tinted by the node's colour at
+// draw time, so setColor and opacity never re-rasterise, setString with the same text does
+// nothing, and a label never drawn never rasterises (its size is measured at once).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -42,7 +43,8 @@ class LabelTTF : public Node {
 
   void setBlendMode(BlendMode b) { blend_ = b; }
   BlendMode getBlendMode() const { return blend_; }
-  Texture2D* getTexture() const { return texture_.get(); }
+  // The picture of the text, rasterised now if it changed since (null for an empty text).
+  Texture2D* getTexture();
   // Times this label rasterised its text (tests and benchmarks check that it stays put).
   int getRasterizeCount() const { return rasterizeCount_; }
 
@@ -51,13 +53,16 @@ class LabelTTF : public Node {
  protected:
   LabelTTF() = default;
   ~LabelTTF() override;
-  void refresh();  // rasterises now when text or style changed
+  void refresh();    // measures now when text or style changed; the pixels are then due
+  void rasterize();  // makes the due pixels
 
   std::string text_;
   TextStyle style_;
   RefPtr<Texture2D> texture_;
   BlendMode blend_ = BlendMode::Normal;
   bool dirty_ = true;
+  bool pixelsDue_ = false;
+  TextLayout layout_;  // of the current text and style, kept for the rasterisation
   int rasterizeCount_ = 0;
   float texW_ = 0, texH_ = 0;
   // Kept so a label made before a renderer existed (or drawn by another one) can upload late.

@@ -276,7 +276,40 @@ TextStyle bounded(const TextStyle& in) {
   return s;
 }
 
+// Measuring and rasterising share the layout, so a label's size before its pixels exist is
+// the size they will have.
+void layOut(TTF_Font* f, const std::string& utf8, const TextStyle& style, TextLayout& L) {
+  L.ol = outlinePixels(style);
+  const int ol = L.ol;
+  int maxW = style.dimensions.width > 0 ? static_cast<int>(std::floor(style.dimensions.width)) - 2 * ol : 0;
+  if (style.dimensions.width > 0 && maxW < 1) maxW = 1;
+  L.lines = splitLines(f, utf8, maxW);
+  L.skip = TTF_FontLineSkip(f);
+  L.lineH = std::max(L.skip, TTF_FontHeight(f));
+  int textW = 0;
+  for (auto& l : L.lines) textW = std::max(textW, textWidth(f, l));
+  L.textH = L.skip * (static_cast<int>(L.lines.size()) - 1) + L.lineH;
+  if (utf8.empty()) textW = 0;
+  int W = style.dimensions.width > 0 ? static_cast<int>(std::ceil(style.dimensions.width)) : textW + 2 * ol;
+  int H = style.dimensions.height > 0 ? static_cast<int>(std::ceil(style.dimensions.height)) : L.textH + 2 * ol;
+  // No texture is wider or taller than this: a bigger text keeps its start and its first lines
+  // (a long text at the largest size would otherwise ask for gigabytes).
+  L.W = std::min(W, kMaxBitmapSide);
+  L.H = std::min(H, kMaxBitmapSide);
+}
+
 }  // namespace
+
+bool TextRasterizer::measure(const std::string& utf8, const TextStyle& given, TextLayout& out) {
+  const TextStyle style = bounded(given);
+  trimFontCache();
+  out = TextLayout();
+  TTF_Font* f = openFont(style.fontName, style.fontSize, 0);
+  if (!f) return false;
+  layOut(f, utf8, style, out);
+  out.valid = true;
+  return true;
+}
 
 std::vector<std::string> TextRasterizer::layoutLines(const std::string& utf8, const TextStyle& given) {
   const TextStyle style = bounded(given);
@@ -304,31 +337,25 @@ float TextRasterizer::lineHeight(const TextStyle& given) {
 }
 
 bool TextRasterizer::render(const std::string& utf8, const TextStyle& given, TextBitmap& out) {
+  return render(utf8, given, nullptr, out);
+}
+
+bool TextRasterizer::render(const std::string& utf8, const TextStyle& given, const TextLayout* laidOut,
+                            TextBitmap& out) {
   const TextStyle style = bounded(given);
   trimFontCache();
   out = TextBitmap();
   TTF_Font* f = openFont(style.fontName, style.fontSize, 0);
   if (!f) return false;
-  int ol = outlinePixels(style);
-  TTF_Font* fo = ol ? openFont(style.fontName, style.fontSize, ol) : nullptr;
+  const int olPx = outlinePixels(style);
+  TTF_Font* fo = olPx ? openFont(style.fontName, style.fontSize, olPx) : nullptr;
   ++g_renderCount;
 
-  int maxW = style.dimensions.width > 0 ? static_cast<int>(std::floor(style.dimensions.width)) - 2 * ol : 0;
-  if (style.dimensions.width > 0 && maxW < 1) maxW = 1;
-  std::vector<std::string> lines = splitLines(f, utf8, maxW);
-  int skip = TTF_FontLineSkip(f);
-  int lineH = std::max(skip, TTF_FontHeight(f));
-  int textW = 0;
-  for (auto& l : lines) textW = std::max(textW, textWidth(f, l));
-  int textH = skip * (static_cast<int>(lines.size()) - 1) + lineH;
-  if (utf8.empty()) textW = 0;
-
-  int W = style.dimensions.width > 0 ? static_cast<int>(std::ceil(style.dimensions.width)) : textW + 2 * ol;
-  int H = style.dimensions.height > 0 ? static_cast<int>(std::ceil(style.dimensions.height)) : textH + 2 * ol;
-  // No texture is wider or taller than this: a bigger text keeps its start and its first lines
-  // (a long text at the largest size would otherwise ask for gigabytes).
-  W = std::min(W, kMaxBitmapSide);
-  H = std::min(H, kMaxBitmapSide);
+  TextLayout fresh;
+  if (!laidOut || !laidOut->valid) layOut(f, utf8, style, fresh);
+  const TextLayout& L = laidOut && laidOut->valid ? *laidOut : fresh;
+  const std::vector<std::string>& lines = L.lines;
+  const int W = L.W, H = L.H, ol = L.ol, skip = L.skip, lineH = L.lineH, textH = L.textH;
   out.lineCount = static_cast<int>(lines.size());
   if (W <= 0 || H <= 0) {
     // An empty text in a box still has the box's size (fully transparent).

@@ -37,10 +37,23 @@ struct TextBitmap {
   bool empty() const { return width == 0 || height == 0; }
 };
 
+// Where a text goes under a style: its lines and the picture's size (W by H, capped).
+struct TextLayout {
+  std::vector<std::string> lines;
+  int W = 0, H = 0;
+  int skip = 0, lineH = 0, textH = 0, ol = 0;
+  bool valid = false;  // made by measure()
+};
+
 class TextRasterizer {
  public:
   // False only when no font could be opened; an empty text gives an empty bitmap and true.
   static bool render(const std::string& utf8, const TextStyle& style, TextBitmap& out);
+  // The same with the layout measure() gave for this very text and style (not laid out again).
+  static bool render(const std::string& utf8, const TextStyle& style, const TextLayout* laidOut, TextBitmap& out);
+  // The layout render() uses, with the picture's size, without rasterising; false when no font
+  // opens (the size is then 0 by 0, as render's picture would be).
+  static bool measure(const std::string& utf8, const TextStyle& style, TextLayout& out);
   // The lines the text breaks into under the style (wrapping at dimensions.width).
   static std::vector<std::string> layoutLines(const std::string& utf8, const TextStyle& style);
   // Width and height in points of one line of text.

@@ -258,6 +258,7 @@ namespace {
 void noteFrame(FrameStats& stats, engine::Director* director, engine::Renderer* renderer) {
   stats.add(director->getLastFrameTiming().logicSeconds, director->getLastFrameTiming().drawSeconds);
   stats.addDrawCalls(renderer ? renderer->stats().drawCalls : 0);
+  if (renderer) stats.addQuads(renderer->stats().quads, renderer->stats().culled, renderer->stats().opaque);
 }
 
 }  // namespace

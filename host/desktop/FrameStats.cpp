@@ -58,9 +58,14 @@ std::string FrameStats::report(double wallSeconds) const {
   };
   row("logic", logic_);
   row("drawing", draw_);
+  row("frame (logic and drawing)", frame_);
   if (drawFrames_ > 0) {
     std::snprintf(line, sizeof line, "  draw calls a frame: %.1f mean, %d most\n",
                   static_cast<double>(drawCalls_) / static_cast<double>(drawFrames_), maxDrawCalls_);
+    out += line;
+    const double n = static_cast<double>(drawFrames_);
+    std::snprintf(line, sizeof line, "  quads a frame: %.1f drawn (%.1f unblended), %.1f outside the screen left out\n",
+                  static_cast<double>(quads_) / n, static_cast<double>(opaque_) / n, static_cast<double>(culled_) / n);
     out += line;
   }
   if (wallSeconds > 0 && frames() > 0) {

@@ -30,6 +30,7 @@ class FrameStats {
   void add(double logicSeconds, double drawSeconds) {
     logic_.add(logicSeconds);
     draw_.add(drawSeconds);
+    frame_.add(logicSeconds + drawSeconds);
   }
   // The backend's draw calls of each frame (after batching).
   void addDrawCalls(int calls) {
@@ -37,14 +38,21 @@ class FrameStats {
     maxDrawCalls_ = calls > maxDrawCalls_ ? calls : maxDrawCalls_;
     ++drawFrames_;
   }
+  // The quads of each frame: drawn, left out wholly outside the target, drawn unblended.
+  void addQuads(int drawn, int culled, int opaque) {
+    quads_ += uint64_t(drawn > 0 ? drawn : 0);
+    culled_ += uint64_t(culled > 0 ? culled : 0);
+    opaque_ += uint64_t(opaque > 0 ? opaque : 0);
+  }
   uint64_t frames() const { return logic_.count(); }
-  // The two summaries in milliseconds, then the loop's frames per second over wallSeconds.
+  // The summaries in milliseconds, then the loop's frames per second over wallSeconds.
   std::string report(double wallSeconds) const;
 
  private:
-  FrameTimes logic_, draw_;
+  FrameTimes logic_, draw_, frame_;
   uint64_t drawCalls_ = 0, drawFrames_ = 0;
   int maxDrawCalls_ = 0;
+  uint64_t quads_ = 0, culled_ = 0, opaque_ = 0;
 };
 
 }  // namespace desktop

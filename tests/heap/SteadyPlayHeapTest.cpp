@@ -105,7 +105,9 @@ class SteadyPlayHeap : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     fu->setWritablePath(dir_ + "/");
-    User::hooks().periodicSave = nullptr;  // the writer thread's buffers are not the frame's
+    hooks_ = User::defaultHooks();
+    hooks_.periodicSave = nullptr;  // the writer thread's buffers are not the frame's
+    User::setHooks(&hooks_);
     engine::Random::seed(2027);
     director_ = engine::Director::getInstance();
     director_->setClock(&clock_);
@@ -127,6 +129,9 @@ class SteadyPlayHeap : public ::testing::Test {
     for (auto& kv : GetFishReader()->fishMap)
       if (!kv.second.plistName.empty()) frames->addSpriteFramesWithFile(kv.second.plistName);
     User::sharedUser()->setMinCannonLevel(1);
+    // At the top level: a volley of 150 a frame would climb a level every few seconds, and a
+    // level-up is an event with its show (its label's new text is drawn afresh), not steady play.
+    User::sharedUser()->setLevel(static_cast<int>(BaoZouReader::getInstance()->upGrades.size()));
 
     scene_ = Game_Scene::create();
     ASSERT_NE(scene_, nullptr);
@@ -141,6 +146,7 @@ class SteadyPlayHeap : public ::testing::Test {
   void TearDown() override {
     director_->reset();
     FishTaskManager::getInstance()->setBirdFactory(nullptr);
+    User::setHooks(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -180,6 +186,7 @@ class SteadyPlayHeap : public ::testing::Test {
     director_->mainLoop();
   }
 
+  UserHooks hooks_;
   engine::ManualClock clock_;
   engine::NullRenderer renderer_;
   engine::Director* director_ = nullptr;

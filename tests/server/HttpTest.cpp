@@ -95,6 +95,11 @@ class RawConnection {
     }
   }
   bool closedByServer() const { return closed_; }
+  // Something to read (an answer or the close) without waiting.
+  bool readable() const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+  }
 
  private:
   int fd_ = -1;
@@ -261,9 +266,20 @@ TEST_F(Http, ConnectionsOverTheCapsAreToldToComeBack) {
   c.rateBurst = 0;
   c.ratePerSecond = 0;
   start(c);
-  // Idle connections: they hold no thread, but they count.
-  std::vector<std::unique_ptr<RawConnection>> held;
-  for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawConnection>(server_->port(), "127.0.0.3"));
+  // Idle connections: they hold no thread, but they count. One that arrives while the server
+  // still counts a connection just answered is refused and closed instead of held: it is
+  // opened again before the next try.
+  struct Held {
+    const char* from;
+    std::unique_ptr<RawConnection> conn;
+  };
+  std::vector<Held> held;
+  auto hold = [&](const char* from) { held.push_back({from, std::make_unique<RawConnection>(server_->port(), from)}); };
+  auto keepHeld = [&] {
+    for (Held& h : held)
+      if (h.conn && h.conn->readable()) h.conn = std::make_unique<RawConnection>(server_->port(), h.from);
+  };
+  for (int i = 0; i < 3; ++i) hold("127.0.0.3");
   auto tryFrom = [&](const char* from) {
     RawConnection conn(server_->port(), from);
     conn.send("POST " + kLogin + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
@@ -274,9 +290,11 @@ TEST_F(Http, ConnectionsOverTheCapsAreToldToComeBack) {
   auto until = [&](int status, const char* from) {
     std::string got;
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-    while (statusOf(got = tryFrom(from)) != status && std::chrono::steady_clock::now() < giveUp)
+    for (;;) {
+      keepHeld();
+      if (statusOf(got = tryFrom(from)) == status || std::chrono::steady_clock::now() >= giveUp) return got;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return got;
+    }
   };
   std::string refused = until(503, "127.0.0.3");
   EXPECT_EQ(statusOf(refused), 503) << refused;
@@ -284,11 +302,11 @@ TEST_F(Http, ConnectionsOverTheCapsAreToldToComeBack) {
   EXPECT_NE(bodyOf(refused).find("server busy"), std::string::npos);
   EXPECT_EQ(statusOf(tryFrom("127.0.0.1")), 200) << "another address is still served";
   // Three more from elsewhere fill the server: then every address is told.
-  for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<RawConnection>(server_->port(), "127.0.0.4"));
+  for (int i = 0; i < 3; ++i) hold("127.0.0.4");
   std::string full = until(503, "127.0.0.5");
   EXPECT_EQ(statusOf(full), 503) << full;
   // A connection given back makes room again.
-  held.front()->close();
+  held.front().conn.reset();
   std::string again = until(200, "127.0.0.3");
   EXPECT_EQ(statusOf(again), 200) << again;
 }

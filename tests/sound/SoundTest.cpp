@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -119,6 +120,42 @@ TEST_F(Sound, MissingFilePlaysNothingButStillTakesItsInterval) {
   EXPECT_NE(h->playSoundeffect("absent.mp3", 0.5f), 0u);
   EXPECT_EQ(h->playSoundeffect(nullptr, 0.0f), 0u);
   EXPECT_TRUE(audio_->effectsPlayed().size() == 1u);
+}
+
+// Where an effect was found is kept between plays, and looked up again once a path or a file
+// changes through the file utilities (a change behind their back is not noticed, as with
+// every remembered name).
+TEST_F(Sound, AnEffectsFileIsFoundOnceUntilAPathOrAFileChanges) {
+  SoundHelper* h = SoundHelper::shareSoundHelper();
+  engine::FileUtils* fu = engine::FileUtils::getInstance();
+  const std::string resources = (root_ / "Resources" / "bomb.mp3").string();
+  const std::string front = (root_ / "Front" / "bomb.mp3").string();
+  fs::create_directories(root_ / "Front");
+  auto playedPath = [&] {
+    const size_t before = audio_->effectsPlayed().size();
+    const bool ok = h->playSoundeffect("bomb.mp3", 0.0f) != 0;
+    return ok && audio_->effectsPlayed().size() == before + 1 ? audio_->effectsPlayed().back() : std::string();
+  };
+  EXPECT_EQ(playedPath(), resources);
+  fs::remove(resources);  // behind the file utilities' back
+  EXPECT_EQ(playedPath(), resources) << "the kept path is not checked on disk again";
+  touch("bomb.mp3");
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::string want;  // empty: nothing plays
+  };
+  const Step steps[] = {
+      {"a search path in front", [&] { fu->addSearchPath((root_ / "Front").string(), true); }, resources},
+      {"a file written there", [&] { ASSERT_TRUE(fu->writeStringToFile("y", front)); }, front},
+      {"that file removed", [&] { ASSERT_TRUE(fu->removeFile(front)); }, resources},
+      {"the search paths set without the folder that held it", [&] { fu->setSearchPaths({"Elsewhere"}); }, ""},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(playedPath(), s.want) << s.what;
+  }
 }
 
 TEST_F(Sound, WrappedCounterRestartsTheInterval) {

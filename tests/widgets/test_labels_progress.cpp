@@ -15,27 +15,77 @@ using namespace engine;
 
 class LabelTest : public WidgetFixture {};
 
+// A label's pixels are made when it is drawn (or its texture asked for), once per change:
+// getTexture() stands for the draw here.
 TEST_F(LabelTest, UnchangedTextIsNeverRasterisedAgain) {
   LabelTTF* l = LabelTTF::create("12345", "Helvetica", 20);
   ASSERT_NE(l, nullptr);
-  EXPECT_EQ(l->getRasterizeCount(), 1);
   Size first = l->getContentSize();
   EXPECT_GT(first.width, 30);
   EXPECT_GT(first.height, 18);
+  EXPECT_EQ(l->getRasterizeCount(), 0) << "measured, not yet drawn";
+  ASSERT_NE(l->getTexture(), nullptr);
+  EXPECT_EQ(l->getRasterizeCount(), 1);
+  EXPECT_EQ(Size(float(l->getTexture()->getPixelsWide()), float(l->getTexture()->getPixelsHigh())), first)
+      << "the measured size is the picture's";
   uint64_t global = TextRasterizer::renderCount();
   l->setString("12345");
   l->setColor(Color3B(255, 0, 0));
   l->setOpacity(100);
   l->setFontSize(20);
   l->setFontName("Helvetica");
+  l->getTexture();
   EXPECT_EQ(l->getRasterizeCount(), 1);
   EXPECT_EQ(TextRasterizer::renderCount(), global);
   l->setString("123456");
-  EXPECT_EQ(l->getRasterizeCount(), 2);
   EXPECT_GT(l->getContentSize().width, first.width);
+  l->getTexture();
+  EXPECT_EQ(l->getRasterizeCount(), 2);
   l->setFontSize(30);
-  EXPECT_EQ(l->getRasterizeCount(), 3);
   EXPECT_GT(l->getContentSize().height, first.height);
+  l->getTexture();
+  EXPECT_EQ(l->getRasterizeCount(), 3);
+  // Many changes between two draws are one rasterisation; a label never drawn makes none.
+  for (int i = 0; i < 10; ++i) l->setString(std::to_string(i * 7919));
+  l->getTexture();
+  EXPECT_EQ(l->getRasterizeCount(), 4);
+  global = TextRasterizer::renderCount();
+  LabelTTF* undrawn = LabelTTF::create("金币 100", "Helvetica", 20);
+  for (int i = 0; i < 10; ++i) undrawn->setString(std::to_string(i * 31));
+  EXPECT_GT(undrawn->getContentSize().width, 0);
+  EXPECT_EQ(TextRasterizer::renderCount(), global);
+}
+
+// Measuring gives the size rasterising gives, and rasterising by the measured layout the same
+// pixels, for boxes, outlines, wrapping and an empty text.
+TEST_F(LabelTest, TheMeasuredSizeIsTheRasterisedOne) {
+  struct Case {
+    const char* text;
+    float size, boxW, boxH, outline;
+  };
+  const Case cases[] = {
+      {"12345", 20, 0, 0, 0},          {"游戏中捕获鱼会掉落金币。", 18, 120, 0, 0},
+      {"two\nlines", 16, 0, 0, 0},     {"outlined", 24, 0, 0, 2},
+      {"", 20, 0, 0, 0},               {"", 20, 80, 40, 0},
+      {"a long line that wraps at the box", 14, 90, 30, 1},
+  };
+  for (const Case& c : cases) {
+    TextStyle st;
+    st.fontSize = c.size;
+    st.dimensions = Size(c.boxW, c.boxH);
+    st.outline = c.outline;
+    const std::string text = c.text;
+    TextLayout laid;
+    ASSERT_TRUE(TextRasterizer::measure(text, st, laid)) << c.text;
+    TextBitmap fresh, again;
+    ASSERT_TRUE(TextRasterizer::render(text, st, fresh));
+    ASSERT_TRUE(TextRasterizer::render(text, st, &laid, again));
+    EXPECT_EQ(laid.W, fresh.width) << c.text;
+    EXPECT_EQ(laid.H, fresh.height) << c.text;
+    EXPECT_EQ(again.width, fresh.width) << c.text;
+    EXPECT_EQ(again.lineCount, fresh.lineCount) << c.text;
+    EXPECT_TRUE(again.rgba == fresh.rgba) << c.text << ": the kept layout draws the same pixels";
+  }
 }
 
 TEST_F(LabelTest, ABoxGivesTheLabelItsSizeAndEmptyTextHasNoTexture) {
