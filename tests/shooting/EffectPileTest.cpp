@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Random.h"
+#include "engine/base/Ref.h"
 #include "engine/node/Node.h"
 #include "engine/render/NullRenderer.h"
 #include "shooting/EffectPile.h"
@@ -85,11 +86,13 @@ TEST(EffectPile, EffectsDrawInArrivalOrderWhereAPlainParentDrawsThemAndRunsAreRe
     // Only runs holding effects stay, and the one taking new ones.
     EXPECT_LE(pile->getChildrenCount(), live.size() + 1);
     mostRuns = std::max(mostRuns, pile->getChildrenCount());
+    engine::AutoreleasePool::current().drain();  // as a frame ends: the effects that left go
   }
   EXPECT_GT(next, 4000);
   // A run holds up to 64 arrivals: live effects never needed more than a few dozen runs.
   EXPECT_LE(mostRuns, (live.size() + 300) / EffectPile::kRun + 8);
   root->removeAllChildren();
+  engine::AutoreleasePool::current().drain();
 }
 
 }  // namespace
