@@ -1,7 +1,11 @@
 // Cost of one frame of the engine core: scheduler, actions and visit (no renderer) for a
-// sea of nodes that each run a two-action sequence. The time column is the cost of one frame
+// sea of nodes that each run a two-action sequence, and for nets' and coins' fixed sequences
+// (BM_FrameOfFixedSequences). The time column is the cost of one frame
 // (target for 2,000 nodes: under 0.5 ms). Prints figures; asserts nothing.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Action.h"
@@ -63,6 +67,43 @@ void BM_FrameBusySea(benchmark::State& state) {
   state.counters["nodes"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_FrameBusySea)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// Nets and coins as the sea has them: each node runs a net's opening (five scales and its
+// removal) or a coin's hop and flight (eight steps), and a finished one starts again at once,
+// so every frame steps the same mix of fixed sequences at all their stages.
+void BM_FrameOfFixedSequences(benchmark::State& state) {
+  Sea sea(0, false);
+  Scene* scene = sea.d->getRunningScene();
+  const int n = static_cast<int>(state.range(0));
+  std::vector<RefPtr<Action>> acts;
+  std::vector<RefPtr<Node>> nodes;
+  for (int i = 0; i < n; ++i) {
+    Node* node = Node::create();
+    scene->addChild(node);
+    nodes.emplace_back(node);
+    if (i % 2 == 0)
+      acts.emplace_back(Sequence::create({ScaleTo::create(0.15f, 1.0f), ScaleTo::create(0.06f, 0.8f),
+                                          ScaleTo::create(0.06f, 1.0f), ScaleTo::create(0.06f, 0.8f),
+                                          ScaleTo::create(0.06f, 1.0f), DelayTime::create(0.01f * (i % 13))}));
+    else
+      acts.emplace_back(Sequence::create({DelayTime::create(0.1f * (i % 9)), MoveBy::create(0.2f, Vec2(0, 50)),
+                                          MoveBy::create(0.2f, Vec2(0, -50)), MoveBy::create(0.1f, Vec2(0, 25)),
+                                          MoveBy::create(0.1f, Vec2(0, -25)), DelayTime::create(0.2f),
+                                          EaseOut::create(MoveTo::create(0.9f, Vec2(100, 20)), 1.1f),
+                                          FadeOut::create(0)}));
+    node->runAction(acts.back().get());
+  }
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i)
+      if (nodes[i]->numberOfRunningActions() == 0) nodes[i]->runAction(acts[i].get());
+    sea.clock.advance(0.04);
+    auto t0 = std::chrono::steady_clock::now();
+    sea.d->mainLoop();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  state.counters["nodes"] = static_cast<double>(n);
+}
+BENCHMARK(BM_FrameOfFixedSequences)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_AddRemoveNodes(benchmark::State& state) {
   // a fish entering and leaving: create, add, run its track, remove with clean-up

@@ -36,6 +36,9 @@ namespace {
 
 std::map<std::string, double> g_ms;
 
+// The record's hooks for the whole run: no 3-second save.
+UserHooks userHooks = User::defaultHooks();
+
 struct Sea {
   engine::ManualClock clock;
   Fish_Layer* fish = nullptr;
@@ -47,7 +50,8 @@ struct Sea {
     auto* fu = engine::FileUtils::getInstance();
     fu->setSearchPaths({std::string(SEABRISK_RESOURCES_DIR) + "/"});
     fu->setWritablePath(dir);
-    User::hooks().periodicSave = nullptr;
+    userHooks.periodicSave = nullptr;
+    User::setHooks(&userHooks);
     engine::Director* director = engine::Director::getInstance();
     director->reset();
     engine::TextureCache::getInstance()->removeAllTextures();

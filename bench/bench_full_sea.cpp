@@ -117,6 +117,9 @@ struct Counting {
 size_t g_fishTarget = Fish_Layer::kMaxLiveFish;
 size_t g_bulletTarget = 150;
 
+// The record's hooks for the whole run: no 3-second save.
+UserHooks userHooks = User::defaultHooks();
+
 struct FullSea {
   engine::ManualClock clock;
   engine::NullRenderer renderer;
@@ -130,7 +133,8 @@ struct FullSea {
     char tmpl[] = "/tmp/bench-full-sea-XXXXXX";
     dir = mkdtemp(tmpl) ? tmpl : "/tmp";
     fu->setWritablePath(dir + "/");
-    User::hooks().periodicSave = nullptr;  // the save's own figures are bench_save's
+    userHooks.periodicSave = nullptr;
+    User::setHooks(&userHooks);  // the save's own figures are bench_save's
     engine::Random::seed(2024);
     auto* d = engine::Director::getInstance();
     d->setClock(&clock);

@@ -25,15 +25,20 @@ struct TempData {
     char tmpl[] = "/tmp/seabrisk-bench-XXXXXX";
     dir = mkdtemp(tmpl);
     engine::FileUtils::getInstance()->setWritablePath(dir);
-    User::hooks().deviceId = [] { return std::string("bench-device-0123456789"); };
-    User::hooks().ladderRungs = [] {
+    User::setHooks(&hooks);
+    hooks.deviceId = [] { return std::string("bench-device-0123456789"); };
+    hooks.ladderRungs = [] {
       std::vector<int> r;
       for (int i = 0; i < 36; ++i) r.push_back(i);
       return r;
     };
   }
-  ~TempData() { std::filesystem::remove_all(dir); }
+  ~TempData() {
+    User::setHooks(nullptr);
+    std::filesystem::remove_all(dir);
+  }
   std::string dir;
+  UserHooks hooks = User::defaultHooks();
 };
 
 // A record with a full day of play: three missions, thirty scenes, the whole ladder.

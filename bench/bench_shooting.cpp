@@ -28,6 +28,9 @@
 
 namespace {
 
+// The record's hooks for the whole run: no 3-second save.
+UserHooks userHooks = User::defaultHooks();
+
 struct World {
   engine::ManualClock clock;
   engine::NullRenderer renderer;
@@ -40,7 +43,8 @@ struct World {
     fu->setSearchPaths({"Resources"});
     char tmpl[] = "/tmp/bench-shooting-XXXXXX";
     fu->setWritablePath(std::string(mkdtemp(tmpl)) + "/");
-    User::hooks().periodicSave = nullptr;
+    userHooks.periodicSave = nullptr;
+    User::setHooks(&userHooks);
     engine::Random::seed(5);
     auto* d = engine::Director::getInstance();
     d->setClock(&clock);

@@ -31,15 +31,14 @@ inline void setUpOnce() {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
       });
-    UserHooks& h = User::hooks();
+    static UserHooks h = User::defaultHooks();  // the fuzzing process's device
+    User::setHooks(&h);
     h.deviceId = [] { return std::string(kDevice); };
     h.ladderRungs = [] { return std::vector<int>{0, 1, 2, 3}; };
     h.sceneRelock = [](int, int& relock) {
       relock = 3600;
       return true;
     };
-    h.nowSeconds = [] { return 1767225600LL; };
-    h.messageBox = [](const std::string&, const std::string&) {};
     h.periodicSave = nullptr;
     return true;
   }();

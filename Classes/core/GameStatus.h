@@ -1,5 +1,6 @@
 // The play's flags: which skills are on, the locked fish, the gold multiplier of catches,
 // and when the last boss came. Cleaned at the start of every play; the boss mark carries over.
+// The accessors are the play code's names for the public fields below.
 #pragma once
 #include <cstdint>
 
@@ -8,24 +9,23 @@ class GameStatus {
   static const uint32_t kNoFish = 0xFFFFFFFFu;
 
   static GameStatus* getInstance();
-  virtual ~GameStatus() = default;
 
-  virtual bool getIsLockScreen() const { return isLockScreen; }
-  virtual void setIsLockScreen(bool v) { isLockScreen = v; }
-  virtual bool getIsBaozou() const { return isBaozou; }
-  virtual void setIsBaozou(bool v) { isBaozou = v; }
-  virtual bool getIsWanpao() const { return isWanpao; }
-  virtual void setIsWanpao(bool v) { isWanpao = v; }
-  virtual bool getIsFastFire() const { return isFastFire; }
-  virtual void setIsFastFire(bool v) { isFastFire = v; }
-  virtual bool getIsLockFish() const { return isLockFish; }
-  virtual void setIsLockFish(bool v) { isLockFish = v; }
-  virtual uint32_t getFishId() const { return fishId; }
-  virtual void setFishId(uint32_t v) { fishId = v; }
-  virtual bool getIsAutoFire() const { return isAutoFire; }
-  virtual void setIsAutoFire(bool v) { isAutoFire = v; }
-  virtual int getGoldBeishu() const { return goldBeishu; }
-  virtual void setGoldBeishu(int v) { goldBeishu = v; }
+  bool getIsLockScreen() const { return isLockScreen; }
+  void setIsLockScreen(bool v) { isLockScreen = v; }
+  bool getIsBaozou() const { return isBaozou; }
+  void setIsBaozou(bool v) { isBaozou = v; }
+  bool getIsWanpao() const { return isWanpao; }
+  void setIsWanpao(bool v) { isWanpao = v; }
+  bool getIsFastFire() const { return isFastFire; }
+  void setIsFastFire(bool v) { isFastFire = v; }
+  bool getIsLockFish() const { return isLockFish; }
+  void setIsLockFish(bool v) { isLockFish = v; }
+  uint32_t getFishId() const { return fishId; }
+  void setFishId(uint32_t v) { fishId = v; }
+  bool getIsAutoFire() const { return isAutoFire; }
+  void setIsAutoFire(bool v) { isAutoFire = v; }
+  int getGoldBeishu() const { return goldBeishu; }
+  void setGoldBeishu(int v) { goldBeishu = v; }
 
   // Skills off, no locked fish, multiplier 1, shot interval back to 333 ms.
   void clean();

@@ -24,17 +24,8 @@ Game_Config::Game_Config() {
   isLowDevice = false;
 }
 
-bool Game_Config::isMissionComplete() {
-  if (missionCatchCount < currentMission.fishCount) return false;
-  currentMission.hasGetGold = 1;
-  return true;
-}
-
-void Game_Config::resetConfigMissProgress() { missionCatchCount = currentMission.missionProgress; }
-
 void Game_Config::cleanup() {
   currentMission = MissionEntity();
   currentMission.missionType = -1;
   currentMission.isLocked = 1;
-  missionCatchCount = 0;
 }

@@ -1,4 +1,4 @@
-// The chosen sea scene, the mission of this play and its progress, the shot spacing and
+// The chosen sea scene, which mission this play counts, the shot spacing and
 // the low-effects setting. Made once per process.
 #pragma once
 #include <functional>
@@ -18,22 +18,19 @@ class Game_Config : public engine::Ref {
 
   static Game_Config* getGameConfig();
 
-  virtual int getMinCannonInterval() const { return minCannonInterval; }
-  virtual void setMinCannonInterval(int ms) { minCannonInterval = ms; }
-  virtual bool getIsLowDevice() const { return isLowDevice; }
-  virtual void setIsLowDevice(bool v) { isLowDevice = v; }
+  int getMinCannonInterval() const { return minCannonInterval; }
+  void setMinCannonInterval(int ms) { minCannonInterval = ms; }
+  bool getIsLowDevice() const { return isLowDevice; }
+  void setIsLowDevice(bool v) { isLowDevice = v; }
 
-  // True (and the mission marked paid) once the catches reach the target.
-  bool isMissionComplete();
-  void resetConfigMissProgress();  // catches start from the progress carried in the mission
-  void cleanup();                  // no current mission, no catches
+  void cleanup();  // no current mission
 
   // Renews the day's missions. The mission code installs it before the first
   // getGameConfig(); construction calls it once, so missions renew at most once a launch.
   static void setDailyMissionRefresh(std::function<void()> refresh);
 
   int sceneId = 0;  // counted from 1
-  int missionCatchCount = 0;
+  // The record's mission this play counts (a copy when chosen: its count is the record's).
   MissionEntity currentMission;
   int fireCountThreshold = 0;
   int minCannonInterval = kDefaultCannonInterval;

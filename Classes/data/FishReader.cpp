@@ -92,9 +92,9 @@ void FishReader::buildPools(int sceneNumber) {
     if (f.maxLifeGold == 0) continue;  // made only by number (task fish, specials)
     (f.isBigFish ? bigPool : smallPool).push_back(f);
   }
-  BossReader::Init();
+  bosses.Init();
   bigPool.erase(std::remove_if(bigPool.begin(), bigPool.end(),
-                               [&](const FishInfo& f) { return BossReader::IsBoss(sceneNumber, f.id); }),
+                               [&](const FishInfo& f) { return bosses.IsBoss(sceneNumber, f.id); }),
                 bigPool.end());
   auto huge = std::stable_partition(bigPool.begin(), bigPool.end(), [](const FishInfo& f) {
     return f.lifeGoldValue != 0 && f.lifeGoldValue <= 100;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/CfgReader.h"
+#include "data/FishTaskReader.h"
 
 struct FishInfo {
   int id = 0;
@@ -44,6 +45,7 @@ class FishReader {
   std::vector<FishInfo> smallPool;
   std::vector<FishInfo> bigPool;
   std::vector<FishInfo> hugePool;
+  BossReader bosses;  // the bosses of the tables last read, left out of the pools
 
  private:
   void clear();

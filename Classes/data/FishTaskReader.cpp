@@ -41,17 +41,12 @@ void FishTaskReadFunc(std::vector<FishTaskInfo>* list, const std::string&, const
   }
 }
 
-std::map<int, std::vector<int>>& BossReader::lists() {
-  static std::map<int, std::vector<int>> m;
-  return m;
-}
-
 bool BossReader::Init() { return InitFile(taskFile()); }
 
 bool BossReader::InitFile(const std::string& fullPath) {
   CfgReader cfg;
   bool ok = cfg.Read(fullPath);
-  lists().clear();
+  lists_.clear();
   for (const auto& section : cfg.sections) {
     std::vector<int> bosses;
     for (const auto& kv : section.second) {  // key order: fish11, fish12, fish13, fish6
@@ -60,17 +55,17 @@ bool BossReader::InitFile(const std::string& fullPath) {
         continue;
       for (int kind : CfgToIntList(kv.second)) bosses.push_back(kind);
     }
-    if (!bosses.empty()) lists()[CfgToInt(section.first)] = bosses;
+    if (!bosses.empty()) lists_[CfgToInt(section.first)] = bosses;
   }
   return ok;
 }
 
-bool BossReader::IsBoss(int sceneNumber, int kind) {
+bool BossReader::IsBoss(int sceneNumber, int kind) const {
   const std::vector<int>* l = GetBossList(sceneNumber);
   return l && std::find(l->begin(), l->end(), kind) != l->end();
 }
 
-const std::vector<int>* BossReader::GetBossList(int sceneNumber) {
-  auto it = lists().find(sceneNumber);
-  return it == lists().end() ? nullptr : &it->second;
+const std::vector<int>* BossReader::GetBossList(int sceneNumber) const {
+  auto it = lists_.find(sceneNumber);
+  return it == lists_.end() ? nullptr : &it->second;
 }

@@ -26,17 +26,18 @@ class FishTaskReader {
 void FishTaskReadFunc(std::vector<FishTaskInfo>* list, const std::string& name,
                       const CfgPairs& pairs);
 
+// The boss kinds of "task.conf", held by the reader that asks (FishReader keeps one).
 class BossReader {
  public:
   // Task numbers whose "fish%d" lists name bosses.
   static bool isBossTask(int taskNumber) {
     return taskNumber == 6 || taskNumber == 11 || taskNumber == 12 || taskNumber == 13;
   }
-  static bool Init();  // "task.conf" along the search paths
-  static bool InitFile(const std::string& fullPath);
-  static bool IsBoss(int sceneNumber, int kind);
-  static const std::vector<int>* GetBossList(int sceneNumber);
+  bool Init();  // "task.conf" along the search paths
+  bool InitFile(const std::string& fullPath);
+  bool IsBoss(int sceneNumber, int kind) const;
+  const std::vector<int>* GetBossList(int sceneNumber) const;
 
  private:
-  static std::map<int, std::vector<int>>& lists();  // scene number (from 1) -> boss kinds
+  std::map<int, std::vector<int>> lists_;  // scene number (from 1) -> boss kinds
 };

@@ -5,7 +5,6 @@
 
 #include "engine/base/SpareVectors.h"
 #include "fish/FishAddition.h"
-#include "fish/FishSprite.h"
 
 namespace {
 engine::SpareVectors<float, 64>& spareHeadings() {
@@ -68,7 +67,7 @@ FishMoveAnimation* FishMoveAnimation::clone() const {
 
 void FishMoveAnimation::startWithTarget(engine::Node* target) {
   CardinalSplineTo::startWithTarget(target);
-  fish_ = dynamic_cast<FishSprite*>(target);
+  followed_ = dynamic_cast<TrackFollowed*>(target);
 }
 
 float FishMoveAnimation::seamTurn(float a, float b) {
@@ -108,8 +107,8 @@ void FishMoveAnimation::update(float t) {
     target_->setRotation(rotation);
   }
 
-  if (fish_ && fish_ == target_) {
-    if (FishAddition* add = fish_->getFishAddition()) {
+  if (followed_) {
+    if (FishAddition* add = followed_->trackFollower()) {
       add->setPosition(pos);
       if (add->getFishAdditionType() == 4) add->setRotation(rotation);
     }

@@ -7,7 +7,16 @@
 #include "data/PathMgr.h"
 #include "engine/actions/CardinalSpline.h"
 
-class FishSprite;
+class FishAddition;
+
+// A target that something (a fish's ring or group mark) may follow along its track.
+class TrackFollowed {
+ public:
+  virtual FishAddition* trackFollower() const { return nullptr; }  // nothing, unless the target says
+
+ protected:
+  ~TrackFollowed() = default;
+};
 
 class FishMoveAnimation : public engine::CardinalSplineTo {
  public:
@@ -32,5 +41,5 @@ class FishMoveAnimation : public engine::CardinalSplineTo {
 
  private:
   std::vector<float> headings_;  // beside the base's points, already shifted by the offset
-  FishSprite* fish_ = nullptr;   // the target when it is a fish, looked up once
+  TrackFollowed* followed_ = nullptr;  // the target when something follows it, looked up once
 };

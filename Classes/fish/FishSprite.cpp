@@ -6,15 +6,12 @@
 #include "engine/actions/ActionInterval.h"
 #include "fish/Fish.h"
 #include "fish/FishAddition.h"
-#include "fish/FishMoveAnimation.h"
-#include "fish/Fish_Layer.h"
 #include "core/GameStatus.h"
-#include "shell/Game_Scene.h"
-#include "core/Global.h"
-#include "core/Singleton.h"
+#include "play/PlayScene.h"
 
-FishSprite* FishSprite::create(const std::string& frameName) {
+FishSprite* FishSprite::create(const std::string& frameName, PlayScene* play) {
   auto* s = new FishSprite();
+  s->play_ = PlayHandle(play);
   if (!s->initWithFishFrame(frameName)) {
     delete s;
     return nullptr;
@@ -93,11 +90,8 @@ void FishSprite::touchUpInside() {
   GameStatus* status = GameStatus::getInstance();
   if (!status->getIsLockFish()) return;
   if (lockMarker && !lockMarker->isVisible()) {
-    Game_Scene* scene = Singleton<Global>::instance()->gameScene;
-    if (scene && scene->fishLayer) {
-      Fish* locked = scene->fishLayer->findLiveFish(status->getFishId());
-      if (locked && locked->sprite && locked->sprite->lockMarker) locked->sprite->lockMarker->setVisible(false);
-    }
+    Fish* locked = play_->findLiveFish(status->getFishId());
+    if (locked && locked->sprite && locked->sprite->lockMarker) locked->sprite->lockMarker->setVisible(false);
     lockMarker->setVisible(true);
   }
   status->setFishId(fishId_);

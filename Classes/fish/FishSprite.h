@@ -5,12 +5,14 @@
 #include <string>
 
 #include "engine/actions/Action.h"
+#include "fish/FishMoveAnimation.h"
+#include "play/PlayScene.h"
 #include "widgets/CommonTouchSprite.h"
 
 class Fish;
 class FishAddition;
 
-class FishSprite : public CommonTouchSprite {
+class FishSprite : public CommonTouchSprite, public TrackFollowed {
  public:
   // Action and child tags that other layers look the fish's parts up by.
   static constexpr int kTagMoveSequence = 1900;
@@ -24,8 +26,9 @@ class FishSprite : public CommonTouchSprite {
   static constexpr float kFlashStrength = 0.6f;
   static engine::Color3B flashTint();
 
-  // Null when the frame is not in the sprite-frame cache.
-  static FishSprite* create(const std::string& frameName);
+  // Null when the frame is not in the sprite-frame cache. A tap of the lock skill finds the
+  // fish locked before through `play` (it is only touched while its play runs).
+  static FishSprite* create(const std::string& frameName, PlayScene* play = nullptr);
   bool initWithFishFrame(const std::string& frameName);
 
   // Starts the fish on its track, startTime seconds along; false, doing nothing, when the
@@ -41,6 +44,7 @@ class FishSprite : public CommonTouchSprite {
   virtual void setFishId(unsigned int id) { fishId_ = id; }
   virtual FishAddition* getFishAddition() const { return addition_.get(); }
   virtual void setFishAddition(FishAddition* a);
+  FishAddition* trackFollower() const override { return getFishAddition(); }
 
   float savedSpeed = 1.0f;
   engine::Sprite* lockMarker = nullptr;  // child; null when its frame is missing
@@ -52,5 +56,6 @@ class FishSprite : public CommonTouchSprite {
 
  private:
   unsigned int fishId_ = 0xFFFFFFFFu;
+  PlayHandle play_;
   engine::RefPtr<FishAddition> addition_;
 };

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_map>
 #include <vector>
 
 #include "data/FishReader.h"
@@ -13,8 +12,6 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/Animate.h"
 #include "engine/base/NotificationCenter.h"
-#include "engine/base/Plist.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/sprite/Animation.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelTTF.h"
@@ -22,86 +19,12 @@
 #include "fish/FishSprite.h"
 #include "fish/FishTaskManager.h"
 #include "core/MathUtils.h"
-#include "progress/Frame_Layer.h"
+#include "progress/Transactions.h"
 #include "progress/User.h"
 #include "shooting/Bullet.h"
 #include "core/GameStatus.h"
 #include "core/Game_Config.h"
-#include "shell/Game_Scene.h"
-#include "core/Global.h"
-#include "core/Singleton.h"
-#include "shooting/Coin_Layer.h"
-#include "shooting/Role_Layer.h"
-#include "shooting/ShootArt.h"
-#include "shooting/SpecialAnimationLayer.h"
 #include "sound/SoundManager.h"
-
-// ---------------------------------------------------------------------------------------
-// Calls into the sibling layers of the play scene. Each goes through the scene's member and
-// does nothing while that layer is absent; the layer's own call joins here when it lands.
-namespace sibling {
-
-Game_Scene* scene() { return Singleton<Global>::instance()->gameScene; }
-
-void roleUpdateView() {
-  Game_Scene* s = scene();
-  if (!s || !s->roleLayer) return;
-  s->roleLayer->update_view();
-}
-
-void roleStartNengliangpao() {
-  Game_Scene* s = scene();
-  if (!s || !s->roleLayer) return;
-  s->roleLayer->startNengliangpao();
-}
-
-void roleShowAddGoldAnimation(int value, int multiplier) {
-  Game_Scene* s = scene();
-  if (!s || !s->roleLayer) return;
-  (void)value;
-  (void)multiplier;
-  s->roleLayer->showAddGoldAnimation(value, multiplier);
-}
-
-void coinAddPriceLabel(const engine::Vec2& at, Fish* g, int payout) {
-  Game_Scene* s = scene();
-  if (!s || !s->coinLayer) return;
-  (void)at;
-  (void)g;
-  (void)payout;
-  s->coinLayer->add_fish_dead_priceLabel(at, g, payout);
-}
-
-void coinDeadWithPearl(Fish* g) {
-  Game_Scene* s = scene();
-  if (!s || !s->coinLayer) return;
-  (void)g;
-  s->coinLayer->fish_deadWithPearl(g);
-}
-
-void specialCheckAnimation(Fish* g, const engine::Vec2& at) {
-  Game_Scene* s = scene();
-  if (!s || !s->specialAnimationLayer) return;
-  (void)g;
-  (void)at;
-  s->specialAnimationLayer->checkIfNeedPlaySpecialAnimation(g, at);
-}
-
-void frameUpdateMissionProgress() {
-  Game_Scene* s = scene();
-  if (!s || !s->frameLayer) return;
-  s->frameLayer->updateMissionProgress();
-}
-
-void frameShowFishShowTip(int art, int tipKind, const std::string& fixed, const std::string& high,
-                          const std::string& low, float duration) {
-  Game_Scene* s = scene();
-  if (!s || !s->frameLayer) return;
-  s->frameLayer->showFishShowTip(art, tipKind, fixed, high, low, duration);
-}
-
-}  // namespace sibling
-// ---------------------------------------------------------------------------------------
 
 namespace {
 
@@ -141,100 +64,9 @@ class SwimLoop : public engine::ActionInterval {
   engine::RefPtr<engine::RepeatForever> forever_;
 };
 
-struct AnimSpec {
-  float delay = 0;
-  std::vector<std::string> frames;
-};
-
-// The property lists are read once a process; only what was found is kept, so a file that
-// arrives later (a download) is read then.
-bool readAnimSpec(const std::string& file, const std::string& key, AnimSpec* out) {
-  static std::unordered_map<std::string, AnimSpec> cache;
-  auto it = cache.find(file);
-  if (it != cache.end()) {
-    *out = it->second;
-    return true;
-  }
-  auto* fu = engine::FileUtils::getInstance();
-  std::string full = fu->fullPathForFilename(file);
-  if (full.empty() || !fu->isFileExist(full)) return false;
-  engine::ValueMap root = engine::readPlistFile(full);
-  const engine::Value& anims = engine::valueAt(root, "animations");
-  if (anims.getType() != engine::Value::Type::MAP) return false;
-  const engine::Value& entry = engine::valueAt(anims.asValueMap(), key);
-  if (entry.getType() != engine::Value::Type::MAP) return false;
-  const engine::Value& delay = engine::valueAt(entry.asValueMap(), "delay");
-  const engine::Value& frames = engine::valueAt(entry.asValueMap(), "frames");
-  if (delay.isNull() || frames.getType() != engine::Value::Type::VECTOR) return false;
-  AnimSpec spec;
-  spec.delay = delay.asFloat();
-  for (const engine::Value& v : frames.asValueVector()) spec.frames.push_back(v.asString());
-  cache[file] = spec;
-  *out = spec;
-  return true;
-}
-
-engine::Animation* animationOf(const std::vector<std::string>& names, float delay) {
-  auto* cache = engine::SpriteFrameCache::getInstance();
-  std::vector<engine::SpriteFrame*> frames;
-  frames.reserve(names.size());
-  for (const std::string& n : names)
-    if (engine::SpriteFrame* f = cache->spriteFrameByName(n)) frames.push_back(f);
-  return engine::Animation::createWithSpriteFrames(frames, delay);
-}
-
-// Built animations, shared by every fish of a kind and every coin: building one costs a
-// plist lookup, a dozen names and frames, and a fish dies or a coin drops every few frames.
-// Rebuilt when the frame cache has changed since: a name may mean another frame now.
-struct SharedAnim {
-  engine::RefPtr<engine::Animation> swim, death, restoring;
-  uint64_t generation = 0;
-};
-std::unordered_map<int, SharedAnim>& fishAnims() {
-  static std::unordered_map<int, SharedAnim> m;
-  return m;
-}
-std::unordered_map<std::string, SharedAnim>& namedAnims() {
-  static std::unordered_map<std::string, SharedAnim> m;
-  return m;
-}
-
-template <class Key, class Build>
-SharedAnim* sharedAnim(std::unordered_map<Key, SharedAnim>& m, const Key& key, Build build) {
-  uint64_t gen = engine::SpriteFrameCache::getInstance()->generation();
-  auto it = m.find(key);
-  if (it != m.end() && it->second.generation == gen) return &it->second;
-  engine::Animation* a = build();
-  if (!a) {  // not found now; a file that arrives later is read then
-    if (it != m.end()) m.erase(it);
-    return nullptr;
-  }
-  SharedAnim& e = it != m.end() ? it->second : m[key];
-  e.swim = a;
-  e.death = nullptr;
-  e.restoring = nullptr;
-  e.generation = gen;
-  return &e;
-}
-
-engine::Animation* copyOf(engine::Animation* a, float delay, bool restore) {
-  std::vector<engine::SpriteFrame*> frames;
-  frames.reserve(a->getFrames().size());
-  for (engine::AnimationFrame* f : a->getFrames()) frames.push_back(f->getSpriteFrame());
-  engine::Animation* c = engine::Animation::createWithSpriteFrames(frames, delay);
-  c->setRestoreOriginalFrame(restore);
-  return c;
-}
-
-// A kind's death: its swim's frames at twice the pace, made once.
-engine::Animation* deathAnimation(SharedAnim& shared) {
-  if (!shared.death) shared.death = copyOf(shared.swim.get(), shared.swim->getDelayPerUnit() / 2, false);
-  return shared.death.get();
-}
-
-// The death, three times over.
-engine::FiniteTimeAction* deathOf(SharedAnim& shared) {
-  return engine::Repeat::create(engine::Animate::create(deathAnimation(shared)), 3);
+// A kind's death: its swim three times over at twice the pace.
+engine::FiniteTimeAction* deathOf(AnimationShelf::Entry& shared) {
+  return engine::Repeat::create(engine::Animate::create(AnimationShelf::death(shared)), 3);
 }
 
 int specialRow(FishTaskType type) {
@@ -255,56 +87,7 @@ std::string format(const char* fmt, int n) {
 
 }  // namespace
 
-namespace {
-
-engine::Animation* buildFishAnimation(int artNumber) {
-  AnimSpec spec;
-  if (!readAnimSpec(format("fish_normal_%d.plist", artNumber), format("fish_normal_%d", artNumber), &spec))
-    return nullptr;
-  std::vector<std::string> names;
-  for (int i = 1; i <= static_cast<int>(spec.frames.size()); ++i) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%d_%02d.png", artNumber, i);
-    names.push_back(buf);
-  }
-  return animationOf(names, spec.delay);
-}
-
-SharedAnim* sharedFishAnim(int artNumber) {
-  return sharedAnim(fishAnims(), artNumber, [artNumber] { return buildFishAnimation(artNumber); });
-}
-
-SharedAnim* sharedNamedAnim(const std::string& name) {
-  if (name.empty()) return nullptr;
-  return sharedAnim(namedAnims(), name, [&name]() -> engine::Animation* {
-    AnimSpec spec;
-    if (!readAnimSpec(name + ".plist", name, &spec)) return nullptr;
-    return animationOf(spec.frames, spec.delay);
-  });
-}
-
-}  // namespace
-
-engine::Animation* loadFishAnimation(int artNumber) {
-  SharedAnim* s = sharedFishAnim(artNumber);
-  return s ? s->swim.get() : nullptr;
-}
-
-engine::Animation* loadNamedAnimation(const std::string& name, bool restoreOriginalFrame) {
-  SharedAnim* s = sharedNamedAnim(name);
-  if (!s) return nullptr;
-  if (!restoreOriginalFrame) return s->swim.get();
-  if (!s->restoring) s->restoring = copyOf(s->swim.get(), s->swim->getDelayPerUnit(), true);
-  return s->restoring.get();
-}
-
-void forgetSharedAnimations() {
-  fishAnims().clear();
-  namedAnims().clear();
-  ShootArt::forgetSharedFrames();
-}
-
-Fish_Layer* Fish_Layer::create() { return engine::createAndInit<Fish_Layer>(); }
+Fish_Layer* Fish_Layer::create(PlayScene* play) { return createForPlay<Fish_Layer>(play); }
 
 bool Fish_Layer::init() {
   if (!engine::Layer::init()) return false;
@@ -315,7 +98,10 @@ bool Fish_Layer::init() {
   tasks->cleanup();
   tasks->initFishTask(scene);
   tasks->setBirdFactory(&birdFactory);
-  tasks->setBossTip(sibling::frameShowFishShowTip);
+  tasks->setBossTip([this](int art, int tipKind, const std::string& fixed, const std::string& high,
+                           const std::string& low, float duration) {
+    play_->showFishTip(art, tipKind, fixed, high, low, duration);
+  });
 
   engine::NotificationCenter::getInstance()->addObserver(
       this, [this](engine::Ref*) { yuchaolaile(); }, NOTIFICATION_FISH_COMMING);
@@ -330,16 +116,16 @@ void Fish_Layer::prepareKinds() {
   // Spawned fish take their track lists from kept ones: all as long as the longest track, and
   // enough kept for the sea's turnover, so play itself never grows one.
   FishMoveAnimation::reserveLists(GetPathMgr()->LongestTrack(), 32);
-  auto prepare = [](SharedAnim* s) {
+  auto prepare = [](AnimationShelf::Entry* s) {
     if (!s || !s->swim || s->swim->getFrames().empty()) return;
-    deathAnimation(*s);
+    AnimationShelf::death(*s);
     if (engine::SpriteFrame* f = s->swim->getFrames().front()->getSpriteFrame()) f->getTexture();
   };
   for (const auto& kv : GetFishReader()->fishMap)
-    if (int art = std::atoi(kv.second.framePrefix.c_str()); art > 0) prepare(sharedFishAnim(art));  // task rows: below
+    if (int art = std::atoi(kv.second.framePrefix.c_str()); art > 0) prepare(animations_.fishEntry(art));  // task rows: below
   for (const FishTaskInfo& task : FishTaskManager::getInstance()->tasks)
     if (const FishInfo* special = GetFishReader()->FindFish(specialRow(task.taskType)))
-      prepare(sharedNamedAnim(special->animName));
+      prepare(animations_.namedEntry(special->animName));
 }
 
 void Fish_Layer::onExit() {
@@ -351,13 +137,15 @@ Fish_Layer::~Fish_Layer() {
   // Children that outlive the layer must not call back into it.
   for (engine::Node* c : getChildren()) c->cleanup();
   FishTaskManager* tasks = FishTaskManager::getInstance();
-  if (tasks->getBirdFactory() == &birdFactory) tasks->setBirdFactory(nullptr);  // its clock goes with us
+  if (tasks->getBirdFactory() == &birdFactory) {  // its clock and the tip's layer go with us
+    tasks->setBirdFactory(nullptr);
+    tasks->setBossTip(nullptr);
+  }
   birdFactory.cleanup();
   for (auto& kv : liveFish) kv.second->release();
   liveFish.clear();
   normalQueue.clear();
   taskQueue.clear();
-  forgetSharedAnimations();  // their frames and sheets go with the play
 }
 
 void Fish_Layer::update(float dt) {
@@ -411,7 +199,7 @@ Fish* Fish_Layer::findLiveFish(unsigned int fishId) const {
 }
 
 bool Fish_Layer::sendIntoSea(Fish* g, const std::string& frameName, engine::Animation* swim, bool withAddition) {
-  FishSprite* sprite = FishSprite::create(frameName);
+  FishSprite* sprite = FishSprite::create(frameName, play_.get());
   if (!sprite) {
     g->release();
     return false;
@@ -475,7 +263,7 @@ void Fish_Layer::net_send_bird(const Fish& f) {
   g->sprite = nullptr;
   g->isDying = false;
   g->artNumber = info ? std::atoi(info->framePrefix.c_str()) : 0;
-  sendIntoSea(g, format("%d_01.png", g->artNumber), loadFishAnimation(g->artNumber), true);
+  sendIntoSea(g, format("%d_01.png", g->artNumber), animations_.fish(g->artNumber), true);
 }
 
 void Fish_Layer::net_send_special_task(const Fish& f) {
@@ -491,7 +279,7 @@ void Fish_Layer::net_send_special_task(const Fish& f) {
   g->sprite = nullptr;
   g->isDying = false;
   g->artNumber = std::atoi(info.framePrefix.c_str());
-  if (!sendIntoSea(g, frame, loadNamedAnimation(info.animName), false)) return;
+  if (!sendIntoSea(g, frame, animations_.named(info.animName), false)) return;
 
   if (g->getFishTaskType() == 7) {
     char text[48];
@@ -551,14 +339,7 @@ void Fish_Layer::rememberLiveFish(Fish* g) {
 }
 
 void Fish_Layer::func_bird_end(FishSprite* sprite, Fish* g) {
-  engine::RefPtr<FishSprite> keep(sprite);
-  if (FishAddition* add = sprite->getFishAddition()) {
-    add->stopAllActions();
-    add->removeFromParent();
-    sprite->setFishAddition(nullptr);
-  }
-  sprite->stopAllActions();
-  sprite->removeFromParent();
+  removeFromSea(sprite);
   forgetLiveFish(g);
 }
 
@@ -575,46 +356,16 @@ void Fish_Layer::net_bird_dead(unsigned int fishId, int bulletMultiplier) {
   const int32_t payout = static_cast<int32_t>(static_cast<int64_t>(g->value) * bulletMultiplier *
                                               status->getGoldBeishu());
   User::sharedUser()->addGold(payout, false);
-  sibling::roleUpdateView();
+  play_->showGold();
 
   FishSprite* sprite = g->sprite;
   engine::RefPtr<FishSprite> keep(sprite);  // an end at once removes it; the steps below still read it
-  engine::Node* shadow = sprite ? sprite->getChildByTag(FishSprite::kTagShadow) : nullptr;
-  if (sprite) sprite->stopAllActions();
-  if (shadow) shadow->stopAllActions();
-
-  if (sprite) {
-    auto* end = engine::CallFunc::create([this, sprite] { func_bird_dead_end(sprite); });
-    if (g->kind != 255) {
-      if (SharedAnim* anim = sharedFishAnim(g->artNumber)) {
-        sprite->runAction(engine::Sequence::create({deathOf(*anim), end}));
-        if (shadow) shadow->runAction(deathOf(*anim));
-      } else {
-        func_bird_dead_end(sprite);
-      }
-      SoundManager::sharedManager()->playFishDeadEffec(g->artNumber);
-    } else {
-      FishTaskType t = g->getFishTaskType();
-      if (t == 0 || t == 5 || t == 7) {
-        SharedAnim* anim = sharedNamedAnim(GetFishReader()->GetFish(specialRow(t)).animName);
-        if (anim)
-          sprite->runAction(engine::Sequence::create({deathOf(*anim), end}));
-        else
-          func_bird_dead_end(sprite);
-      } else if (t == 2) {
-        func_bird_dead_end(sprite);
-        sibling::roleStartNengliangpao();
-      } else {
-        func_bird_dead_end(sprite);
-      }
-    }
-    sibling::specialCheckAnimation(g, sprite->getPosition());
-  }
+  if (sprite) playDeath(*g, sprite);
 
   Game_Config* config = Game_Config::getGameConfig();
   if (config->currentMission.missionType != -1 && g->kind == config->currentMission.fishType) {
-    config->missionCatchCount += 1;
-    sibling::frameUpdateMissionProgress();
+    transactions::countMissionCatch(*User::sharedUser(), config->currentMission.missionType);
+    play_->missionCatch();
   }
   if (status->getGoldBeishu() == 2) User::sharedUser()->reduceTaskGoldByTaskType(2, static_cast<float>(payout));
 
@@ -624,20 +375,53 @@ void Fish_Layer::net_bird_dead(unsigned int fishId, int bulletMultiplier) {
     fish_deadAnimEndCall(g, payout, bulletMultiplier);
 }
 
+// The fish's last picture: its death (or the special fish's), then it leaves the sea.
+void Fish_Layer::playDeath(Fish& g, FishSprite* sprite) {
+  engine::Node* shadow = sprite->getChildByTag(FishSprite::kTagShadow);
+  sprite->stopAllActions();
+  if (shadow) shadow->stopAllActions();
+
+  auto* end = engine::CallFunc::create([this, sprite] { removeFromSea(sprite); });
+  if (g.kind != 255) {
+    if (AnimationShelf::Entry* anim = animations_.fishEntry(g.artNumber)) {
+      sprite->runAction(engine::Sequence::create({deathOf(*anim), end}));
+      if (shadow) shadow->runAction(deathOf(*anim));
+    } else {
+      removeFromSea(sprite);
+    }
+    SoundManager::sharedManager()->playFishDeadEffec(g.artNumber);
+  } else {
+    FishTaskType t = g.getFishTaskType();
+    if (t == 0 || t == 5 || t == 7) {
+      AnimationShelf::Entry* anim = animations_.namedEntry(GetFishReader()->GetFish(specialRow(t)).animName);
+      if (anim)
+        sprite->runAction(engine::Sequence::create({deathOf(*anim), end}));
+      else
+        removeFromSea(sprite);
+    } else if (t == 2) {
+      removeFromSea(sprite);
+      play_->startEnergyCannon();
+    } else {
+      removeFromSea(sprite);
+    }
+  }
+  play_->showSpecialCatch(&g, sprite->getPosition());
+}
+
 void Fish_Layer::fish_deadAnimEndCall(Fish* g, int payout, int multiplier) {
   if (payout > 0) {
-    sibling::roleShowAddGoldAnimation(g->value, multiplier);
-    sibling::coinAddPriceLabel(g->sprite ? g->sprite->getPosition() : engine::Vec2(), g, payout);
+    play_->showGoldGain(g->value, multiplier);
+    play_->showFishPayout(g->sprite ? g->sprite->getPosition() : engine::Vec2(), g, payout);
   }
   forgetLiveFish(g);
 }
 
 void Fish_Layer::fish_deadWithPearl(Fish* g) {
-  sibling::coinDeadWithPearl(g);
+  play_->showPearlCatch(g);
   forgetLiveFish(g);
 }
 
-void Fish_Layer::func_bird_dead_end(FishSprite* sprite) {
+void Fish_Layer::removeFromSea(FishSprite* sprite) {
   engine::RefPtr<FishSprite> keep(sprite);
   if (FishAddition* add = sprite->getFishAddition()) {
     add->stopAllActions();

@@ -10,6 +10,8 @@
 #include "engine/node/Layer.h"
 #include "fish/Bird_Factory.h"
 #include "fish/Fish.h"
+#include "play/AnimationShelf.h"
+#include "play/PlayScene.h"
 
 namespace engine {
 class Animation;
@@ -17,22 +19,13 @@ class Animation;
 class Bullet;
 class FishSprite;
 
-// Swimming animations read from their property lists; null when the file or a key is missing.
-// Each is built once and shared by everyone who plays it (until the frames change or the
-// play ends), so callers must not change it; the restoring form gives the sprite its first
-// picture back when it stops.
-engine::Animation* loadFishAnimation(int artNumber);          // "fish_normal_%d.plist"
-engine::Animation* loadNamedAnimation(const std::string& name, bool restoreOriginalFrame = false);  // name + ".plist"
-// Drops the shared animations (the play that showed them is over).
-void forgetSharedAnimations();
-
-class Fish_Layer : public engine::Layer {
+class Fish_Layer : public engine::Layer, public PlayPart {
  public:
   static constexpr size_t kMaxLiveFish = 99;
   static constexpr float kTideSpeed = 6.5f;
   static constexpr int kTagPearlLabel = 2000;
 
-  static Fish_Layer* create();
+  static Fish_Layer* create(PlayScene* play = nullptr);
   bool init() override;
   // Reads what each kind of the scene will show (swim, death, sheet) ahead of play.
   void prepareKinds();
@@ -52,10 +45,11 @@ class Fish_Layer : public engine::Layer {
   void net_bird_dead(unsigned int fishId, int bulletMultiplier);
   void fish_deadAnimEndCall(Fish* g, int payout, int multiplier);
   void fish_deadWithPearl(Fish* g);
-  void func_bird_dead_end(FishSprite* sprite);
 
   // The live fish by id; the layer holds one reference on each record.
   Fish* findLiveFish(unsigned int fishId) const;
+  // The swims and deaths of the play's kinds, kept while the layer lives.
+  AnimationShelf& animations() { return animations_; }
 
   Bird_Factory birdFactory;
   std::map<unsigned int, Fish*> liveFish;
@@ -65,8 +59,11 @@ class Fish_Layer : public engine::Layer {
  private:
   // Puts a prepared record into the sea; false (everything dropped) when it cannot swim.
   bool sendIntoSea(Fish* g, const std::string& frameName, engine::Animation* swim, bool withAddition);
+  void playDeath(Fish& g, FishSprite* sprite);
+  void removeFromSea(FishSprite* sprite);  // the sprite and its addition, not the record
   void forgetLiveFish(Fish* g);
   void rememberLiveFish(Fish* g);  // liveFish[id] = g, on a kept map node when there is one
   // Map nodes of fish gone, for the next ones: a fish a second comes and goes.
   std::vector<std::map<unsigned int, Fish*>::node_type> spareFishNodes_;
+  AnimationShelf animations_;
 };

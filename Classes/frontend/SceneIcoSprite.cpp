@@ -21,7 +21,7 @@
 using namespace engine;
 
 namespace {
-long long nowSeconds() { return User::hooks().nowSeconds(); }
+long long nowSeconds() { return User::nowSeconds(); }
 }  // namespace
 
 SceneIcoSprite* SceneIcoSprite::create() { return createAndInit<SceneIcoSprite>(); }

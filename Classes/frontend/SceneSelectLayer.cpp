@@ -180,7 +180,7 @@ float SceneSelectLayer::containerWidth(size_t n) {
 void SceneSelectLayer::refreshTable() {
   if (!scrollView_) return;
   const Vec2 remembered = scrollView_->getContentOffset();
-  entries_ = listEntries(*User::sharedUser(), *Scene_Reader::getInstance(), User::hooks().nowSeconds());
+  entries_ = listEntries(*User::sharedUser(), *Scene_Reader::getInstance(), User::nowSeconds());
 
   Layer* container = Layer::create();
   container->setContentSize(Size(containerWidth(entries_.size()), kViewHeight));

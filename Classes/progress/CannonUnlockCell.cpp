@@ -15,7 +15,7 @@
 #include "progress/UnlockCardParts.h"
 #include "progress/UnlockNotices.h"
 #include "progress/User.h"
-#include "shooting/Role_Layer.h"
+#include "core/MathUtils.h"
 
 using engine::Vec2;
 
@@ -93,7 +93,7 @@ void CannonUnlockCell::setCannonId(int r, unsigned lowestLocked, int index) {
   needLevel = row ? std::max(row->needLevel, 0) : 0;
   price = row ? std::max(row->pearl, 0) : 0;
 
-  const int look = Role_Layer::getNumberByLevel(beishu);
+  const int look = MathUtils::getNumberByLevel(beishu);
   char name[32];
   std::snprintf(name, sizeof name, "pao%d1.png", look);
   engine::SpriteFrame* frame = look > 0 ? engine::SpriteFrameCache::getInstance()->spriteFrameByName(name) : nullptr;

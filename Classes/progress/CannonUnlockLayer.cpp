@@ -14,10 +14,7 @@
 #include "progress/Transactions.h"
 #include "progress/UnlockNotices.h"
 #include "progress/User.h"
-#include "shell/Game_Scene.h"
-#include "core/Global.h"
 #include "core/Singleton.h"
-#include "shooting/Role_Layer.h"
 #include "sound/SoundManager.h"
 
 using engine::Vec2;
@@ -102,8 +99,7 @@ void CannonUnlockLayer::cannonTouched(int rung) {
       return;
   }
   SoundManager::sharedManager()->playUnlockPressed();
-  Game_Scene* play = Singleton<Global>::instance()->gameScene;
-  if (play && play->roleLayer) play->roleLayer->update_view();
+  if (bought_) bought_();
   for (unsigned i = 0; i < lockRungs.size(); ++i)
     if (lockRungs[i] == rung)
       if (auto* card = dynamic_cast<CannonUnlockCell*>(tableView->cellAtIndex(i))) card->startUnlockAnimation();

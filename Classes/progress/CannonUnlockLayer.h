@@ -3,6 +3,7 @@
 // bought, with pearls, once the player's level reaches the rung's. The opener adds the panel
 // at depth 100; in play it opens from the locked cannon's unlock button.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "progress/Transactions.h"
@@ -35,10 +36,15 @@ class CannonUnlockLayer : public UnlockPanel {
   void cannonTouched(int rung);
   // The short notice of a bought rung, under the row while its card opens and leaves.
   void showBoughtNotice(int multiplier);
+  // Heard after each rung bought, before its card opens (the play's cannon shows it).
+  void setBoughtCallback(std::function<void()> fn) { bought_ = std::move(fn); }
 
   std::vector<int> lockRungs;
   unsigned minLockCannon = kNoneLocked;
 
  protected:
   void rebuildList();
+
+ private:
+  std::function<void()> bought_;
 };

@@ -38,15 +38,7 @@ std::string DailyRewardLayer::goldText(int day) {
   return row ? std::to_string(row->gold) : std::string();
 }
 
-DailyRewardLayer* DailyRewardLayer::create() {
-  auto* l = new DailyRewardLayer();
-  if (!l->init()) {
-    delete l;
-    return nullptr;
-  }
-  l->autorelease();
-  return l;
-}
+DailyRewardLayer* DailyRewardLayer::create() { return engine::createAndInit<DailyRewardLayer>(); }
 
 bool DailyRewardLayer::init() {
   if (!BaseMenuLayer::init()) return false;

@@ -48,6 +48,8 @@ class DailyRewardLayer : public BaseMenuLayer {
 
  protected:
   DailyRewardLayer() = default;
+  template <class T, class... A>
+  friend T* engine::createAndInit(A&&... args);
 
  private:
   void showAnswer(const char* message);

@@ -32,12 +32,6 @@
 #include "progress/Transactions.h"
 #include "progress/User.h"
 #include "core/Game_Config.h"
-#include "shell/Game_Scene.h"
-#include "core/Global.h"
-#include "core/Singleton.h"
-#include "shooting/ButtonLayer.h"
-#include "shooting/Coin_Layer.h"
-#include "shooting/Role_Layer.h"
 #include "shooting/ShotRules.h"
 
 using namespace engine;
@@ -74,7 +68,7 @@ int32_t clampSeconds(long long s) { return s > INT32_MAX ? INT32_MAX : static_ca
 
 // The relief level the server reports is a row number of the relief table (counted from 0);
 // beyond every table it is as good as the last one, and the +1 and +2 lookups stay in range.
-constexpr int kMaxReliefLevel = 100000;
+constexpr int kMaxReliefLevel = transactions::kMaxReliefLevel;
 int clampReliefLevel(long long v) { return static_cast<int>(v < 0 ? 0 : v > kMaxReliefLevel ? kMaxReliefLevel : v); }
 
 // The server's relief answer; a request that failed or did not parse reads as no answer.
@@ -237,8 +231,7 @@ void Frame_Layer::showLevelUp(long long gold, long long pearls) {
   if (!reward) return;
   reward->setValues(gold, pearls);
   // The announcement takes the middle of the screen from a praise banner.
-  if (Game_Scene* s = Singleton<Global>::instance()->gameScene)
-    if (s->coinLayer) s->coinLayer->clearBanner();
+  play_->clearBanner();
   addChild(reward, 20, kTagLevelUp);
 }
 
@@ -267,7 +260,6 @@ void Frame_Layer::chooseMission() {
     return;
   }
   config->currentMission = *chosen;
-  config->resetConfigMissProgress();
   const MissionEntity& m = config->currentMission;
   if (missionfish) {
     if (SpriteFrame* f = frameNamed(fmt("%d_01.png", m.fishPreIndex))) missionfish->setDisplayFrame(f);
@@ -304,17 +296,19 @@ void Frame_Layer::payMission() {
   refreshCannonView();
 }
 
+// The catch was counted (and a completing one paid) on the record; this shows it.
 void Frame_Layer::updateMissionProgress() {
   if (!missionprogress) return;
-  Game_Config* config = Game_Config::getGameConfig();
-  if (config->isMissionComplete()) {
+  const auto& missions = User::sharedUser()->missionMap;
+  auto it = missions.find(Game_Config::getGameConfig()->currentMission.missionType);
+  if (it == missions.end()) return;
+  if (it->second.hasGetGold != 0) {
     showMissionFinished();
-    payMission();
+    refreshCannonView();
     return;
   }
-  User::sharedUser()->updateMisionPro(config->currentMission.missionType, true);
   char b[48];
-  std::snprintf(b, sizeof b, "%d/%d", config->missionCatchCount, config->currentMission.fishCount);
+  std::snprintf(b, sizeof b, "%d/%d", it->second.missionProgress, it->second.fishCount);
   missionprogress->setString(b);
 }
 
@@ -322,7 +316,8 @@ void Frame_Layer::missionOp(Ref* sender) {
   auto* item = dynamic_cast<Node*>(sender);
   // The mission frame is gone once paid, so a second press cannot pay again.
   if (!item || item->getTag() != kMissionButtonTag || !missionprogress) return;
-  if (!Game_Config::getGameConfig()->isMissionComplete()) return;
+  if (!transactions::isMissionComplete(*User::sharedUser(), Game_Config::getGameConfig()->currentMission.missionType))
+    return;
   payMission();
   hiddenMissionFrame();
 }
@@ -521,29 +516,20 @@ void Frame_Layer::lowgoldgetlingFinish(HttpClient*, HttpResponse* response) {
   }
   const std::string status = json::getString(root, "status", "0");
   const long long wait = json::getInt(root, "daojishi", 0);
-  BaoZouReader* table = BaoZouReader::getInstance();
   if (status == "1") {
-    const BasicLiving* row = table->getBasicLiving(reliefLevel + 1);
-    if (!row) {
+    const transactions::ReliefClaim claim = transactions::creditRelief(*User::sharedUser(), reliefLevel, wait > 0);
+    if (!claim.done()) {
       stopCountdown();
       return;
     }
-    User::sharedUser()->addGold(row->gold);
     refreshCannonView();
-    const BasicLiving* next = table->getBasicLiving(reliefLevel + 2);
-    showReliefNotice(row->gold, next ? next->gold : 0);
+    showReliefNotice(claim.gold, claim.nextGold);
+    if (claim.freeRampage) refreshSkillFreeCount();
+    reliefLevel = claim.nextLevel;
     if (wait > 0) {
-      if (reliefLevel == 0) {
-        User* user = User::sharedUser();
-        if (user->getFreeBaozouCount() < User::kMaxFreeBaozou)
-          user->setFreeBaozouCount(user->getFreeBaozouCount() + 1);
-        refreshSkillFreeCount();
-      }
-      if (reliefLevel < kMaxReliefLevel) ++reliefLevel;
       startCountdown(clampSeconds(wait));
     } else {
       hideRelief();
-      reliefLevel = 0;
       stopCountdown();
     }
   } else if (status == "2") {
@@ -617,11 +603,9 @@ void Frame_Layer::showReliefNotice(long long gold, long long nextGold) {
 }
 
 void Frame_Layer::refreshCannonView() {
-  Game_Scene* s = Singleton<Global>::instance()->gameScene;
-  if (s && s->roleLayer) s->roleLayer->update_view();
+  play_->showGold();
 }
 
 void Frame_Layer::refreshSkillFreeCount() {
-  Game_Scene* s = Singleton<Global>::instance()->gameScene;
-  if (s && s->buttonLayer) s->buttonLayer->updateFreeCount();
+  play_->refreshFreeCount();
 }

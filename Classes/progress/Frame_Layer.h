@@ -6,6 +6,7 @@
 
 #include "engine/layout/LayoutReader.h"
 #include "engine/node/Layer.h"
+#include "play/PlayScene.h"
 
 namespace engine {
 class Sprite;
@@ -21,7 +22,8 @@ class HttpResponse;
 enum FishShowTipType { kFishShowTipBoss = 0, kFishShowTipTask = 1, kFishShowTipSpecial = 2 };
 
 class Frame_Layer : public engine::Layer, public engine::LayoutMemberAssigner,
-                    public engine::LayoutSelectorResolver, public engine::NodeLoaderListener {
+                    public engine::LayoutSelectorResolver, public engine::NodeLoaderListener,
+                    public PlayPart {
  public:
   static constexpr float kBarWidth = 132;
   static constexpr int kTouchPriority = -10;

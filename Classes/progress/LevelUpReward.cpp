@@ -20,8 +20,7 @@ LevelUpReward* LevelUpReward::create() { return createAndInit<LevelUpReward>(); 
 LevelUpReward* LevelUpReward::createFromLayout() {
   auto* library = NodeLoaderLibrary::newDefaultNodeLoaderLibrary();
   library->registerNodeLoader("LevelUpReward", LevelUpRewardLoader::loader());
-  auto* reader = new LayoutReader(library);
-  reader->autorelease();
+  auto* reader = LayoutReader::create(library);
   return dynamic_cast<LevelUpReward*>(reader->readNodeGraphFromFile("LevelUpReward.ccbi"));
 }
 

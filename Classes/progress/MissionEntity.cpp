@@ -1,8 +1,7 @@
 #include "progress/MissionEntity.h"
 
-#include <json/json.h>
-
-#include <memory>
+#include "engine/base/Value.h"
+#include "engine/json/Json.h"
 
 bool MissionEntity::operator==(const MissionEntity& o) const {
   return missionType == o.missionType && stageId == o.stageId && isLocked == o.isLocked &&
@@ -12,10 +11,10 @@ bool MissionEntity::operator==(const MissionEntity& o) const {
 }
 
 std::string MissionEntity::mapToJson(const std::map<int, MissionEntity>& missions) {
-  Json::Value inner(Json::objectValue);
+  engine::ValueMap inner;
   for (const auto& kv : missions) {
     const MissionEntity& m = kv.second;
-    Json::Value o(Json::objectValue);
+    engine::ValueMap o;
     o["missionType"] = m.missionType;
     o["stageId"] = m.stageId;
     o["fishPreIndex"] = m.fishPreIndex;
@@ -25,13 +24,11 @@ std::string MissionEntity::mapToJson(const std::map<int, MissionEntity>& mission
     o["isLocked"] = m.isLocked;
     o["hasGetGold"] = m.hasGetGold;
     o["fishType"] = m.fishType;
-    inner["mission_" + std::to_string(kv.first)] = o;
+    inner["mission_" + std::to_string(kv.first)] = engine::Value(std::move(o));
   }
-  Json::Value root(Json::objectValue);
-  root["missionMap"] = inner;
-  Json::StreamWriterBuilder w;
-  w["indentation"] = "";
-  return Json::writeString(w, root);
+  engine::ValueMap root;
+  root["missionMap"] = engine::Value(std::move(inner));
+  return engine::json::writeCompact(engine::Value(std::move(root)));
 }
 
 namespace {
@@ -39,13 +36,24 @@ namespace {
 // play reaches still leaves room to count on without overflow.
 constexpr int kMaxMember = 1000000000;
 
-int member(const Json::Value& o, const char* name, int def, int hi = kMaxMember) {
-  const Json::Value& v = o[name];
+// Digits only: the reader keeps a number beyond 64 signed bits as its decimal text.
+bool hugeNumberText(const std::string& s) {
+  return s.size() >= 19 && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+int member(const engine::ValueMap& o, const char* name, int def, int hi = kMaxMember) {
+  auto it = o.find(name);
+  if (it == o.end()) return def;
+  const engine::Value& v = it->second;
   double d;
-  if (v.isInt64()) d = static_cast<double>(v.asInt64());
-  else if (v.isUInt64()) d = static_cast<double>(v.asUInt64());
-  else if (v.isDouble()) d = v.asDouble();
-  else return def;
+  switch (v.getType()) {
+    case engine::Value::Type::INTEGER: d = static_cast<double>(v.asInt64()); break;
+    case engine::Value::Type::DOUBLE: d = v.asDouble(); break;
+    case engine::Value::Type::STRING:
+      if (!hugeNumberText(v.asString())) return def;
+      return hi;
+    default: return def;
+  }
   if (!(d >= 0)) return 0;  // negative (or not a number)
   if (d >= hi) return hi;
   return static_cast<int>(d);
@@ -54,20 +62,14 @@ int member(const Json::Value& o, const char* name, int def, int hi = kMaxMember)
 
 std::map<int, MissionEntity> MissionEntity::mapFromJson(const std::string& text) {
   std::map<int, MissionEntity> out;
-  Json::CharReaderBuilder b;
-  b["allowComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(b.newCharReader());
-  Json::Value root;
-  std::string errs;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errs) || !root.isObject())
-    return out;
-  const Json::Value& map = root["missionMap"];
-  if (!map.isObject()) return out;
+  engine::Value root;
+  if (!engine::json::parse(text, root) || !engine::json::isObject(root)) return out;
+  const engine::Value& map = engine::valueAt(root.asValueMap(), "missionMap");
+  if (!engine::json::isObject(map)) return out;
   for (int i = 0; i <= 2; ++i) {
-    std::string key = "mission_" + std::to_string(i);
-    if (!map.isMember(key)) continue;
-    const Json::Value& o = map[key];
-    if (!o.isObject()) continue;
+    const engine::Value& entry = engine::valueAt(map.asValueMap(), "mission_" + std::to_string(i));
+    if (!engine::json::isObject(entry)) continue;
+    const engine::ValueMap& o = entry.asValueMap();
     MissionEntity m;
     m.missionType = member(o, "missionType", 0);
     if (m.missionType > 2) continue;  // the board has three missions, types 0 to 2

@@ -58,14 +58,19 @@ MissionSources MissionGenerater::defaultSources() {
       kinds.push_back({f.id, f.lifeGoldValue, std::atoi(f.framePrefix.c_str())});
     return kinds;
   };
-  s.nowSeconds = [] { return engine::Clock::current().unixSeconds(); };
   return s;
 }
 
-MissionSources& MissionGenerater::sources() {
-  static MissionSources s = defaultSources();
-  return s;
+namespace {
+const MissionSources* gSources = nullptr;
+}  // namespace
+
+const MissionSources& MissionGenerater::sources() {
+  static const MissionSources gameParts = defaultSources();
+  return gSources ? *gSources : gameParts;
 }
+
+void MissionGenerater::setSources(const MissionSources* sources) { gSources = sources; }
 
 void MissionGenerater::install() {
   Game_Config::setDailyMissionRefresh([] { refreshDailyMissions(); });
@@ -88,7 +93,7 @@ std::string MissionGenerater::dayMark(int64_t unixSeconds) {
 
 bool MissionGenerater::isANewDay() {
   User* user = User::sharedUser();
-  const std::string today = dayMark(sources().nowSeconds());
+  const std::string today = dayMark(engine::Clock::current().unixSeconds());
   if (!user->missionDate.empty() && user->missionDate == today) return false;
   user->missionDate = today;
   return true;
@@ -145,7 +150,7 @@ bool MissionGenerater::pickFish(MissionEntity& m, int sceneId, int low, int high
 }
 
 std::map<int, MissionEntity> MissionGenerater::generateMission() {
-  MissionSources& src = sources();
+  const MissionSources& src = sources();
   fishCache_.clear();
   prices_ = src.scenePrices();
   unlockList = sorted(src.unlockedScenes());

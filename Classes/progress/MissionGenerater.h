@@ -10,8 +10,8 @@
 
 #include "progress/MissionEntity.h"
 
-// What the generator reads from the rest of the game; each default asks the game's real part,
-// tests point them at their own numbers.
+// What the generator reads from the rest of the game besides the engine's clock (the day mark);
+// the defaults ask the game's real parts, a test installs its own world (setSources).
 struct MissionSources {
   std::function<long long()> pearls;
   std::function<std::vector<int>()> unlockedScenes;  // ascending scene ids, 0 included
@@ -25,14 +25,16 @@ struct MissionSources {
     int picture = 0;
   };
   std::function<std::vector<Kind>(int sceneId)> sceneFish;
-  std::function<int64_t()> nowSeconds;  // time of day, for the day mark (local time)
 };
 
 class MissionGenerater {
  public:
   static MissionGenerater* getInstance();
-  static MissionSources& sources();
+  // The installed sources, else the game's parts.
+  static const MissionSources& sources();
   static MissionSources defaultSources();
+  // Not owned; null puts the game's parts back.
+  static void setSources(const MissionSources* sources);
 
   // Installs the daily renewal into the game configuration; start-up calls it before anything
   // makes the first Game_Config.

@@ -21,15 +21,7 @@ namespace {
 const char* const kUnlockBeforeAnimation = "NOTIFICATION_UNLOCKSCENE_BEFOREANIMATION";
 }  // namespace
 
-MissonLayer* MissonLayer::create() {
-  auto* l = new MissonLayer();
-  if (!l->init()) {
-    delete l;
-    return nullptr;
-  }
-  l->autorelease();
-  return l;
-}
+MissonLayer* MissonLayer::create() { return engine::createAndInit<MissonLayer>(); }
 
 bool MissonLayer::init() {
   if (!BaseMenuLayer::init()) return false;

@@ -64,6 +64,8 @@ class MissonLayer : public BaseMenuLayer, public engine::TableViewDataSource, pu
 
  protected:
   MissonLayer() = default;
+  template <class T, class... A>
+  friend T* engine::createAndInit(A&&... args);
 
  private:
   std::map<int, MissionEntity> missions_;

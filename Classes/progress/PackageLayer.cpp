@@ -23,15 +23,7 @@ Sprite* picture(const char* name) {
 const Color3B kGreen(0, 255, 0);
 }  // namespace
 
-PackageLayer* PackageLayer::create() {
-  auto* l = new PackageLayer();
-  if (!l->init()) {
-    delete l;
-    return nullptr;
-  }
-  l->autorelease();
-  return l;
-}
+PackageLayer* PackageLayer::create() { return engine::createAndInit<PackageLayer>(); }
 
 bool PackageLayer::init() {
   if (!BaseMenuLayer::init()) return false;

@@ -36,6 +36,8 @@ class PackageLayer : public BaseMenuLayer {
 
  protected:
   PackageLayer() = default;
+  template <class T, class... A>
+  friend T* engine::createAndInit(A&&... args);
 
  private:
   void closeIntro();

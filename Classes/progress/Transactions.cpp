@@ -44,7 +44,7 @@ Result unlockScene(User& user, int sceneId) {
   if (user.getPearl() < price) return refused(Refusal::NotEnoughPearls, price);
   user.reducePearl(price);
   // A stamp of 0 reads as locked: a clock at the epoch still records an unlock.
-  entry->second = static_cast<int>(std::max<long long>(User::hooks().nowSeconds(), 1));
+  entry->second = static_cast<int>(std::max<long long>(User::nowSeconds(), 1));
   user.updateMissonSceneLockState(sceneId, false);
   user.saveAtOnce();
   return paid(price);
@@ -76,6 +76,31 @@ Result creditLoginReward(User& user, int day) {
   return paid(row->gold);
 }
 
+ReliefClaim creditRelief(User& user, int reliefLevel, bool moreToday) {
+  ReliefClaim c;
+  reliefLevel = std::clamp(reliefLevel, 0, kMaxReliefLevel);
+  BaoZouReader* table = BaoZouReader::getInstance();
+  const BasicLiving* row = table->getBasicLiving(reliefLevel + 1);
+  if (!row) {
+    c.refusal = Refusal::Unknown;
+    c.nextLevel = reliefLevel;
+    return c;
+  }
+  const BasicLiving* next = table->getBasicLiving(reliefLevel + 2);
+  user.addGold(row->gold);
+  c.gold = row->gold;
+  c.nextGold = next ? next->gold : 0;
+  if (moreToday) {
+    if (reliefLevel == 0 && user.getFreeBaozouCount() < User::kMaxFreeBaozou) {
+      user.setFreeBaozouCountUnsaved(user.getFreeBaozouCount() + 1);
+      c.freeRampage = true;
+    }
+    c.nextLevel = std::min(reliefLevel + 1, kMaxReliefLevel);
+  }
+  user.saveAtOnce();
+  return c;
+}
+
 Result payMission(User& user, int missionType) {
   auto it = user.missionMap.find(missionType);
   if (it == user.missionMap.end()) return refused(Refusal::Unknown);
@@ -83,6 +108,34 @@ Result payMission(User& user, int missionType) {
   user.addGold(it->second.rewardGold);
   user.updateMisionPro(missionType, false);
   return paid(it->second.rewardGold);
+}
+
+bool isMissionComplete(const User& user, int missionType) {
+  auto it = user.missionMap.find(missionType);
+  return it != user.missionMap.end() && it->second.missionProgress >= it->second.fishCount;
+}
+
+MissionCatch countMissionCatch(User& user, int missionType) {
+  MissionCatch c;
+  auto it = user.missionMap.find(missionType);
+  if (it == user.missionMap.end()) {
+    c.refusal = Refusal::Unknown;
+    return c;
+  }
+  MissionEntity& m = it->second;
+  c.target = m.fishCount;
+  if (m.hasGetGold != 0) {
+    c.refusal = Refusal::AlreadyOwned;
+    c.progress = m.missionProgress;
+    return c;
+  }
+  if (m.missionProgress < m.fishCount) ++m.missionProgress;
+  c.progress = m.missionProgress;
+  if (m.missionProgress >= m.fishCount) {
+    c.completed = true;
+    c.paid = payMission(user, missionType).amount;
+  }
+  return c;
 }
 
 }  // namespace transactions

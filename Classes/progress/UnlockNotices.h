@@ -20,14 +20,15 @@ constexpr const char* kCannonRefreshTable = "NOTIFICATION_UNLOCKCANNON_REFRESHTA
 // An id as "%d" text, the object of the select notification.
 class IdText : public engine::Ref {
  public:
-  static IdText* create(int id) {
-    auto* t = new IdText();
-    t->text = std::to_string(id);
-    t->autorelease();
-    return t;
+  static IdText* create(int id) { return engine::createAndInit<IdText>(id); }
+  bool init(int id) {
+    text = std::to_string(id);
+    return true;
   }
   std::string text;
 
  private:
   IdText() = default;
+  template <class T, class... A>
+  friend T* engine::createAndInit(A&&... args);
 };

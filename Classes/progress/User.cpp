@@ -117,10 +117,6 @@ UserHooks makeDefaultHooks() {
     relock = info ? info->lockAgain : 0;
     return info != nullptr;
   };
-  h.nowSeconds = [] { return static_cast<long long>(engine::Clock::current().unixSeconds()); };
-  h.messageBox = [](const std::string& msg, const std::string& title) {
-    engine::MessageBox::show(msg, title);
-  };
   h.realSeconds = steadySeconds;
   h.periodicSave = [](User* user, bool start) {
     if (start) {
@@ -146,10 +142,20 @@ void User::setSaveLanding(SaveLanding landing) {
 }
 SaveLanding User::saveLanding() { return g_landing; }
 
-UserHooks& User::hooks() {
-  static UserHooks h = makeDefaultHooks();
-  return h;
+namespace {
+const UserHooks* gHooks = nullptr;
+}  // namespace
+
+UserHooks User::defaultHooks() { return makeDefaultHooks(); }
+
+const UserHooks& User::hooks() {
+  static const UserHooks gameParts = makeDefaultHooks();
+  return gHooks ? *gHooks : gameParts;
 }
+
+void User::setHooks(const UserHooks* hooks) { gHooks = hooks; }
+
+long long User::nowSeconds() { return static_cast<long long>(engine::Clock::current().unixSeconds()); }
 
 namespace {
 User* gMadeUser = nullptr;
@@ -336,7 +342,7 @@ bool User::isSceneLocked(int sceneId, long long now) const {
 }
 
 std::vector<int> User::getLockSceneIds() const {
-  long long now = hooks().nowSeconds();
+  long long now = nowSeconds();
   std::vector<int> ids;
   for (const auto& kv : sceneMap)
     if (isSceneLocked(kv.first, now)) ids.push_back(kv.first);
@@ -344,7 +350,7 @@ std::vector<int> User::getLockSceneIds() const {
 }
 
 std::vector<int> User::getUnlockSceneIds() const {
-  long long now = hooks().nowSeconds();
+  long long now = nowSeconds();
   std::vector<int> ids;
   for (const auto& kv : sceneMap)
     if (!isSceneLocked(kv.first, now)) ids.push_back(kv.first);
@@ -419,7 +425,7 @@ bool User::noteSaveResult(bool ok, const std::string& why, const std::string& fo
   std::fprintf(stderr, "[save] cannot write %s: %s\n", SaveStore(folder).primaryPath().c_str(), why.c_str());
   if (!writeFailureShown_) {
     writeFailureShown_ = true;
-    hooks().messageBox(formatted(kWriteFailedMessage, folder, why), "");
+    engine::MessageBox::show(formatted(kWriteFailedMessage, folder, why), "");
   }
   return false;
 }
@@ -554,7 +560,7 @@ bool User::loadFileFromDisk() {
     std::string elsewhere = fu->fullPathForFilename(SaveFormat::kFileName);
     if (elsewhere == primary) return false;
     ParsedSave p = parseSave(elsewhere, identity);
-    if (p.status == SaveRead::Refused) hooks().messageBox(kRefusedMessage, "");
+    if (p.status == SaveRead::Refused) engine::MessageBox::show(kRefusedMessage, "");
     if (p.status != SaveRead::Readable) return false;
     take(p.dict);
     return true;
@@ -578,7 +584,7 @@ bool User::loadFileFromDisk() {
   ParsedSave backup = parseSave(store.backupPath(), identity);
   int backupFailures = backup.status == SaveRead::Readable ? take(backup.dict) : 0;
   if (backup.status == SaveRead::Readable && backupFailures == 0) {
-    hooks().messageBox(kRestoredMessage, "");
+    engine::MessageBox::show(kRestoredMessage, "");
     return true;
   }
   std::string backupKeptAs;
@@ -596,11 +602,11 @@ bool User::loadFileFromDisk() {
   const std::string oldSave = first.status == SaveRead::Refused ? keptAs : backupKeptAs;
   const bool refused = first.status == SaveRead::Refused || (first.status == SaveRead::Missing && backup.status == SaveRead::Refused);
   if (refused && !taken && !lostId.empty() && !oldSave.empty())
-    hooks().messageBox(formatted(kLostDeviceIdMessage, lostId, fileName(oldSave), store.folder()), "");
+    engine::MessageBox::show(formatted(kLostDeviceIdMessage, lostId, fileName(oldSave), store.folder()), "");
   else if (first.status == SaveRead::Refused && !taken)
-    hooks().messageBox(kRefusedMessage, "");
+    engine::MessageBox::show(kRefusedMessage, "");
   else if (first.status != SaveRead::Missing)
-    hooks().messageBox(formatted(kDamagedMessage, keptAs.empty() ? fileName(primary) : fileName(keptAs)), "");
+    engine::MessageBox::show(formatted(kDamagedMessage, keptAs.empty() ? fileName(primary) : fileName(keptAs)), "");
   return taken;
 }
 

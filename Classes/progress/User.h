@@ -13,8 +13,9 @@
 #include "engine/base/Value.h"
 #include "progress/MissionEntity.h"
 
-// What the record needs from the rest of the game, in one place so that tests can point it at a
-// device of their own. Each hook has a default that asks the game's real part.
+// What the record needs from the rest of the game beyond the engine's clock and message box, in
+// one object that a test or a tool installs (User::setHooks) to point the record at a device of
+// its own. The defaults ask the game's real parts.
 struct UserHooks {
   std::function<std::string()> deviceId;          // the identity the save file is bound to
   // The device id file when the host lost the id while a save was there and made a new one
@@ -23,8 +24,6 @@ struct UserHooks {
   std::function<std::vector<int>()> ladderRungs;  // rungs of the multiplier ladder, ascending
   // The scene table's relock time for a scene id; false when the table has no row for it.
   std::function<bool(int sceneId, int& relockSeconds)> sceneRelock;
-  std::function<long long()> nowSeconds;  // engine time of day, whole seconds
-  std::function<void(const std::string& message, const std::string& title)> messageBox;
   // Starts (true) or stops (false) the 3-second save of the record.
   std::function<void(class User* user, bool start)> periodicSave;
   // A steady clock in seconds, for when a save must have landed (none: the system's).
@@ -44,7 +43,13 @@ class User : public engine::Ref {
   static User* sharedUser();
   // The record when something has made it, else null (never reads the save).
   static User* existingUser();
-  static UserHooks& hooks();
+  // The installed hooks, else the game's parts.
+  static const UserHooks& hooks();
+  static UserHooks defaultHooks();
+  // Not owned; null puts the game's parts back. Install before the record is made.
+  static void setHooks(const UserHooks* hooks);
+  // The engine clock's time of day in whole seconds: what unlocks are stamped with.
+  static long long nowSeconds();
   static constexpr float kSaveInterval = 3.0f;
   static constexpr int kSceneCount = 30;
 
@@ -56,6 +61,8 @@ class User : public engine::Ref {
   virtual void setPersonalGoldWarehouseGlobal(float v);  // held within +-kMaxPool
   virtual int getFreeBaozouCount() const { return freeBaozouCount_; }
   virtual void setFreeBaozouCount(int count);  // also writes the save file at once
+  // For a transaction that saves its whole change once.
+  void setFreeBaozouCountUnsaved(int count) { freeBaozouCount_ = count; }
   virtual float getPersonalPearlWarehouseGlobal() const { return personalPearlWarehouseGlobal_; }
   virtual int getMinCannonLevel() const { return minCannonLevel_; }
   virtual void setMinCannonLevel(int v) { minCannonLevel_ = v; }

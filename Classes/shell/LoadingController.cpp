@@ -32,10 +32,16 @@ LoadingController* LoadingController::getInstance() {
   return &instance;
 }
 
-LoadingHooks& LoadingController::hooks() {
-  static LoadingHooks h = defaultHooks();
-  return h;
+namespace {
+const LoadingHooks* gHooks = nullptr;
+}  // namespace
+
+const LoadingHooks& LoadingController::hooks() {
+  static const LoadingHooks gameParts = defaultHooks();
+  return gHooks ? *gHooks : gameParts;
 }
+
+void LoadingController::setHooks(const LoadingHooks* hooks) { gHooks = hooks; }
 
 void LoadingController::clearLoadPercent() {
   percentage_ = 0;
@@ -79,7 +85,7 @@ bool LoadingController::loadingPicResource() {
 }
 
 void LoadingController::loadDefaultToLoginResource() {
-  LoadingHooks& h = hooks();
+  const LoadingHooks& h = hooks();
   switch (step_) {
     case 2:
       h.requestVersion();
@@ -108,7 +114,7 @@ void LoadingController::loadDefaultToLoginResource() {
 }
 
 void LoadingController::loadMapToGameResource() {
-  LoadingHooks& h = hooks();
+  const LoadingHooks& h = hooks();
   auto sheets = [&](std::initializer_list<const char*> names) {
     for (const char* n : names) h.addSheet(n, kGameTypePlay);
     percentage_ += stepSize_;
@@ -157,7 +163,7 @@ void LoadingController::startNextDownload() {
 void LoadingController::queue(const std::string& name) { pending_.push_back(name); }
 
 void LoadingController::checkDownloadFishes() {
-  LoadingHooks& h = hooks();
+  const LoadingHooks& h = hooks();
   pending_.clear();
   inFlight_.clear();
   failed_.clear();
@@ -215,7 +221,7 @@ void LoadingController::downloadFinished(const std::string& tag, bool succeeded,
                                          const std::vector<char>* body) {
   // A completion from a loading that has since been reset is not ours any more.
   if (!contains(inFlight_, tag)) return;
-  LoadingHooks& h = hooks();
+  const LoadingHooks& h = hooks();
   percentage_ += stepSize_;
   if (!succeeded) {
     failed_.push_back(tag);

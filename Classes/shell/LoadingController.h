@@ -19,7 +19,8 @@ struct FishResourceNames {
   std::string animName;   // animation file base ("" when none)
 };
 
-// The parts of the game a loading calls on; each hook defaults to the real part.
+// The parts of the game a loading calls on, in one object a test installs (setHooks); the
+// defaults are the real parts.
 struct LoadingHooks {
   std::function<bool()> isPlayLoading;   // the screen switcher is showing the play loading
   std::function<void()> requestVersion;  // the version check
@@ -44,8 +45,11 @@ struct LoadingHooks {
 class LoadingController {
  public:
   static LoadingController* getInstance();
-  static LoadingHooks& hooks();
+  // The installed hooks, else the game's parts.
+  static const LoadingHooks& hooks();
   static LoadingHooks defaultHooks();
+  // Not owned; null puts the game's parts back.
+  static void setHooks(const LoadingHooks* hooks);
 
   // One frame's work; true when the loading is complete.
   bool loadingPicResource();

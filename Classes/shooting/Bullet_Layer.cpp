@@ -17,26 +17,19 @@
 #include "engine/sprite/Animation.h"
 #include "engine/sprite/SpriteFrame.h"
 #include "engine/text/LabelTTF.h"
+#include "core/MathUtils.h"
+#include "fish/Fish.h"
 #include "fish/FishSprite.h"
-#include "fish/Fish_Layer.h"
-#include "progress/Frame_Layer.h"
 #include "progress/User.h"
 #include "core/GameStatus.h"
 #include "core/Game_Config.h"
-#include "shell/Game_Scene.h"
-#include "core/Global.h"
-#include "core/Singleton.h"
-#include "shooting/BowSprite.h"
 #include "shooting/Bullet.h"
 #include "shooting/BulletController.h"
-#include "shooting/ButtonLayer.h"
-#include "shooting/Net_Layer.h"
-#include "frontend/GameGuideLayer.h"
+#include "shooting/FishController.h"
+#include "shooting/Win_Lost_Manager.h"
 #include "widgets/NoEnoughNoticeLayer.h"
 #include "shooting/NetResolver.h"
-#include "shooting/Role_Layer.h"
 #include "shooting/ShootArt.h"
-#include "shooting/SkillButton.h"
 #include "sound/SoundManager.h"
 
 using engine::Vec2;
@@ -67,7 +60,7 @@ std::function<void(engine::Node*)>& Bullet_Layer::noticeHook() {
   return hook;
 }
 
-Bullet_Layer* Bullet_Layer::create() { return engine::createAndInit<Bullet_Layer>(); }
+Bullet_Layer* Bullet_Layer::create(PlayScene* play) { return createForPlay<Bullet_Layer>(play); }
 
 bool Bullet_Layer::init() {
   if (!engine::Layer::init()) return false;
@@ -101,14 +94,8 @@ Bullet_Layer::~Bullet_Layer() {
   for (Bullet* b : bullets) delete b;
 }
 
-Role_Layer* Bullet_Layer::role() const {
-  Game_Scene* s = ShootArt::scene();
-  return s ? s->roleLayer : nullptr;
-}
-
 bool Bullet_Layer::onTouchBegan(engine::Touch* t) {
-  Game_Scene* scene = ShootArt::scene();
-  if (scene && GameGuideLayer::isDueOnTouch(scene->guideLayer)) scene->guideLayer->showGuide0();
+  play_->touchedSea();
   notice.touchBegan();
   if (GameStatus::getInstance()->getIsBaozou()) return true;
   fire(t->getLocation());
@@ -131,30 +118,30 @@ bool Bullet_Layer::getTimeLessFireInterval() const {
 void Bullet_Layer::resetFireTimer() { fireTimer.reset(engine::Clock::micros32()); }
 
 void Bullet_Layer::fire(const Vec2& p) {
-  Role_Layer* r = role();
-  if (!r) return;
+  PlayScene* r = play_.get();
+  if (!r->hasCannon()) return;
   User* user = User::sharedUser();
   GameStatus* st = GameStatus::getInstance();
-  const int m = r->getCurrentMultiplier();
+  const int m = r->cannonMultiplier();
   const bool baozou = st->getIsBaozou();
   ShotPlan plan = ShotRules::plan(user->getGold(), m, baozou, st->getIsWanpao(),
                                   Lock_Reader::getInstance()->cannonInfos, user->getMinCannonLevel());
   if (plan.stepDownTo >= 0) {
     SoundManager::sharedManager()->playButtonPressed();
-    r->set_cannon(static_cast<uint16_t>(plan.stepDownTo));
-    r->update_view();
-    r->playChangeCannonAnimation();
+    r->setCannon(static_cast<uint16_t>(plan.stepDownTo));
+    r->showGold();
+    r->playCannonChange();
   }
   target = p;
-  float angle = r->bow()->getRotation();
-  Vec2 pivot = r->get_bow_world_position();
-  r->set_bow_angle(angle);
+  float angle = r->cannonBarrel()->getRotation();
+  Vec2 pivot = r->cannonPivot();
+  r->aimCannon(angle);
   SoundManager::sharedManager()->playFire();
-  if (r->getCurrentMultiplier() > user->getMaxCannonLevel() && !st->getIsWanpao()) return;
+  if (r->cannonMultiplier() > user->getMaxCannonLevel() && !st->getIsWanpao()) return;
   playFireAnimate();
   if (plan.paid()) {
     user->reduceGold(plan.cost);
-    r->update_view();
+    r->showGold();
     if (baozou) {
       const float volley[ShotRules::kBaozouBullets][2] = {
           {0, 0}, {25, 82}, {50, 73}, {-25, 82}, {-50, 73}};
@@ -165,34 +152,29 @@ void Bullet_Layer::fire(const Vec2& p) {
   } else if (st->getIsWanpao()) {
     // The 10000 cannon can no longer pay a shot: it ends now (back to the cannon the player had)
     // rather than leave every tap on a shortage notice for the rest of its time.
-    Game_Scene* s = ShootArt::scene();
-    if (s && s->buttonLayer) {
-      if (s->buttonLayer->wanpaoButton) s->buttonLayer->wanpaoButton->finish();
-      s->buttonLayer->showWanpaoGoldNotice();
-    }
+    r->endWanpaoShortOfGold();
   } else if (notice.shouldShow(engine::Clock::current().unixSeconds())) {
-    Game_Scene* s = ShootArt::scene();
-    engine::Node* host = s && s->buttonLayer ? static_cast<engine::Node*>(s->buttonLayer) : this;
+    engine::Node* host = r->noticeHost() ? r->noticeHost() : this;
     if (!host->getChildByTag(kTagNotice) && noticeHook()) noticeHook()(host);
   }
   resetFireTimer();
 }
 
 void Bullet_Layer::playFireAnimate() {
-  Role_Layer* r = role();
-  if (!r) return;
+  PlayScene* r = play_.get();
+  if (!r->hasCannon()) return;
   GameStatus* st = GameStatus::getInstance();
   int look = st->getIsBaozou()  ? 5
              : st->getIsWanpao() ? 4
-                                 : Role_Layer::getNumberByLevel(r->getCurrentMultiplier());
+                                 : MathUtils::getNumberByLevel(r->cannonMultiplier());
   auto* cache = engine::SpriteFrameCache::getInstance();
   std::vector<engine::SpriteFrame*> there, back;
   for (int i = 1; i <= 2; ++i)
     if (auto* f = cache->spriteFrameByName(ShootArt::format("pao%d%d.png", look, i))) there.push_back(f);
   if (there.empty()) return;
   back.assign(there.rbegin(), there.rend());
-  r->bow()->stopAllActions();
-  r->bow()->runAction(engine::Sequence::create(
+  r->cannonBarrel()->stopAllActions();
+  r->cannonBarrel()->runAction(engine::Sequence::create(
       {engine::Animate::create(engine::Animation::createWithSpriteFrames(there, 0.05f)),
        engine::Animate::create(engine::Animation::createWithSpriteFrames(back, 0.05f))}));
 }
@@ -201,14 +183,13 @@ void Bullet_Layer::local_fire(const Vec2& q, float a, int m, float o, float d) {
   User* user = User::sharedUser();
   user->setFireCount(user->getFireCount() + 1);
   user->addExp(ShotRules::expGain(user->getLevel(), user->getCurrentCannonLevel()));
-  if (Game_Scene* gs = Singleton<Global>::instance()->gameScene)
-    if (gs->frameLayer) gs->frameLayer->refreshLevel(false);
-  Role_Layer* r = role();
+  play_->refreshLevel();
+  PlayScene* r = play_->hasCannon() ? play_.get() : nullptr;
   Vec2 start;
   float f = a;
   if (d == 0) {
-    float h = r ? r->bow()->getContentSize().height : 0;
-    float ay = r ? r->bow()->getAnchorPoint().y : 0;
+    float h = r ? r->cannonBarrel()->getContentSize().height : 0;
+    float ay = r ? r->cannonBarrel()->getAnchorPoint().y : 0;
     start = q + Vec2(std::sin(rad(a)), std::cos(rad(a))) * (h * (1 - ay));
   } else {
     f = a + o;
@@ -222,12 +203,12 @@ void Bullet_Layer::local_fire(const Vec2& q, float a, int m, float o, float d) {
   b->set_rotation(f);
   bullets.push_back(b);
 
-  int paoType = r ? r->paoType : Role_Layer::kOrdinary;
-  int look = Role_Layer::getNumberByLevel(r ? r->getCurrentMultiplier() : m);
+  int paoType = r ? r->cannonKind() : PlayScene::kOrdinaryCannon;
+  int look = MathUtils::getNumberByLevel(r ? r->cannonMultiplier() : m);
   std::string frame;
-  if (paoType == Role_Layer::kWanpao)
+  if (paoType == PlayScene::kWanpaoCannon)
     frame = "bullet_1.png";
-  else if (paoType == Role_Layer::kBaozou)
+  else if (paoType == PlayScene::kBaozouCannon)
     frame = "bullet_3.png";
   else if (GameStatus::getInstance()->getGoldBeishu() == 2)
     frame = ShootArt::format("bullet_2_%d.png", look);
@@ -274,11 +255,10 @@ Vec2 Bullet_Layer::getBulletFinalPosition(const Vec2& s, float f, float h, float
 
 void Bullet_Layer::refreshFishBoxes() {
   nextBoxes_.clear();
-  Game_Scene* scene = ShootArt::scene();
-  Fish_Layer* fish = scene ? scene->fishLayer : nullptr;
-  if (fish) {
+  const std::map<unsigned int, Fish*>* live = play_->liveFish();
+  if (live) {
     size_t old = 0;
-    for (const auto& kv : fish->liveFish) {
+    for (const auto& kv : *live) {
       Fish* f = kv.second;
       if (!f || !f->sprite) continue;
       FishSprite* fs = f->sprite;
@@ -388,13 +368,12 @@ void Bullet_Layer::dropFromStrips(uint32_t i) {
 
 void Bullet_Layer::bullet_collision() {
   engine::Size win = ShootArt::win();
-  Game_Scene* scene = ShootArt::scene();
-  Fish_Layer* fish = scene ? scene->fishLayer : nullptr;
+  const std::map<unsigned int, Fish*>* live = play_->liveFish();
   // Each fish's box in id order; fish do not move during this update, so after a net only
   // the fish it killed leave the list. The lock-fish skill is asked at each test, as a net
   // may free the locked fish and with it every other.
   refreshFishBoxes();
-  size_t liveAtRefresh = fish ? fish->liveFish.size() : 0;
+  size_t liveAtRefresh = live ? live->size() : 0;
   // A bullet only tests the boxes of its strip of the screen; a box is in every strip its
   // circle reaches, widened by the largest bullet and the circle test's own slack.
   float widest = 0;
@@ -461,7 +440,7 @@ void Bullet_Layer::bullet_collision() {
     if (hit) {
       bullets.erase(bullets.begin() + static_cast<long>(i));
       open_net(b);
-      if (fish && fish->liveFish.size() != liveAtRefresh) {
+      if (live && live->size() != liveAtRefresh) {
         // The dead leave the strips; nobody moved, so the other boxes stand. Should the sea
         // have changed otherwise, every box is read again.
         size_t dropped = 0;
@@ -469,18 +448,18 @@ void Bullet_Layer::bullet_collision() {
           const unsigned key = static_cast<unsigned>(id);
           auto at = std::lower_bound(boxes_.begin(), boxes_.end(), key,
                                      [](const FishBox& fb, unsigned v) { return fb.id < v; });
-          if (at == boxes_.end() || at->id != key || !at->live || fish->liveFish.count(key)) continue;
+          if (at == boxes_.end() || at->id != key || !at->live || live->count(key)) continue;
           at->live = false;
           const size_t box = static_cast<size_t>(at - boxes_.begin());
           dropFromStrips(static_cast<uint32_t>(box));
           netCircles_[box / 4].x[box % 4] = kNoCircle;
           ++dropped;
         }
-        if (fish->liveFish.size() + dropped != liveAtRefresh) {
+        if (live->size() + dropped != liveAtRefresh) {
           refreshFishBoxes();
           sortIntoStrips(win.width, margin);
         }
-        liveAtRefresh = fish->liveFish.size();
+        liveAtRefresh = live->size();
       }
     } else {
       ++i;
@@ -490,15 +469,22 @@ void Bullet_Layer::bullet_collision() {
 
 void Bullet_Layer::open_net(Bullet* b) {
   killed_.clear();
-  Game_Scene* scene = ShootArt::scene();
-  if (scene && scene->netLayer) {
-    listNearNet(b->sprite->getPosition());
-    scene->netLayer->net_open(b->multiplier, b->sprite->getPosition());
-    scene->netLayer->checkcollision(b, nearNet_, &killed_);
+  const Vec2 at = b->sprite->getPosition();
+  if (play_->openNet(b->multiplier, at)) {
+    listNearNet(at);
+    catchInNet(b, at);
   }
   b->sprite->stopAllActions();
   b->sprite->removeFromParent();
   delete b;
+}
+
+void Bullet_Layer::catchInNet(Bullet* b, const Vec2& at) {
+  CatchSea* sea = play_->catchSea();
+  if (!sea) return;
+  Win_Lost_Manager* wlm = FishController::getInstance()->manager();
+  NetResolver::resolveAmong(*sea, *wlm, at, *b, nearNet_, &killed_, netLists_);
+  wlm->setSea(nullptr);
 }
 
 void Bullet_Layer::listNearNet(const Vec2& p) {

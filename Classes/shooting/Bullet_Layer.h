@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/node/Layer.h"
+#include "play/PlayScene.h"
 #include "shooting/BulletController.h"
 #include "shooting/NetResolver.h"
 #include "shooting/ShotRules.h"
@@ -17,15 +18,14 @@ class Touch;
 }  // namespace engine
 
 class Bullet;
-class Role_Layer;
 
-class Bullet_Layer : public engine::Layer {
+class Bullet_Layer : public engine::Layer, public PlayPart {
  public:
   static constexpr float kSpeed = 400.0f;
   static constexpr int kTagMove = 1;
   static constexpr int kTagNotice = 107;
 
-  static Bullet_Layer* create();
+  static Bullet_Layer* create(PlayScene* play = nullptr);
   bool init() override;
   void onEnter() override;
   void onExit() override;
@@ -78,9 +78,9 @@ class Bullet_Layer : public engine::Layer {
   int stripAt(float x) const;
   // Lists in nearNet_ the live fish whose boxes can reach a net opening at p.
   void listNearNet(const engine::Vec2& p);
+  void catchInNet(Bullet* b, const engine::Vec2& at);  // decides the net on the play's sea
 
   void flyTo(Bullet* b, const engine::Vec2& from);
-  Role_Layer* role() const;
 
   std::vector<FishBox> boxes_, nextBoxes_;  // in id order, like the live fish
   // Four boxes' circles of a strip, so that a bullet tests four at once. Lanes past the strip's
@@ -105,4 +105,5 @@ class Bullet_Layer : public engine::Layer {
   std::vector<NetBlock> netCircles_;
   std::vector<NetResolver::Near> nearNet_;  // the fish a net may touch, kept from net to net
   std::vector<int> killed_;        // ids the last net killed
+  NetResolver::Lists netLists_;
 };

@@ -9,18 +9,16 @@
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "fish/Fish.h"
 #include "fish/FishSprite.h"
 #include "widgets/ActivityIndicator.h"
 #include "widgets/CommonDialog.h"
 #include "widgets/NoEnoughNoticeLayer.h"
-#include "fish/Fish_Layer.h"
 #include "progress/User.h"
 #include "core/GameStatus.h"
 #include "core/Game_Config.h"
-#include "shell/Game_Scene.h"
 #include "shell/SceneManager.h"
 #include "frontend/SettingLayer.h"
-#include "shooting/Role_Layer.h"
 #include "shooting/ShootArt.h"
 #include "shooting/SkillButton.h"
 #include "shooting/SkillRules.h"
@@ -51,7 +49,7 @@ std::function<void(ButtonLayer*)>& ButtonLayer::pearlNoticeHook() {
   return hook;
 }
 
-ButtonLayer* ButtonLayer::create() { return engine::createAndInit<ButtonLayer>(); }
+ButtonLayer* ButtonLayer::create(PlayScene* play) { return createForPlay<ButtonLayer>(play); }
 
 bool ButtonLayer::init() {
   if (!engine::Layer::init()) return false;
@@ -133,15 +131,10 @@ void ButtonLayer::onExit() {
   engine::Layer::onExit();
 }
 
-static Role_Layer* roleLayer() {
-  Game_Scene* s = ShootArt::scene();
-  return s ? s->roleLayer : nullptr;
-}
-
 bool ButtonLayer::pay(SkillButton* button, int skill) {
   SkillRules::Pay r = SkillRules::payFor(skill);
   if (r == SkillRules::Pay::Paid) {
-    if (Role_Layer* role = roleLayer()) role->update_view();
+    if (PlayScene* role = cannon()) role->showGold();
     return true;
   }
   if (r == SkillRules::Pay::Short) showdig();
@@ -161,9 +154,8 @@ void ButtonLayer::lockFishButtonPressed() {
 
 void ButtonLayer::lockFishCallback() {
   GameStatus* st = GameStatus::getInstance();
-  Game_Scene* s = ShootArt::scene();
-  if (s && s->fishLayer && st->getFishId() != GameStatus::kNoFish)
-    if (Fish* f = s->fishLayer->findLiveFish(st->getFishId()))
+  if (play_->liveFish() && st->getFishId() != GameStatus::kNoFish)
+    if (Fish* f = play_->findLiveFish(st->getFishId()))
       if (f->sprite && f->sprite->lockMarker) f->sprite->lockMarker->setVisible(false);
   st->setIsLockFish(false);
   st->setFishId(GameStatus::kNoFish);
@@ -213,9 +205,8 @@ void ButtonLayer::lockScreenButtonPressed() {
     return;
   }
   playLockScreenAnimate();
-  Game_Scene* scene = ShootArt::scene();
-  if (scene && scene->fishLayer) {
-    for (const auto& kv : scene->fishLayer->liveFish) {
+  if (const std::map<unsigned int, Fish*>* live = play_->liveFish()) {
+    for (const auto& kv : *live) {
       FishSprite* fs = kv.second ? kv.second->sprite : nullptr;
       if (!fs) continue;
       fs->stopFishMoveAnimation();
@@ -234,7 +225,7 @@ void ButtonLayer::playLockScreenAnimate() {
   lockScreenOverlay->setScale(2);
   lockScreenOverlay->setPosition(win.width / 2, win.height / 2);
   addChild(lockScreenOverlay, 0);
-  if (engine::Animation* a = ShootArt::frames("LockScreen_%d.png", 0, 3, 0.1f))
+  if (engine::Animation* a = AnimationShelf::framesOf("LockScreen_%d.png", 0, 3, 0.1f))
     lockScreenOverlay->runAction(engine::Animate::create(a));
 }
 
@@ -285,19 +276,17 @@ void ButtonLayer::baozouButtonPressed() {
   st->setIsBaozou(true);
   st->setIsAutoFire(true);
   st->setIsFastFire(true);
-  Role_Layer* role = roleLayer();
-  if (role && !free) role->update_view();
+  PlayScene* role = cannon();
+  if (role && !free) role->showGold();
   if (role) {
-    role->set_paoType(Role_Layer::kBaozou);
-    role->setLevelButtonsEnabled(false);  // no change of multiplier while every volley costs five
+    role->setCannonKind(PlayScene::kBaozouCannon);
+    role->setCannonButtonsEnabled(false);  // no change of multiplier while every volley costs five
   }
   Game_Config* cfg = Game_Config::getGameConfig();
   cfg->setMinCannonInterval(Game_Config::baozouCannonInterval(cfg->getIsLowDevice()));
   setBaozouLockedButtons(false);
-  if (Game_Scene* s = ShootArt::scene()) {
-    if (s->fishLayer) s->fishLayer->net_speed_up(2);
-    s->music().startBaozouMusic();
-  }
+  play_->speedUpSea(2);
+  play_->startBaozouMusic();
 }
 
 void ButtonLayer::baozouCallback() {
@@ -306,15 +295,13 @@ void ButtonLayer::baozouCallback() {
   st->setIsAutoFire(false);
   st->setIsFastFire(false);
   Game_Config::getGameConfig()->setMinCannonInterval(Game_Config::kDefaultCannonInterval);
-  if (Role_Layer* role = roleLayer()) {
-    role->set_paoType(Role_Layer::kOrdinary);
-    role->setLevelButtonsEnabled(true);
+  if (PlayScene* role = cannon()) {
+    role->setCannonKind(PlayScene::kOrdinaryCannon);
+    role->setCannonButtonsEnabled(true);
   }
   setBaozouLockedButtons(true);
-  if (Game_Scene* s = ShootArt::scene()) {
-    if (s->fishLayer) s->fishLayer->net_speed_up(1);
-    s->music().endBaozouMusic();
-  }
+  play_->speedUpSea(1);
+  play_->endBaozouMusic();
 }
 
 void ButtonLayer::showWanpaoGoldNotice() {
@@ -334,11 +321,10 @@ void ButtonLayer::wanpaoButtonPressed() {
   }
   if (!pay(wanpaoButton, BaoZouReader::kWanpao)) return;
   GameStatus::getInstance()->setIsWanpao(true);
-  Role_Layer* role = roleLayer();
-  if (role) {
-    role->update_view();
-    role->set_paoType(Role_Layer::kWanpao);
-    role->setLevelButtonsEnabled(false);
+  if (PlayScene* role = cannon()) {
+    role->showGold();
+    role->setCannonKind(PlayScene::kWanpaoCannon);
+    role->setCannonButtonsEnabled(false);
   }
   if (baozouButton) baozouButton->setEnable(false);
 }
@@ -346,11 +332,11 @@ void ButtonLayer::wanpaoButtonPressed() {
 void ButtonLayer::wanpaoCallback() {
   GameStatus::getInstance()->setIsWanpao(false);
   if (baozouButton) baozouButton->setEnable(true);
-  if (Role_Layer* role = roleLayer()) {
-    role->setLevelButtonsEnabled(true);
-    uint16_t back = role->preMultiplier;
-    role->paoType = Role_Layer::kOrdinary;
-    role->set_cannon(back);
+  if (PlayScene* role = cannon()) {
+    role->setCannonButtonsEnabled(true);
+    const auto back = static_cast<uint16_t>(role->cannonPreviousMultiplier());
+    role->setCannonKind(PlayScene::kOrdinaryCannon, true);
+    role->setCannon(back);
   }
 }
 
@@ -372,7 +358,7 @@ void ButtonLayer::playButtonFlashLightAnimate() {
                            lockFishButton, baozouButton, wanpaoButton};
   SkillButton* b = order[flashCounter - 1];
   if (!b) return;
-  engine::Animation* a = ShootArt::sharedFrames("BottomButtonAnimation%d.png", 1, 11, 0.1f);
+  engine::Animation* a = animations_.frames("BottomButtonAnimation%d.png", 1, 11, 0.1f);
   engine::Sprite* s = a ? ShootArt::sprite("BottomButtonAnimation1.png") : nullptr;
   if (!s) return;
   s->setScale(0.85f);

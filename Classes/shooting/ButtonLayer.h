@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "engine/node/Layer.h"
+#include "play/AnimationShelf.h"
+#include "play/PlayScene.h"
 
 namespace engine {
 class LabelTTF;
@@ -11,13 +13,13 @@ class Sprite;
 
 class SkillButton;
 
-class ButtonLayer : public engine::Layer {
+class ButtonLayer : public engine::Layer, public PlayPart {
  public:
   static constexpr int kTagPearlNotice = 108;
   static constexpr int kTagWanpaoGoldNotice = 109;
   static constexpr int kTagSettingPanel = 307;
   static constexpr const char* kLeaveQuestion = "确定离开本局，返回选择场景？";
-  static ButtonLayer* create();
+  static ButtonLayer* create(PlayScene* play = nullptr);
   bool init() override;
   void onEnter() override;
   void onExit() override;
@@ -66,4 +68,6 @@ class ButtonLayer : public engine::Layer {
  private:
   bool pay(SkillButton* button, int skillNumber);
   void setBaozouLockedButtons(bool enabled);
+  PlayScene* cannon() const { return play_->hasCannon() ? play_.get() : nullptr; }
+  AnimationShelf animations_;
 };

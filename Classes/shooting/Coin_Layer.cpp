@@ -14,12 +14,8 @@
 #include "engine/ui/ParticleSystem.h"
 #include "fish/Fish.h"
 #include "fish/FishSprite.h"
-#include "fish/Fish_Layer.h"
-#include "progress/Frame_Layer.h"
 #include "progress/User.h"
 #include "core/Game_Config.h"
-#include "shell/Game_Scene.h"
-#include "shooting/Role_Layer.h"
 #include "shooting/ShootArt.h"
 #include "sound/SoundManager.h"
 
@@ -31,7 +27,7 @@ const std::string kBannerKey = "banner_wait";
 const std::string kGoldFly = "goldfly.plist";
 }  // namespace
 
-Coin_Layer* Coin_Layer::create() { return engine::createAndInit<Coin_Layer>(); }
+Coin_Layer* Coin_Layer::create(PlayScene* play) { return createForPlay<Coin_Layer>(play); }
 
 bool Coin_Layer::init() {
   if (!engine::Layer::init()) return false;
@@ -40,7 +36,7 @@ bool Coin_Layer::init() {
   if (coinBatch) addChild(coinBatch);
   particles = engine::Node::create();
   addChild(particles, 1);
-  ShootArt::preloadParticle(kGoldFly);  // read with the play, not at the first big catch
+  goldFly_.preload(kGoldFly);  // read with the play, not at the first big catch
   return true;
 }
 
@@ -75,8 +71,7 @@ int Coin_Layer::bannerNumber(int v) {
 }
 
 Vec2 Coin_Layer::goldCounter() const {
-  Game_Scene* s = ShootArt::scene();
-  Vec2 pivot = s && s->roleLayer ? s->roleLayer->get_bow_world_position() : Vec2(400, 20);
+  Vec2 pivot = play_->cannonPivot();
   return pivot + Vec2(-280, 20);
 }
 
@@ -193,7 +188,7 @@ void Coin_Layer::add_fish_dead_coin(const Vec2& at, int v) {
       addChild(coin, 2);
     // Shared with every coin of its kind, in the form that puts the first picture back.
     engine::Animation* a =
-        d.tag == 100 ? ShootArt::sharedFrames("bigGold0%d.png", 1, 5, 0.06f, true) : loadNamedAnimation("anim_coin_" + std::to_string(d.tag), true);
+        d.tag == 100 ? animations_.frames("bigGold0%d.png", 1, 5, 0.06f, true) : animations_.named("anim_coin_" + std::to_string(d.tag), true);
     if (a) coin->runAction(engine::RepeatForever::create(engine::Animate::create(a)));
     if (d.tag == 100) {
       coin->setScale(1.4f);
@@ -215,8 +210,7 @@ void Coin_Layer::add_fish_dead_coin(const Vec2& at, int v) {
 }
 
 bool Coin_Layer::levelUpShowing() const {
-  Game_Scene* s = ShootArt::scene();
-  return s && s->frameLayer && s->frameLayer->getChildByTag(Frame_Layer::kTagLevelUp);
+  return play_->levelUpShowing();
 }
 
 bool Coin_Layer::bannerShowing() { return getChildByTag(kTagBanner) != nullptr; }
@@ -254,7 +248,7 @@ void Coin_Layer::showBanner(int number) {
 }
 
 void Coin_Layer::playGoldFlyAnimation(const Vec2& p) {
-  if (engine::ParticleSystem* fly = ShootArt::particle(kGoldFly)) {
+  if (engine::ParticleSystem* fly = goldFly_.particle(kGoldFly)) {
     fly->setPosition(p);
     fly->setAutoRemoveOnFinish(true);
     particles->addChild(fly);
@@ -273,8 +267,7 @@ void Coin_Layer::fish_deadWithPearl(Fish* fish) {
     pearl->addChild(drop);
   }
   addChild(pearl, 4);
-  Game_Scene* sc = ShootArt::scene();
-  Vec2 pivot = sc && sc->roleLayer ? sc->roleLayer->get_bow_world_position() : Vec2(400, 20);
+  Vec2 pivot = play_->cannonPivot();
   pearl->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 360)));
   pearl->runAction(engine::Sequence::create(
       {engine::MoveTo::create(1.0f, pivot + Vec2(150, -10)),
@@ -288,8 +281,7 @@ void Coin_Layer::func_pearl_end(engine::Node* pearl) {
   float w = user->getPersonalPearlWarehouseGlobal();
   if (w > 0) {
     user->addPearl(static_cast<long long>(w));
-    if (Game_Scene* s = ShootArt::scene())
-      if (s->roleLayer) s->roleLayer->update_view();
+    play_->showGold();
     user->clearPersonalPearlWarehouseGlobal();
   }
 }

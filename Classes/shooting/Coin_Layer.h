@@ -6,7 +6,10 @@
 
 #include "engine/actions/Action.h"
 #include "engine/node/Layer.h"
+#include "play/AnimationShelf.h"
+#include "play/PlayScene.h"
 #include "shooting/NodePool.h"
+#include "shooting/ParticleStock.h"
 
 namespace engine {
 class Animation;
@@ -22,9 +25,9 @@ struct CoinDrop {
   float x;
 };
 
-class Coin_Layer : public engine::Layer {
+class Coin_Layer : public engine::Layer, public PlayPart {
  public:
-  static Coin_Layer* create();
+  static Coin_Layer* create(PlayScene* play = nullptr);
   bool init() override;
   // The coin row for a fish of value v at x: kinds left to right and their x.
   static std::vector<CoinDrop> coinRow(int value, float x);
@@ -51,6 +54,8 @@ class Coin_Layer : public engine::Layer {
   engine::SpriteBatchNode* coinBatch = nullptr;
   engine::Node* particles = nullptr;
   long long lastBannerTime = 0;
+  // The coins' spins, kept while the layer lives.
+  AnimationShelf& animations() { return animations_; }
 
  private:
   void showBanner(int number);
@@ -65,4 +70,6 @@ class Coin_Layer : public engine::Layer {
   std::vector<CoinDrop> row_;  // add_fish_dead_coin's, kept between catches
   NodePool<engine::Node> smallPayouts_;
   NodePool<engine::LabelAtlas> bigPayouts_;
+  AnimationShelf animations_;
+  ParticleStock goldFly_;
 };

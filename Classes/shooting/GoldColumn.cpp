@@ -8,6 +8,7 @@
 #include "engine/sprite/Animation.h"
 #include "widgets/ColorBackgroundLabel.h"
 #include "core/GameStatus.h"
+#include "play/AnimationShelf.h"
 #include "shooting/ShootArt.h"
 
 namespace {
@@ -20,9 +21,13 @@ const std::string& coinFrame() {
 
 int GoldColumn::coinCount(int value) { return std::clamp(value / 2, 1, kMaxCoins); }
 
-GoldColumn* GoldColumn::createWithPrice(int value, int multiplier) {
+namespace {
+const char* const kOverturn = "supercoin_anim_%02d.png";
+}  // namespace
+
+GoldColumn* GoldColumn::createWithPrice(int value, int multiplier, AnimationShelf* shelf) {
   auto* c = new GoldColumn();
-  if (!c->initWithPrice(value, multiplier)) {
+  if (!c->initWithPrice(value, multiplier, shelf)) {
     delete c;
     return nullptr;
   }
@@ -30,9 +35,10 @@ GoldColumn* GoldColumn::createWithPrice(int value, int multiplier) {
   return c;
 }
 
-bool GoldColumn::initWithPrice(int v, int m) {
+bool GoldColumn::initWithPrice(int v, int m, AnimationShelf* shelf) {
   bool ok = ShootArt::hasFrame(coinFrame()) ? initWithSpriteFrameName(coinFrame()) : init();
   if (!ok) return false;
+  if (shelf) overturn_ = shelf->frames(kOverturn, 1, 4, 0.05f);
   value = v;
   multiplier = m;
   coins = coinCount(v);
@@ -70,7 +76,8 @@ void GoldColumn::onExit() {
 }
 
 void GoldColumn::startOverturnAnim() {
-  if (engine::Animation* a = ShootArt::sharedFrames("supercoin_anim_%02d.png", 1, 4, 0.05f))
+  engine::Animation* a = overturn_ ? overturn_.get() : AnimationShelf::framesOf(kOverturn, 1, 4, 0.05f);
+  if (a)
     topCoin->runAction(engine::RepeatForever::create(engine::Animate::create(a)));
 }
 

@@ -2,15 +2,20 @@
 #pragma once
 #include "engine/render/Sprite.h"
 
+namespace engine {
+class Animation;
+}
+class AnimationShelf;
 class ColorBackgroundLabel;
 
 class GoldColumn : public engine::Sprite {
  public:
   static constexpr int kMaxCoins = 62;
   static constexpr float kCoinStep = 3.0f;
-  static GoldColumn* createWithPrice(int value, int multiplier);
+  // The top coin's turn comes from `shelf` (shared by the columns of one strip) when given.
+  static GoldColumn* createWithPrice(int value, int multiplier, AnimationShelf* shelf = nullptr);
   static int coinCount(int value);
-  bool initWithPrice(int value, int multiplier);
+  bool initWithPrice(int value, int multiplier, AnimationShelf* shelf = nullptr);
   void onEnter() override;
   void onExit() override;
   void startOverturnAnim();
@@ -23,4 +28,7 @@ class GoldColumn : public engine::Sprite {
   engine::Sprite* topCoin = nullptr;
   ColorBackgroundLabel* payoutLabel = nullptr;
   long long payout() const;  // value x the gold multiplier now x the shot's multiplier
+
+ private:
+  engine::RefPtr<engine::Animation> overturn_;
 };

@@ -39,48 +39,28 @@ struct Lock {
 };
 
 void decide(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
-            const std::vector<NetResolver::Near>* near, std::vector<int>* killedIds);
+            const std::vector<NetResolver::Near>* near, std::vector<int>* killedIds, NetResolver::Lists& lists);
 }  // namespace
 
 std::vector<int> NetResolver::resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p,
                                       Bullet& b) {
   std::vector<int> ids;
-  resolve(sea, wlm, p, b, &ids);
+  Lists lists;
+  decide(sea, wlm, p, b, nullptr, &ids, lists);
   return ids;
 }
 
-void NetResolver::resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
-                          std::vector<int>* killedIds) {
-  decide(sea, wlm, p, b, nullptr, killedIds);
-}
-
 void NetResolver::resolveAmong(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
-                               const std::vector<Near>& near, std::vector<int>* killedIds) {
-  decide(sea, wlm, p, b, &near, killedIds);
+                               const std::vector<Near>& near, std::vector<int>* killedIds, Lists& lists) {
+  decide(sea, wlm, p, b, &near, killedIds, lists);
 }
 
 namespace {
 void decide(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
-            const std::vector<NetResolver::Near>* near, std::vector<int>* killedIds) {
+            const std::vector<NetResolver::Near>* near, std::vector<int>* killedIds, NetResolver::Lists& lists) {
   using R = NetResolver;
-  // The lists of the net are kept from net to net; a resolve started from inside one (no
-  // caller does that today) gets lists of its own.
-  struct Lists {
-    std::vector<Fish*> net, killed;
-    bool busy = false;
-  };
-  static Lists shared;
-  Lists own;
-  Lists& lists = shared.busy ? own : shared;
-  struct Busy {
-    Lists& l;
-    explicit Busy(Lists& x) : l(x) {
-      l.busy = true;
-      l.net.clear();
-      l.killed.clear();
-    }
-    ~Busy() { l.busy = false; }
-  } busy(lists);
+  lists.net.clear();
+  lists.killed.clear();
   std::vector<Fish*>& net = lists.net;
   std::vector<Fish*>& killed = lists.killed;
 

@@ -20,12 +20,15 @@ class NetResolver {
   // True when a circle at p of radius r touches the fish's box.
   static bool touches(const CatchSea& sea, const Fish& f, engine::Vec2 p, float r);
 
+  // The lists a net is worked out in, kept by the caller from net to net: with them warm a net
+  // makes no heap allocation of its own (a play opens a dozen nets a frame).
+  struct Lists {
+    std::vector<Fish*> net, killed;
+  };
+
   // Gathers the net at p, feeds the pearl warehouse, decides, and hands each killed fish to the
   // sea. Returns the ids killed, in the order they were reported.
   static std::vector<int> resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b);
-  // The same, adding the ids to *killedIds when given; makes no heap allocation of its own
-  // once warm (a play opens a dozen nets a frame).
-  static void resolve(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b, std::vector<int>* killedIds);
   // A live fish near a net, with its hit box as touches() turns it (kBoxScale of its picture,
   // at its place and turn now).
   struct Near {
@@ -35,7 +38,7 @@ class NetResolver {
   // The same for a caller that already knows where every live fish stands: `near` lists, in id
   // order, the live fish that may touch the net (every fish it touches must be among them);
   // only those are tested, against their boxes, and the rest of the sea is not walked. Ids no
-  // longer live are skipped.
+  // longer live are skipped. The ids killed are added to *killedIds when given.
   static void resolveAmong(CatchSea& sea, Win_Lost_Manager& wlm, engine::Vec2 p, Bullet& b,
-                           const std::vector<Near>& near, std::vector<int>* killedIds);
+                           const std::vector<Near>& near, std::vector<int>* killedIds, Lists& lists);
 };

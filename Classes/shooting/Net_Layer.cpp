@@ -4,17 +4,10 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/ParticleSystem.h"
-#include "fish/Fish_Layer.h"
-#include "shell/Game_Scene.h"
-#include "shooting/Bullet.h"
-#include "shooting/FishController.h"
-#include "shooting/FishLayerSea.h"
-#include "shooting/NetResolver.h"
-#include "shooting/Role_Layer.h"
 #include "shooting/ShootArt.h"
 #include "sound/SoundManager.h"
 
-Net_Layer* Net_Layer::create() { return engine::createAndInit<Net_Layer>(); }
+Net_Layer* Net_Layer::create(PlayScene* play) { return createForPlay<Net_Layer>(play); }
 
 namespace {
 const std::string kStar = "HitFishStar.plist";  // made once: the name is too long to be free
@@ -29,13 +22,12 @@ bool Net_Layer::init() {
   addChild(particles, 1);
   // Every net opens a star that lives under a second (0.1 s of emission, particles up to 0.7 s):
   // a full volley's nets (some 25 a frame, 20 frames each) find theirs made.
-  ShootArt::preloadParticle(kStar, 512);
+  stars_.preload(kStar, 512);
   return true;
 }
 
 void Net_Layer::net_open(int, const engine::Vec2& p) {
-  Game_Scene* scene = ShootArt::scene();
-  int kind = scene && scene->roleLayer ? scene->roleLayer->paoType : 0;
+  int kind = play_->cannonKind();
   NetKind* nk = nullptr;
   for (NetKind& k : nets_)
     if (k.kind == kind) nk = &k;
@@ -67,19 +59,10 @@ void Net_Layer::net_open(int, const engine::Vec2& p) {
       addChild(net);
     net->runAction(open);
   }
-  if (engine::ParticleSystem* star = ShootArt::particle(kStar)) {
+  if (engine::ParticleSystem* star = stars_.particle(kStar)) {
     star->setPosition(p);
     star->setAutoRemoveOnFinish(true);
     particles->addChild(star);
   }
   SoundManager::sharedManager()->playNetEffect();
-}
-
-void Net_Layer::checkcollision(Bullet* b, const std::vector<NetResolver::Near>& near, std::vector<int>* killed) {
-  Game_Scene* scene = ShootArt::scene();
-  if (!scene || !scene->fishLayer || !b || !b->sprite) return;
-  FishLayerSea sea(scene->fishLayer);
-  Win_Lost_Manager* wlm = FishController::getInstance()->manager();
-  NetResolver::resolveAmong(sea, *wlm, b->sprite->getPosition(), *b, near, killed);
-  wlm->setSea(nullptr);
 }

@@ -1,27 +1,23 @@
-// Shows the nets that open where bullets touch fish, and resolves each net's catch.
+// Shows the nets that open where bullets touch fish, with their stars.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "engine/node/Layer.h"
 #include "engine/render/Sprite.h"
-#include "shooting/NetResolver.h"
+#include "play/PlayScene.h"
 #include "shooting/NodePool.h"
+#include "shooting/ParticleStock.h"
 
 namespace engine {
 class SpriteBatchNode;
 }
 
-class Bullet;
-
-class Net_Layer : public engine::Layer {
+class Net_Layer : public engine::Layer, public PlayPart {
  public:
-  static Net_Layer* create();
+  static Net_Layer* create(PlayScene* play = nullptr);
   bool init() override;
   void net_open(int multiplier, const engine::Vec2& p);
-  // Decides the net of bullet b on the live fish that may touch it (`near`, in id order, as
-  // the bullet layer lists them); the ids killed are added to *killed.
-  void checkcollision(Bullet* b, const std::vector<NetResolver::Near>& near, std::vector<int>* killed);
 
   engine::SpriteBatchNode* netBatch = nullptr;
   engine::Node* particles = nullptr;
@@ -33,4 +29,5 @@ class Net_Layer : public engine::Layer {
     NodePool<engine::Sprite> pool;  // nets of this picture that have closed, with their actions
   };
   std::vector<NetKind> nets_;
+  ParticleStock stars_;
 };

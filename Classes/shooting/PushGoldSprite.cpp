@@ -28,7 +28,7 @@ void PushGoldSprite::addGold(int value, int multiplier) {
   GoldColumn* last = columns.empty() ? nullptr : columns.back();
   float x = last ? last->getPositionX() - kStep : origin.x - 5 * kStep;
   if (convertToWorldSpace(engine::Vec2(x, 0)).x < kLeftLimit) return;  // full
-  GoldColumn* c = GoldColumn::createWithPrice(value, multiplier);
+  GoldColumn* c = GoldColumn::createWithPrice(value, multiplier, &animations_);
   if (!c) return;
   c->setAnchorPoint(engine::Vec2(0.5f, 0));
   c->setPosition(x, -5);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/render/Sprite.h"
+#include "play/AnimationShelf.h"
 
 class GoldColumn;
 
@@ -19,4 +20,7 @@ class PushGoldSprite : public engine::Sprite {
 
   std::vector<GoldColumn*> columns;  // children, in the order they came
   engine::Vec2 origin;
+
+ private:
+  AnimationShelf animations_;  // the columns' coin turn
 };

@@ -17,18 +17,13 @@
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "fish/Fish.h"
 #include "fish/FishSprite.h"
-#include "fish/Fish_Layer.h"
 #include "core/MathUtils.h"
 #include "progress/CannonUnlockLayer.h"
 #include "progress/User.h"
 #include "core/GameStatus.h"
-#include "shell/Game_Scene.h"
-#include "core/Global.h"
-#include "core/Singleton.h"
 #include "shooting/BowSprite.h"
-#include "shooting/ButtonLayer.h"
-#include "shooting/Bullet_Layer.h"
 #include "shooting/PushGoldSprite.h"
 #include "shooting/ShootArt.h"
 #include "sound/SoundManager.h"
@@ -48,17 +43,16 @@ engine::MenuItemSprite* button(const char* normal, const char* pressed, const ch
 
 }  // namespace
 
-int Role_Layer::getNumberByLevel(int m) { return MathUtils::getNumberByLevel(m); }
-
 std::function<void(Role_Layer*, std::function<void()>)>& Role_Layer::unlockPanelHook() {
   static std::function<void(Role_Layer*, std::function<void()>)> hook = [](Role_Layer* role,
                                                                             std::function<void()> done) {
-    Game_Scene* play = Singleton<Global>::instance()->gameScene;
-    engine::Node* host = play && play->buttonLayer ? static_cast<engine::Node*>(play->buttonLayer)
-                                                   : role->getParent();
+    engine::Node* host = role->play() && role->play()->noticeHost() ? role->play()->noticeHost() : role->getParent();
     if (!host || host->getChildByTag(kTagUnlockPanel)) return;
     CannonUnlockLayer* panel = CannonUnlockLayer::create();
     if (!panel) return;
+    panel->setBoughtCallback([role] {
+      if (role->play()) role->play()->showGold();
+    });
     panel->setCloseCallback(role, [done](engine::Ref*) {
       if (done) done();
     });
@@ -67,23 +61,37 @@ std::function<void(Role_Layer*, std::function<void()>)>& Role_Layer::unlockPanel
   return hook;
 }
 
-Role_Layer* Role_Layer::create() { return engine::createAndInit<Role_Layer>(); }
+Role_Layer* Role_Layer::create(PlayScene* play) { return createForPlay<Role_Layer>(play); }
 
 bool Role_Layer::init() {
   if (!engine::Layer::init()) return false;
-  User* user = User::sharedUser();
-  engine::Size win = ShootArt::win();
   setTouchEnabled(true);
-  currentMultiplier = static_cast<uint16_t>(user->getMinCannonLevel());
+  currentMultiplier = static_cast<uint16_t>(User::sharedUser()->getMinCannonLevel());
   paoType = kOrdinary;
   lowGoldRunning = false;
 
+  // In this order: equal depths draw in the order the parts joined.
+  const float baseW = initBase();
+  initButtons(baseW);
+  initCannon(baseW);
+  initLowGold();
+  engine::Size win = ShootArt::win();
+  pushGold = PushGoldSprite::create();
+  pushGold->setAnchorPoint(Vec2(0.5f, 0));
+  pushGold->setPosition(win.width / 2 - 40, 35);
+  addChild(pushGold, 0);
+
+  schedule([this](float) { playShine(); }, "shine", 4.9f, engine::kRepeatForever, 0.01f);
+  return true;
+}
+
+float Role_Layer::initBase() {
+  engine::Size win = ShootArt::win();
   base = ShootArt::sprite("PaotaiBG.png");
   if (!base) base = engine::Sprite::create();
   base->setAnchorPoint(Vec2(0.5f, 0));
   base->setPosition(win.width / 2, 0);
   addChild(base, 1);
-  float baseW = base->getContentSize().width > 0 ? base->getContentSize().width : win.width;
 
   goldLabel = engine::LabelAtlas::create("0", "Paotai_num.png", 13, 20, '0');
   pearlLabel = engine::LabelAtlas::create("0", "Paotai_num.png", 13, 20, '0');
@@ -100,7 +108,11 @@ bool Role_Layer::init() {
     shine_[i]->setPosition(shineX[i], 18);
     addChild(shine_[i], 3);
   }
+  return base->getContentSize().width > 0 ? base->getContentSize().width : win.width;
+}
 
+void Role_Layer::initButtons(float baseW) {
+  engine::Size win = ShootArt::win();
   levelDownButton = button("PaotaiLevelDown.png", "PaotaiLevelDownPressed.png",
                            "PaotaiLevelDownDisable.png", [this] { paotaiLevelDownPressed(); });
   levelUpButton = button("PaotaiLevelUp.png", "PaotaiLevelUpPressed.png",
@@ -118,7 +130,9 @@ bool Role_Layer::init() {
       engine::Menu::create({levelDownButton, levelUpButton, minButton, maxButton, unlockButton});
   menu->setPosition(0, 0);
   addChild(menu, 4);
+}
 
+void Role_Layer::initCannon(float baseW) {
   bow_ = BowSprite::create("pao11.png");
   bow_->setPosition(baseW / 2, 20);
   addChild(bow_, 2);
@@ -130,7 +144,9 @@ bool Role_Layer::init() {
   }
   initLineBall();
   set_cannon(currentMultiplier);
+}
 
+void Role_Layer::initLowGold() {
   lowGoldCountdown = 3;
   lowGoldPicture = ShootArt::sprite("low3_time.png");
   if (!lowGoldPicture) lowGoldPicture = engine::Sprite::create();
@@ -144,14 +160,6 @@ bool Role_Layer::init() {
     lowGoldNumber->setPosition(ps.width / 2, ps.height / 2);
     lowGoldPicture->addChild(lowGoldNumber);
   }
-
-  pushGold = PushGoldSprite::create();
-  pushGold->setAnchorPoint(Vec2(0.5f, 0));
-  pushGold->setPosition(win.width / 2 - 40, 35);
-  addChild(pushGold, 0);
-
-  schedule([this](float) { playShine(); }, "shine", 4.9f, engine::kRepeatForever, 0.01f);
-  return true;
 }
 
 void Role_Layer::initLineBall() {
@@ -174,7 +182,7 @@ void Role_Layer::initLineBall() {
 void Role_Layer::playShine() {
   for (int i = 0; i < 2; ++i) {
     if (!shine_[i]) continue;
-    engine::Animation* a = ShootArt::sharedFrames("shine_%d.png", 1, 8, 0.1f, true);
+    engine::Animation* a = animations_.frames("shine_%d.png", 1, 8, 0.1f, true);
     if (!a) continue;
     if (i == 0)
       shine_[i]->runAction(engine::Animate::create(a));
@@ -206,18 +214,15 @@ bool Role_Layer::onTouchBegan(engine::Touch* t) {
 
 void Role_Layer::onTouchMoved(engine::Touch* t) {
   set_bow_angle(t->getLocation());
-  if (Game_Scene* s = ShootArt::scene())
-    if (s->bulletLayer) s->bulletLayer->onTouchMoved(t);
+  play_->passTouchToShots(PlayScene::TouchPhase::Moved, t);
 }
 
 void Role_Layer::onTouchEnded(engine::Touch* t) {
-  if (Game_Scene* s = ShootArt::scene())
-    if (s->bulletLayer) s->bulletLayer->onTouchEnded(t);
+  play_->passTouchToShots(PlayScene::TouchPhase::Ended, t);
 }
 
 void Role_Layer::onTouchCancelled(engine::Touch* t) {
-  if (Game_Scene* s = ShootArt::scene())
-    if (s->bulletLayer) s->bulletLayer->onTouchCancelled(t);
+  play_->passTouchToShots(PlayScene::TouchPhase::Cancelled, t);
 }
 
 void Role_Layer::set_cannon(uint16_t m) {
@@ -275,7 +280,7 @@ void Role_Layer::startBaozouLooks() {
   if (!skill) return;
   int n = std::max(1, skill->duration);
   engine::Size win = ShootArt::win();
-  if (engine::Animation* a = ShootArt::frames("baozou_%d.png", 0, 9, 0.1f)) {
+  if (engine::Animation* a = AnimationShelf::framesOf("baozou_%d.png", 0, 9, 0.1f)) {
     if (engine::Sprite* fire = ShootArt::sprite("baozou_0.png")) {
       engine::Size bs = bow_->getContentSize();
       fire->setPosition(bs.width / 2, bs.height / 2 - 10);
@@ -295,7 +300,7 @@ void Role_Layer::startBaozouLooks() {
     glow->runAction(engine::Sequence::create(
         {engine::Repeat::create(pulse, n), engine::RemoveSelf::create()}));
   }
-  if (engine::Animation* a = ShootArt::frames("baozou_frame_%d.png", 0, 5, 0.1f)) {
+  if (engine::Animation* a = AnimationShelf::framesOf("baozou_frame_%d.png", 0, 5, 0.1f)) {
     if (engine::Sprite* title = ShootArt::sprite("baozou_frame_0.png")) {
       title->setPosition(win.width / 2, win.height / 2 + 50);
       addChild(title, 6);
@@ -442,7 +447,7 @@ void Role_Layer::startNengliangpao() {
       engine::Size bs = bow_->getContentSize();
       wrap->setPosition(bs.width / 2, bs.height / 2 - 20);
       bow_->addChild(wrap, 5, kTagEnergyWrap);
-      if (engine::Animation* a = ShootArt::frames("wrap_buff%02d.png", 1, 15, 0.05f))
+      if (engine::Animation* a = AnimationShelf::framesOf("wrap_buff%02d.png", 1, 15, 0.05f))
         wrap->runAction(engine::RepeatForever::create(engine::Animate::create(a)));
     }
   }
@@ -456,7 +461,7 @@ void Role_Layer::stopNengliangpao() {
 }
 
 void Role_Layer::playChangeCannonAnimation() {
-  engine::Animation* a = ShootArt::frames("ChangeCannon%d.png", 1, 8, 0.05f);
+  engine::Animation* a = AnimationShelf::framesOf("ChangeCannon%d.png", 1, 8, 0.05f);
   engine::Sprite* flash = a ? ShootArt::sprite("ChangeCannon1.png") : nullptr;
   if (!flash) return;
   flash->setPosition(bow_->getContentSize().width / 2, 20);
@@ -487,9 +492,8 @@ void Role_Layer::lockFishAim() {
     lineBalls->setVisible(false);
     return;
   }
-  Game_Scene* s = ShootArt::scene();
-  if (!s || !s->fishLayer) return;
-  Fish* f = s->fishLayer->findLiveFish(st->getFishId());
+  if (!play_->liveFish()) return;
+  Fish* f = play_->findLiveFish(st->getFishId());
   if (!f || f->isDying || !f->sprite || !f->sprite->getParent()) return;
   Vec2 fishAt = f->sprite->getParent()->convertToWorldSpace(f->sprite->getPosition());
   set_bow_angle(fishAt);
@@ -498,9 +502,9 @@ void Role_Layer::lockFishAim() {
   if (c.x != fishAt.x || c.y != fishAt.y) st->setFishId(GameStatus::kNoFish);
   int shown = static_cast<int>(get_bow_world_position().distance(c)) / 40;
   for (engine::Node* dot : lineBalls->getChildren()) dot->setVisible(dot->getTag() <= shown);
-  if (s->bulletLayer && s->bulletLayer->getTimeLessFireInterval()) {
-    s->bulletLayer->fire(fishAt);
-    s->bulletLayer->resetFireTimer();
+  if (play_->fireTimerDue()) {
+    play_->fire(fishAt);
+    play_->resetFireTimer();
   }
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/node/Layer.h"
+#include "play/AnimationShelf.h"
+#include "play/PlayScene.h"
 
 namespace engine {
 class LabelAtlas;
@@ -19,19 +21,20 @@ class Touch;
 class BowSprite;
 class PushGoldSprite;
 
-class Role_Layer : public engine::Layer {
+class Role_Layer : public engine::Layer, public PlayPart {
  public:
-  enum PaoType { kOrdinary = 0, kWanpao = 1, kBaozou = 2 };
+  enum PaoType {
+    kOrdinary = PlayScene::kOrdinaryCannon,
+    kWanpao = PlayScene::kWanpaoCannon,
+    kBaozou = PlayScene::kBaozouCannon
+  };
   static constexpr int kWanpaoMultiplier = 10000;
   static constexpr int kTagEnergyWrap = 2001;
   static constexpr int kTagUnlockPanel = 2002;  // the cannon unlock panel on its host
   static constexpr int kTouchPriority = -1;
   static constexpr float kBaozouMaxAngle = 40.0f;
 
-  // The number that picks the cannon, bullet and recoil pictures of a multiplier:
-  // MathUtils::getNumberByLevel, the one mapping, under the name the play layers call.
-  static int getNumberByLevel(int multiplier);
-  static Role_Layer* create();
+  static Role_Layer* create(PlayScene* play = nullptr);
   bool init() override;
   void onEnter() override;
   void onExit() override;
@@ -71,8 +74,8 @@ class Role_Layer : public engine::Layer {
   uint16_t getCurrentMultiplier() const { return currentMultiplier; }
   BowSprite* bow() const { return bow_; }
 
-  // Opens the cannon unlock panel on the skill-button layer (depth 100) and calls back when
-  // it closes.
+  // Opens the cannon unlock panel on the skill-button layer (depth 100), else beside the layer,
+  // and calls back when it closes.
   static std::function<void(Role_Layer*, std::function<void()>)>& unlockPanelHook();
 
   uint16_t currentMultiplier = 0xFFFF;
@@ -102,6 +105,10 @@ class Role_Layer : public engine::Layer {
  private:
   void set_PreCannon(uint16_t m) { preMultiplier = m; }
   void set_prePao_type(int k) { prePaoType = k; }
+  float initBase();  // the stand, counters and shines; the stand's width
+  void initButtons(float baseW);
+  void initCannon(float baseW);
+  void initLowGold();
   void initLineBall();
   void playShine();
   void lockFishAim();
@@ -110,4 +117,5 @@ class Role_Layer : public engine::Layer {
   BowSprite* bow_ = nullptr;
   engine::Sprite* shine_[2] = {nullptr, nullptr};
   bool energyPending_ = false;
+  AnimationShelf animations_;
 };

@@ -6,14 +6,12 @@
 #include "engine/render/Sprite.h"
 #include "engine/sprite/Animation.h"
 #include "fish/Fish.h"
-#include "fish/ShakeAction.h"
-#include "shell/Game_Scene.h"
-#include "shooting/Coin_Layer.h"
+#include "play/AnimationShelf.h"
 #include "shooting/ShootArt.h"
 #include "sound/SoundManager.h"
 
-SpecialAnimationLayer* SpecialAnimationLayer::create() {
-  return engine::createAndInit<SpecialAnimationLayer>();
+SpecialAnimationLayer* SpecialAnimationLayer::create(PlayScene* play) {
+  return createForPlay<SpecialAnimationLayer>(play);
 }
 
 std::vector<engine::Vec2> SpecialAnimationLayer::bombPoints(int v, int t, const engine::Vec2& at) {
@@ -26,19 +24,18 @@ void SpecialAnimationLayer::checkIfNeedPlaySpecialAnimation(Fish* fish, const en
   if (!fish) return;
   std::vector<engine::Vec2> points = bombPoints(fish->value, fish->getFishTaskType(), at);
   if (points.empty()) return;
-  if (Game_Scene* s = ShootArt::scene()) s->runAction(ShakeAction::create(1.0f, 20.0f));
+  play_->shake();
   SoundManager::sharedManager()->playBomb();
   for (const auto& p : points) playBombAnimationAt(p);
 }
 
 void SpecialAnimationLayer::playBombAnimationAt(const engine::Vec2& p) {
-  engine::Animation* a = ShootArt::frames("bomb%d.png", 1, 7, 0.1f);
+  engine::Animation* a = AnimationShelf::framesOf("bomb%d.png", 1, 7, 0.1f);
   if (!a) return;
   engine::Sprite* bomb = ShootArt::sprite("bomb1.png");
   if (!bomb) return;
   bomb->setPosition(p);
   addChild(bomb);
   bomb->runAction(engine::Sequence::create({engine::Animate::create(a), engine::RemoveSelf::create()}));
-  if (Game_Scene* s = ShootArt::scene())
-    if (s->coinLayer) s->coinLayer->playGoldFlyAnimation(p);
+  play_->playGoldFly(p);
 }

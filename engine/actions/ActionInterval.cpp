@@ -185,9 +185,166 @@ DelayTime* DelayTime::create(float d) { return createAndInit<DelayTime>(d); }
 
 // --- Sequence ---
 
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+  return createFrom(actions.begin(), actions.size());
+}
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+  return createFrom(actions.data(), actions.size());
+}
+Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
+  return createAndInit<Sequence>(one, two);
+}
+
+// Straight from the caller's list (coins and deaths make them by the dozen a second).
+Sequence* Sequence::createFrom(FiniteTimeAction* const* in, size_t n) {
+  size_t count = 0, first = n;
+  for (size_t i = 0; i < n; ++i)
+    if (in[i]) {
+      if (count++ == 0) first = i;
+    }
+  if (count == 0) return createWithTwoActions(DelayTime::create(0), DelayTime::create(0));
+  if (count == 1) return createWithTwoActions(in[first], DelayTime::create(0));
+  return createAndInit<Sequence>(in, n);
+}
+
+bool Sequence::init(FiniteTimeAction* one, FiniteTimeAction* two) {
+  FiniteTimeAction* both[2] = {one, two};
+  if (!one || !two) return false;
+  return init(both, 2);
+}
+
+bool Sequence::init(FiniteTimeAction* const* in, size_t n) {
+  size_t count = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (in[i]) ++count;
+  if (count < 2 || !links_.empty()) return false;
+  links_.resize(count);
+  size_t k = 0;
+  for (size_t i = 0; i < n; ++i)
+    if (in[i]) {
+      in[i]->retain();
+      links_[k++].action = in[i];
+    }
+  // Each pair's duration, split and tolerance as the pair would work them out from its halves.
+  float before = links_[0].action->getDuration();
+  for (k = 1; k < count; ++k) {
+    Link& l = links_[k];
+    float d = std::max(0.0f, before + l.action->getDuration());
+    l.duration = d;
+    l.split = d > 0 ? before / d : 0;
+    l.tol = tolerance(d);
+    before = d;
+  }
+  initWithDuration(before);
+  return true;
+}
+
+Sequence::~Sequence() {
+  for (Link& l : links_) l.action->release();
+}
+
+void Sequence::startPair(size_t k, Node* target) {
+  if (k == 0) {
+    links_[0].action->startWithTarget(target);
+    return;
+  }
+  links_[k].target = target;
+  links_[k].last = -1;
+}
+
+void Sequence::stopRunningHalf(size_t k) {
+  const Link& l = links_[k];
+  if (l.last == 1) {
+    if (l.action->getTarget()) l.action->stop();
+  } else if (l.last == 0) {
+    if (pairTarget(k - 1)) stopPair(k - 1);
+  }
+}
+
+void Sequence::stopPair(size_t k) {
+  if (k == 0) {
+    links_[0].action->stop();
+    return;
+  }
+  stopRunningHalf(k);
+  links_[k].target = nullptr;
+}
+
+void Sequence::startWithTarget(Node* target) {
+  ActionInterval::startWithTarget(target);
+  links_[top()].last = -1;
+}
+
+void Sequence::stop() {
+  stopRunningHalf(top());
+  ActionInterval::stop();
+}
+
+void Sequence::update(float t) {
+  RefPtr<Sequence> keep(this);  // a call-back in the list may stop and drop us
+  updatePair(top(), t);
+}
+
+// One pair's step: the earlier ones until its split, then action k. Going down into the
+// earlier ones is a loop, not a call per pair; only a jump over a boundary, which finishes
+// the earlier ones, goes down by a call.
+void Sequence::updatePair(size_t k, float t) {
+  for (;;) {
+    Link& l = links_[k];
+    float tol = l.tol;
+    if (k == top()) {
+      if (duration_ != tolFor_) {  // the whole's duration may be set from outside
+        tol_ = tolerance(duration_);
+        tolFor_ = duration_;
+      }
+      tol = tol_;
+    }
+    const float split = l.split;
+    int found;
+    float local;
+    if (t + tol < split) {
+      found = 0;
+      local = split > 0 ? t / split : 1;
+    } else {
+      found = 1;
+      local = split >= 1 ? 1 : (t - split) / (1 - split);
+    }
+    local = clamp01(local);
+    Node* target = pairTarget(k);
+    if (!target) return;
+    if (found == 1) {
+      if (l.last == -1) {  // the earlier ones were jumped over: they still run, completely
+        startPair(k - 1, target);
+        if (k - 1 == 0) links_[0].action->update(1); else updatePair(k - 1, 1);
+        stopPair(k - 1);
+      } else if (l.last == 0) {
+        if (k - 1 == 0) links_[0].action->update(1); else updatePair(k - 1, 1);
+        stopPair(k - 1);
+      }
+      if (!pairTarget(k)) return;
+      FiniteTimeAction* a = l.action;
+      if (l.last == 1 && a->getDuration() <= 0) return;  // an instant runs once
+      if (l.last != 1) a->startWithTarget(target);
+      l.last = 1;
+      a->update(local);
+      return;
+    }
+    if (l.last == 0 && pairDuration(k - 1) <= 0) return;
+    if (l.last != 0) startPair(k - 1, target);
+    l.last = 0;
+    if (k == 1) {
+      links_[0].action->update(local);
+      return;
+    }
+    --k;
+    t = local;
+  }
+}
+
+// --- Spawn ---
+
 namespace {
-// Straight from the caller's list (no copies: coins and deaths build chains by the dozen a
-// second); null entries are skipped.
+// Straight from the caller's list, null entries skipped, as pairs nested to the left.
 template <class T>
 T* chain(FiniteTimeAction* const* in, size_t n) {
   size_t first = 0;
@@ -202,83 +359,7 @@ T* chain(FiniteTimeAction* const* in, size_t n) {
     if (in[i]) acc = T::createWithTwoActions(acc, in[i]);
   return T::createWithTwoActions(acc, in[last - 1]);
 }
-}  // namespace
 
-Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-  return chain<Sequence>(actions.begin(), actions.size());
-}
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
-  return chain<Sequence>(actions.data(), actions.size());
-}
-Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
-  return createAndInit<Sequence>(one, two);
-}
-
-bool Sequence::init(FiniteTimeAction* one, FiniteTimeAction* two) {
-  if (!one || !two) return false;
-  initWithDuration(one->getDuration() + two->getDuration());
-  one->retain();
-  two->retain();
-  actions_[0] = one;
-  actions_[1] = two;
-  split_ = duration_ > 0 ? one->getDuration() / duration_ : 0;
-  return true;
-}
-
-Sequence::~Sequence() {
-  for (auto* a : actions_)
-    if (a) a->release();
-}
-
-void Sequence::startWithTarget(Node* target) {
-  ActionInterval::startWithTarget(target);
-  last_ = -1;
-}
-
-void Sequence::stop() {
-  if (last_ != -1 && actions_[last_]->getTarget()) actions_[last_]->stop();
-  ActionInterval::stop();
-}
-
-void Sequence::update(float t) {
-  int found;
-  float local;
-  if (duration_ != tolFor_) {  // a division per level of every chain, every frame, otherwise
-    tol_ = tolerance(duration_);
-    tolFor_ = duration_;
-  }
-  const float tol = tol_;
-  if (t + tol < split_) {
-    found = 0;
-    local = split_ > 0 ? t / split_ : 1;
-  } else {
-    found = 1;
-    local = split_ >= 1 ? 1 : (t - split_) / (1 - split_);
-  }
-  local = clamp01(local);
-  RefPtr<Sequence> keep(this);  // a call-back in the chain may stop us
-  Node* target = target_;
-  if (!target) return;
-  if (found == 1) {
-    if (last_ == -1) {  // the first half was jumped over: it still runs, completely
-      actions_[0]->startWithTarget(target);
-      actions_[0]->update(1);
-      actions_[0]->stop();
-    } else if (last_ == 0) {
-      actions_[0]->update(1);
-      actions_[0]->stop();
-    }
-  }
-  if (!target_) return;
-  if (found == last_ && actions_[found]->getDuration() <= 0) return;  // an instant runs once
-  if (found != last_) actions_[found]->startWithTarget(target);
-  last_ = found;
-  actions_[found]->update(local);
-}
-
-// --- Spawn ---
-
-namespace {
 FiniteTimeAction* padded(FiniteTimeAction* a, float total) {
   return Sequence::createWithTwoActions(a, DelayTime::create(total - a->getDuration()));
 }
@@ -463,14 +544,21 @@ TintTo* TintTo::clone() const { return TintTo::create(duration_, to_.r, to_.g, t
 DelayTime* DelayTime::clone() const { return DelayTime::create(duration_); }
 
 Sequence* Sequence::clone() const {
-  FiniteTimeAction* a = actions_[0]->clone();
-  FiniteTimeAction* b = actions_[1]->clone();
-  return (a && b) ? Sequence::createWithTwoActions(a, b) : nullptr;
+  std::vector<FiniteTimeAction*> copies;
+  copies.reserve(links_.size());
+  for (const Link& l : links_) {
+    FiniteTimeAction* c = l.action->clone();
+    if (!c) return nullptr;  // copies made so far are autoreleased
+    copies.push_back(c);
+  }
+  return createAndInit<Sequence>(copies.data(), copies.size());
 }
 
 Spawn* Spawn::clone() const {
-  FiniteTimeAction* a = one_->clone();
-  FiniteTimeAction* b = two_->clone();
+  // The halves were padded to the whole's length: copy what was padded, or the copy's halves
+  // would be padded twice and step by other floats.
+  FiniteTimeAction* a = static_cast<Sequence*>(one_)->getActionAt(0)->clone();
+  FiniteTimeAction* b = static_cast<Sequence*>(two_)->getActionAt(0)->clone();
   return (a && b) ? Spawn::createWithTwoActions(a, b) : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
+#include "engine/base/Recycling.h"
 #include "engine/base/Types.h"
 
 namespace engine {
@@ -128,6 +129,12 @@ class DelayTime : public ActionInterval {
 
 // Runs its actions one after the other; instant actions run in order on the frame on which
 // the time reaches them. Null entries are skipped.
+//
+// A list of n actions behaves as the chain of pairs ((a0, a1), a2)...: each link k >= 1 is the
+// pair of everything before it and action k. The links live in one flat array and are stepped
+// by a loop, with the pairs' own arithmetic (the same float operations in the same order), so a
+// frame gives the bits a chain of pair objects would, without an object and a virtual call
+// per pair.
 class Sequence : public ActionInterval {
  public:
   Sequence* clone() const override;
@@ -135,16 +142,42 @@ class Sequence : public ActionInterval {
   static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
   static Sequence* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
   bool init(FiniteTimeAction* one, FiniteTimeAction* two);
+  // At least two actions that are not null.
+  bool init(FiniteTimeAction* const* actions, size_t n);
   ~Sequence() override;
   void startWithTarget(Node* target) override;
   void stop() override;
   void update(float t) override;
+  size_t getActionCount() const { return links_.size(); }
+  FiniteTimeAction* getActionAt(size_t i) const { return links_[i].action; }
 
  private:
-  FiniteTimeAction* actions_[2] = {nullptr, nullptr};
-  float split_ = 0;
-  float tol_ = 0, tolFor_ = -1;  // the progress tolerance, and the duration it was worked out for
-  int last_ = -1;
+  struct Link {
+    FiniteTimeAction* action = nullptr;  // retained
+    Node* target = nullptr;              // of the pair ending here while it runs (inner pairs only)
+    float duration = 0;                  // of the pair ending here (k >= 1)
+    float split = 0;                     // the share of that pair before action k
+    float tol = 0;                       // its progress tolerance
+    int8_t last = -1;                    // the pair's running half: -1 none, 0 the earlier ones, 1 action k
+  };
+  static Sequence* createFrom(FiniteTimeAction* const* actions, size_t n);
+  size_t top() const { return links_.size() - 1; }
+  // The pair ending at link k; k == 0 is the first action itself, and the top pair is this.
+  Node* pairTarget(size_t k) const {
+    if (k == 0) return links_[0].action->getTarget();
+    return k == top() ? target_ : links_[k].target;
+  }
+  float pairDuration(size_t k) const {
+    if (k == 0) return links_[0].action->getDuration();
+    return k == top() ? duration_ : links_[k].duration;
+  }
+  void startPair(size_t k, Node* target);
+  void updatePair(size_t k, float t);
+  void stopRunningHalf(size_t k);
+  void stopPair(size_t k);
+
+  std::vector<Link, RecyclingAllocator<Link>> links_;
+  float tol_ = 0, tolFor_ = -1;  // the whole's progress tolerance, and the duration it was worked out for
 };
 
 // Runs its actions at the same time; lasts as long as the longest.

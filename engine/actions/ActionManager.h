@@ -2,9 +2,12 @@
 // priority, so actions move after the frame's updates and timers. Actions started during a
 // tick, before the manager has run, take their first step on the next tick. The manager
 // keeps both the action and its target alive while the action runs. A target whose last
-// action goes is let go at once (at the end of the step when it goes during one); the list
-// itself is tidied once a frame, and its entries are reused, so a steady stream of short
-// actions costs no heap.
+// action goes is let go at once (at the end of the step when it goes during one), and so is an
+// action dropped outside the step (one dropped during it, at the end of the step). Targets are
+// stepped in the order they got their first action, each one's actions in the order they were
+// run; a drop leaves a hole that the step skips, and the holes are swept out, keeping the
+// order, once they are many. Entries are reused, so a steady stream of short actions costs no
+// heap.
 #pragma once
 #include <memory>
 #include <vector>
@@ -61,16 +64,20 @@ class ActionManager {
   void dropSlot(Element* e, size_t i);
   void killElement(Element* e);
   void compact();
+  void sweep();
+  void prefetchAhead(size_t ei, size_t n) const;
 
   Scheduler* scheduler_ = nullptr;
   std::vector<Element*> elements_;  // in the order targets got their first action
   PointerMap<Element*> index_;
   std::vector<Element*> spare_;      // tidied-away entries, their slot lists kept for reuse
-  std::vector<Element*> graveyard_;  // scratch of compact()
+  std::vector<Element*> graveyard_;  // scratch of sweep()
+  std::vector<Element*> dying_;      // dead during a step: their targets wait for its end
+  std::vector<Action*> dropped_;     // dropped during a step: released at its end
+  size_t holes_ = 0;                 // dead entries and emptied slots not yet swept out
   std::vector<Action*> stopping_;    // scratch of removeAllActionsFromTarget, used as a stack
   int updating_ = 0;
   bool compacting_ = false;
-  bool dirty_ = false;
 };
 
 }  // namespace engine

@@ -568,6 +568,15 @@ void Gles2Renderer::popClip() {
   applyClip();
 }
 
+bool Gles2Renderer::visibleRect(Rect& out) const {
+  // A bound target maps design units one to one onto its pixels.
+  if (targets_.size() > 1)
+    out = Rect(0, 0, static_cast<float>(targets_.back().pxW), static_cast<float>(targets_.back().pxH));
+  else
+    out = Rect(0, 0, design_.width, design_.height);
+  return true;
+}
+
 void Gles2Renderer::pushTarget(Texture2D* target, const Color4B* clear) {
   if (!texProgram_) return;
   if (targets_.empty()) {

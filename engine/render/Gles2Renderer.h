@@ -48,6 +48,7 @@ class Gles2Renderer : public Renderer {
   void popClip() override;
   void pushTarget(Texture2D* target, const Color4B* clear) override;
   void popTarget() override;
+  bool visibleRect(Rect& out) const override;
   bool uploadTexture(Texture2D* tex, const uint8_t* rgba, int w, int h, bool renderTarget) override;
   void destroyTexture(Texture2D* tex) override;
   void setTextureNearest(Texture2D* tex, bool nearest) override;

@@ -29,6 +29,11 @@ class NullRenderer : public Renderer {
   void popClip() override { if (clipDepth_ > 0) --clipDepth_; }
   void pushTarget(Texture2D*, const Color4B*) override { ++targetDepth_; }
   void popTarget() override { if (targetDepth_ > 0) --targetDepth_; }
+  bool visibleRect(Rect& out) const override {
+    if (targetDepth_ > 0) return false;  // targets have no size here
+    out = Rect(0, 0, design_.width, design_.height);
+    return true;
+  }
   bool uploadTexture(Texture2D*, const uint8_t*, int w, int h, bool) override { return w > 0 && h > 0; }
   void destroyTexture(Texture2D*) override {}
   bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }

@@ -58,6 +58,9 @@ class Renderer {
   // While a target is bound, design coordinates map to the target's pixels (0..w, 0..h).
   virtual void pushTarget(Texture2D* target, const Color4B* clear) = 0;
   virtual void popTarget() = 0;
+  // The design rectangle that can show anything now (the screen's, or the bound target's), so
+  // nodes may skip building what lies wholly outside it. False when the backend cannot tell.
+  virtual bool visibleRect(Rect& out) const { (void)out; return false; }
 
   // Texture storage. The handle is stored in the texture; backends without pixels keep none.
   virtual bool uploadTexture(Texture2D* tex, const uint8_t* rgba, int w, int h, bool renderTarget) = 0;

@@ -383,6 +383,15 @@ void SdlRenderer::popClip() {
   applyClip();
 }
 
+bool SdlRenderer::visibleRect(Rect& out) const {
+  // A bound target maps design units one to one onto its pixels.
+  if (targets_.size() > 1)
+    out = Rect(0, 0, targets_.back().pxW, targets_.back().pxH);
+  else
+    out = Rect(0, 0, design_.width, design_.height);
+  return true;
+}
+
 void SdlRenderer::pushTarget(Texture2D* target, const Color4B* clear) {
   const TexEntry* e = target ? lookup(target) : nullptr;
   if (targets_.empty()) {

@@ -20,35 +20,23 @@ Texture2D::~Texture2D() {
   if (owner && handle) owner->destroyTexture(this);
 }
 
-namespace {
-TextureCache::Loader& loader() {
-  static TextureCache::Loader l;
-  return l;
-}
-}  // namespace
-
 TextureCache* TextureCache::getInstance() {
   static TextureCache* cache = new TextureCache();
   return cache;
 }
 
-TextureCache::Reloader& reloader() {
-  static TextureCache::Reloader r;
-  return r;
-}
-
-void TextureCache::setLoader(Loader l) { loader() = std::move(l); }
-void TextureCache::setReloader(Reloader r) { reloader() = std::move(r); }
+void TextureCache::setLoader(Loader l) { getInstance()->loader_ = std::move(l); }
+void TextureCache::setReloader(Reloader r) { getInstance()->reloader_ = std::move(r); }
 
 int TextureCache::reloadAllTextures() {
-  if (!reloader()) return 0;
+  if (!reloader_) return 0;
   int n = 0;
   for (auto& entry : textures_)
-    if (!entry.second->renderTarget && reloader()(entry.second, entry.first)) ++n;
+    if (!entry.second->renderTarget && reloader_(entry.second, entry.first)) ++n;
   lastReloadCount_ = n;
   return n;
 }
-bool TextureCache::hasLoader() { return static_cast<bool>(loader()); }
+bool TextureCache::hasLoader() { return static_cast<bool>(getInstance()->loader_); }
 
 const std::string& TextureCache::keyFor(const std::string& name) const {
   FileUtils::getInstance()->fullPathForFilename(name, key_);
@@ -60,8 +48,8 @@ Texture2D* TextureCache::addImage(const std::string& name) {
   auto it = textures_.find(keyFor(name));
   if (it != textures_.end()) return it->second;
   const std::string key = key_;  // the loader may name other textures
-  if (!loader()) return nullptr;
-  Texture2D* tex = loader()(key);
+  if (!loader_) return nullptr;
+  Texture2D* tex = loader_(key);
   if (!tex) return nullptr;
   tex->retain();
   textures_[key] = tex;

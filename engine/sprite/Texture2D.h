@@ -70,6 +70,8 @@ class TextureCache {
   mutable std::string key_;
   std::unordered_map<std::string, Texture2D*> textures_;  // each retained
   int lastReloadCount_ = 0;
+  Loader loader_;
+  Reloader reloader_;
 };
 
 }  // namespace engine

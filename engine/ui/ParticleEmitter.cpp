@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/base/Random.h"
+#include "engine/ui/ParticleLanes.h"
 
 namespace engine {
 
@@ -79,15 +82,39 @@ float ParticleConfig::effectiveEmissionRate() const {
   return life > 0 ? maxParticles / life : 0.f;
 }
 
+static_assert(sizeof(Particle) == kParticleFields * sizeof(float), "a particle is its fields, no padding");
+static_assert(kParticleLanes == lanes::kWidth, "a block is one vector a field");
+static_assert(offsetof(Particle, color) == kRed * sizeof(float) && offsetof(Particle, size) == kSize * sizeof(float) &&
+                  offsetof(Particle, timeToLive) == kTimeToLive * sizeof(float) &&
+                  offsetof(Particle, dir) == kDirX * sizeof(float) &&
+                  offsetof(Particle, deltaRadius) == kDeltaRadius * sizeof(float),
+              "the fields in Particle's order");
+
 void ParticleEmitter::setConfig(const ParticleConfig& c) {
   config_ = c;
   reset();
-  // Room for the most it will hold, so emitting never grows the list (bounded for odd files).
-  particles_.reserve(static_cast<size_t>(std::clamp(config_.maxParticles, 0, 4096)));
+  // Room for the most it will hold, so emitting never grows the arrays (bounded for odd files).
+  size_t room = static_cast<size_t>(std::clamp(config_.maxParticles, 0, 4096));
+  if (room > capacity_) growTo(room);
+}
+
+void ParticleEmitter::growTo(size_t capacity) {
+  capacity_ = lanes::roundUp(capacity);
+  blocks_.resize(capacity_ / kParticleLanes * kParticleBlockFloats);
+}
+
+const std::vector<Particle>& ParticleEmitter::particles() const {
+  gathered_.resize(count_);
+  for (size_t i = 0; i < count_; ++i) {
+    float v[kParticleFields];
+    for (int f = 0; f < kParticleFields; ++f) v[f] = at(static_cast<ParticleField>(f), i);
+    std::memcpy(static_cast<void*>(&gathered_[i]), v, sizeof v);
+  }
+  return gathered_;
 }
 
 void ParticleEmitter::reset() {
-  particles_.clear();
+  count_ = 0;
   pulled_ = false;
   emitCounter_ = 0;
   elapsed_ = 0;
@@ -102,8 +129,7 @@ void ParticleEmitter::stop() {
 
 void ParticleEmitter::emitOne(const Vec2& origin) {
   const ParticleConfig& c = config_;
-  // Built where it lives.
-  Particle& p = particles_.emplace_back();
+  Particle p;
   // base + spread * a number in [-1, 1), the numbers taken in the order they always were:
   // out of the random block in one go when it holds all of them, else one at a time.
   const bool gravity = c.mode == ParticleConfig::Mode::Gravity;
@@ -113,6 +139,12 @@ void ParticleEmitter::emitOne(const Vec2& origin) {
   } else {
     fill(p, origin, [](float base, float spread) { return base + spread * Random::randMinus1To1(); });
   }
+  if (count_ == capacity_) growTo(std::max<size_t>(8, capacity_ * 2));
+  float v[kParticleFields];
+  std::memcpy(v, static_cast<const void*>(&p), sizeof v);
+  float* lane = writableBlock(count_ / kParticleLanes) + count_ % kParticleLanes;
+  for (int f = 0; f < kParticleFields; ++f) lane[f * kParticleLanes] = v[f];
+  ++count_;
 }
 
 template <class Spread>
@@ -165,8 +197,8 @@ void ParticleEmitter::update(float dt, const Vec2& origin) {
     float rate = c.effectiveEmissionRate();
     if (rate > 0) {
       float every = 1.f / rate;
-      if (static_cast<int>(particles_.size()) < c.maxParticles) emitCounter_ += dt;
-      while (static_cast<int>(particles_.size()) < c.maxParticles && emitCounter_ > every) {
+      if (static_cast<int>(count_) < c.maxParticles) emitCounter_ += dt;
+      while (static_cast<int>(count_) < c.maxParticles && emitCounter_ > every) {
         emitOne(origin);
         emitCounter_ -= every;
       }
@@ -175,54 +207,93 @@ void ParticleEmitter::update(float dt, const Vec2& origin) {
     if (c.duration >= 0 && elapsed_ > c.duration) stop();
   }
   // One loop for each kind of motion, so a particle's step asks nothing the emitter knows.
-  size_t live;
+  bool died;
   if (c.mode != ParticleConfig::Mode::Gravity)
-    live = move<Motion::Radius>(dt);
+    died = move<Motion::Radius>(dt);
   else if (pulled_)
-    live = move<Motion::PulledGravity>(dt);
+    died = move<Motion::PulledGravity>(dt);
   else
-    live = move<Motion::Gravity>(dt);
-  particles_.resize(live);
-  if (live == 0) pulled_ = false;
+    died = move<Motion::Gravity>(dt);
+  if (died) dropDead();
+  if (count_ == 0) pulled_ = false;
 }
 
-// In place: a busy sea moves a couple of thousand particles a frame.
+// Every particle steps, the ones that die this step too; dropDead throws those away after.
+// True when some particle died.
 template <ParticleEmitter::Motion kMotion>
-size_t ParticleEmitter::move(float dt) {
+bool ParticleEmitter::move(float dt) {
+  using namespace lanes;
   const ParticleConfig& c = config_;
-  Particle* ps = particles_.data();
-  const size_t n = particles_.size();
-  size_t w = 0;
-  for (size_t i = 0; i < n; ++i) {
-    Particle& p = ps[i];
-    p.timeToLive -= dt;
-    if (p.timeToLive <= 0) continue;
-    if constexpr (kMotion != Motion::Radius) {
+  const size_t n = count_;
+  if constexpr (kMotion == Motion::PulledGravity) {
+    for (size_t i = 0; i < n; ++i) {
+      float* b = writableBlock(i / kWidth) + i % kWidth;
+      auto f = [b](ParticleField k) -> float& { return b[k * kWidth]; };
       Vec2 acc = c.gravity;
       // Without radial or tangential pull the direction to the source adds nothing.
-      if (kMotion == Motion::PulledGravity && (p.radialAccel != 0 || p.tangentialAccel != 0)) {
-        Vec2 rel = p.pos - c.sourcePos;
+      if (f(kRadialAccel) != 0 || f(kTangentialAccel) != 0) {
+        Vec2 rel = Vec2(f(kPosX), f(kPosY)) - c.sourcePos;
         Vec2 radial = (rel.x || rel.y) ? rel.normalized() : Vec2();
         Vec2 tangential(-radial.y, radial.x);
-        acc = radial * p.radialAccel + tangential * p.tangentialAccel + c.gravity;
+        acc = radial * f(kRadialAccel) + tangential * f(kTangentialAccel) + c.gravity;
       }
-      p.dir += acc * dt;
-      p.pos += p.dir * dt;
-    } else {
-      p.angle += p.degreesPerSecond * dt;
-      p.radius += p.deltaRadius * dt;
-      p.pos = c.sourcePos + Vec2(-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius);
+      f(kDirX) += acc.x * dt;
+      f(kDirY) += acc.y * dt;
+      f(kPosX) += f(kDirX) * dt;
+      f(kPosY) += f(kDirY) * dt;
     }
-    p.color.r += p.deltaColor.r * dt;
-    p.color.g += p.deltaColor.g * dt;
-    p.color.b += p.deltaColor.b * dt;
-    p.color.a += p.deltaColor.a * dt;
-    p.size = std::max(0.f, p.size + p.deltaSize * dt);
-    p.rotation += p.deltaRotation * dt;
-    if (w != i) ps[w] = p;
-    ++w;
+  } else if constexpr (kMotion == Motion::Radius) {
+    for (size_t i = 0; i < n; ++i) {
+      float* b = writableBlock(i / kWidth) + i % kWidth;
+      auto f = [b](ParticleField k) -> float& { return b[k * kWidth]; };
+      f(kAngle) += f(kDegreesPerSecond) * dt;
+      f(kRadius) += f(kDeltaRadius) * dt;
+      Vec2 p = c.sourcePos + Vec2(-std::cos(f(kAngle)) * f(kRadius), -std::sin(f(kAngle)) * f(kRadius));
+      f(kPosX) = p.x;
+      f(kPosY) = p.y;
+    }
   }
-  return w;
+  const F4 step = splat(dt), zero = splat(0.f);
+  const F4 pullX = splat(c.gravity.x * dt), pullY = splat(c.gravity.y * dt);
+  const I4 lane = {0, 1, 2, 3};
+  I4 died = {0, 0, 0, 0};
+  for (size_t i = 0; i < n; i += kWidth) {
+    float* b = writableBlock(i / kWidth);
+    auto add = [b](ParticleField to, F4 v) { store(b + to * kWidth, load(b + to * kWidth) + v); };
+    auto field = [b](ParticleField k) { return load(b + k * kWidth); };
+    if constexpr (kMotion == Motion::Gravity) {
+      add(kDirX, pullX);
+      add(kDirY, pullY);
+      add(kPosX, field(kDirX) * step);
+      add(kPosY, field(kDirY) * step);
+    }
+    const F4 ttl = field(kTimeToLive) - step;
+    store(b + kTimeToLive * kWidth, ttl);
+    died |= (lane < static_cast<int32_t>(n - i)) & (ttl <= zero);
+    add(kRed, field(kDeltaRed) * step);
+    add(kGreen, field(kDeltaGreen) * step);
+    add(kBlue, field(kDeltaBlue) * step);
+    add(kAlpha, field(kDeltaAlpha) * step);
+    const F4 grown = field(kSize) + field(kDeltaSize) * step;
+    store(b + kSize * kWidth, higher(grown, zero));  // std::max(0, grown), lane by lane
+    add(kRotation, field(kDeltaRotation) * step);
+  }
+  return (died[0] | died[1] | died[2] | died[3]) != 0;
+}
+
+void ParticleEmitter::dropDead() {
+  // Each particle that lives moves down over the gaps, every field of it.
+  size_t live = 0;
+  for (size_t i = 0; i < count_; ++i) {
+    const float* from = block(i / kParticleLanes) + i % kParticleLanes;
+    if (from[kTimeToLive * kParticleLanes] <= 0) continue;
+    if (live != i) {
+      float* to = writableBlock(live / kParticleLanes) + live % kParticleLanes;
+      for (int f = 0; f < kParticleFields; ++f) to[f * kParticleLanes] = from[f * kParticleLanes];
+    }
+    ++live;
+  }
+  count_ = live;
 }
 
 std::vector<unsigned char> decodeBase64(const std::string& text) {

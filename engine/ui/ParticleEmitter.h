@@ -3,6 +3,7 @@
 // Gravity mode moves particles by speed, gravity and radial/tangential acceleration; radius
 // mode turns them around the source while the radius runs from start to end.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,21 @@ struct Particle {
   float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;
 };
 
+// The emitter keeps its particles field by field in blocks of four: a block holds each float
+// of Particle (in Particle's order) for four particles side by side, so a step and the quad
+// building work on four particles at once, and a small system's particles stay together in
+// memory.
+enum ParticleField : int {
+  kPosX, kPosY, kStartX, kStartY,
+  kRed, kGreen, kBlue, kAlpha, kDeltaRed, kDeltaGreen, kDeltaBlue, kDeltaAlpha,
+  kSize, kDeltaSize, kRotation, kDeltaRotation, kTimeToLive,
+  kDirX, kDirY, kRadialAccel, kTangentialAccel,
+  kAngle, kDegreesPerSecond, kRadius, kDeltaRadius,
+  kParticleFields
+};
+constexpr size_t kParticleLanes = 4;
+constexpr size_t kParticleBlockFloats = kParticleFields * kParticleLanes;
+
 class ParticleEmitter {
  public:
   void setConfig(const ParticleConfig& c);
@@ -68,19 +84,34 @@ class ParticleEmitter {
   void stop();     // no more emission; live particles play out
   void reset();    // emission starts over, particles cleared
   bool isActive() const { return active_; }
-  bool isFinished() const { return !active_ && particles_.empty(); }
-  const std::vector<Particle>& particles() const { return particles_; }
+  bool isFinished() const { return !active_ && count_ == 0; }
+  size_t count() const { return count_; }
+  // Particle i's value of field f, for i below count().
+  float at(ParticleField f, size_t i) const { return blocks_[slot(f, i)]; }
+  // Block b (particles 4b to 4b + 3): field f of its particles at f * kParticleLanes. The last
+  // block's lanes past count() hold leftovers, to be computed and ignored.
+  const float* block(size_t b) const { return blocks_.data() + b * kParticleBlockFloats; }
+  // The live particles gathered whole, oldest first (a copy made when asked: for checks and tools).
+  const std::vector<Particle>& particles() const;
   float elapsed() const { return elapsed_; }
 
  private:
+  static size_t slot(ParticleField f, size_t i) {
+    return i / kParticleLanes * kParticleBlockFloats + static_cast<size_t>(f) * kParticleLanes + i % kParticleLanes;
+  }
+  float* writableBlock(size_t b) { return blocks_.data() + b * kParticleBlockFloats; }
   void emitOne(const Vec2& origin);
   template <class Spread>
   void fill(Particle& p, const Vec2& origin, Spread around);
+  void growTo(size_t capacity);
   enum class Motion { Radius, Gravity, PulledGravity };
   template <Motion kMotion>
-  size_t move(float dt);  // steps and ages every particle, keeps the live ones; their count
+  bool move(float dt);  // steps every particle and ages it; true when some died
+  void dropDead();      // keeps the live ones, in order
   ParticleConfig config_;
-  std::vector<Particle> particles_;
+  std::vector<float> blocks_;  // capacity_ / kParticleLanes blocks
+  size_t count_ = 0, capacity_ = 0;
+  mutable std::vector<Particle> gathered_;
   bool pulled_ = false;  // some live particle has a radial or tangential pull
   float emitCounter_ = 0;
   float elapsed_ = 0;

@@ -63,7 +63,7 @@ class ParticleSystem : public Node {
   void stopSystem() { emitter_.stop(); }
   void resetSystem() { emitter_.reset(); }
   bool isActive() const { return emitter_.isActive(); }
-  int getParticleCount() const { return static_cast<int>(emitter_.particles().size()); }
+  int getParticleCount() const { return static_cast<int>(emitter_.count()); }
 
   void setTexture(Texture2D* t);
   Texture2D* getTexture() const { return texture_.get(); }
@@ -102,8 +102,9 @@ class ParticleBatchNode : public Node {
 
 // The bytes a particle of colour c draws with: each channel clamped to [0, 1], times 255
 // (alpha: times the node's opacity), rounded half up; a channel that is not a number draws
-// full. The first is what draw uses (four channels at once where the processor allows), the
-// second the one-channel-at-a-time form it must agree with.
+// full. The first is what draw uses (the whole part plus the rounded-off fraction, in float,
+// over a system's channels at once), the second the reference it must agree with (adding the
+// half in double).
 Color4B particleColourBytes(const Color4F& c, uint8_t opacity);
 Color4B particleColourBytesPortable(const Color4F& c, uint8_t opacity);
 

@@ -7,8 +7,6 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/ui/MenuItem.h"
 #include "shell/Game_Scene.h"
-#include "core/Global.h"
-#include "core/Singleton.h"
 #include "shooting/ButtonLayer.h"
 #include "shooting/Role_Layer.h"
 #include "shooting/SkillButton.h"
@@ -37,16 +35,19 @@ void toggleMute() {
   sound->storeVolumes();
 }
 
+// The play when it is what the window shows: keys pressed over another screen press nothing.
+static Game_Scene* shownPlay() { return dynamic_cast<Game_Scene*>(engine::Director::getInstance()->getRunningScene()); }
+
 void stepMultiplier(int step) {
-  Game_Scene* scene = Singleton<Global>::instance()->gameScene;
-  if (!scene || !scene->roleLayer || engine::Director::getInstance()->getRunningScene() != scene) return;
+  Game_Scene* scene = shownPlay();
+  if (!scene || !scene->roleLayer) return;
   engine::MenuItemSprite* button = step > 0 ? scene->roleLayer->levelUpButton : scene->roleLayer->levelDownButton;
   if (button && button->isVisible() && button->isEnabled()) button->activate();
 }
 
 void pressSkill(int index) {
-  Game_Scene* scene = Singleton<Global>::instance()->gameScene;
-  if (!scene || !scene->buttonLayer || engine::Director::getInstance()->getRunningScene() != scene) return;
+  Game_Scene* scene = shownPlay();
+  if (!scene || !scene->buttonLayer) return;
   ButtonLayer* b = scene->buttonLayer;
   std::vector<SkillButton*> row;
   for (SkillButton* s : {b->lockFishButton, b->autoFireButton, b->fastFireButton, b->lockScreenButton, b->baozouButton,

@@ -24,8 +24,6 @@
 #include "fish/Fish_Layer.h"
 #include "progress/User.h"
 #include "shell/Game_Scene.h"
-#include "core/Global.h"
-#include "core/Singleton.h"
 #include "shooting/Role_Layer.h"
 #include "shell/GameApp.h"
 #include "shell/SceneManager.h"
@@ -183,7 +181,7 @@ static engine::Director* director() { return engine::Director::getInstance(); }
 extern "C" EMSCRIPTEN_KEEPALIVE const char* seabrisk_state() {
   SceneManager* scenes = SceneManager::getInstance();
   User* user = User::existingUser();
-  Game_Scene* play = Singleton<Global>::instance()->gameScene;
+  Game_Scene* play = SceneManager::getInstance()->getGameScene();
   const bool playing = play && scenes->getCurrentSceneType() == kPlay;
   g.state = std::string("{\"screen\":\"") + SceneManager::typeName(scenes->getCurrentSceneType()) +
             "\",\"gold\":" + (user ? std::to_string(user->getGold()) : std::string("null")) +

@@ -189,15 +189,16 @@ TEST(BossReader, CollectsBossListsPerScene) {
             "[1]\nfish6 = 40\nfish12 = 41, 42\nfish1 = 3\nfish60 = 9\n"
             "[2]\nfish1 = 5\n"
             "[3]\nfish13 = 50\nfish11 = 51\n");
-  ASSERT_TRUE(BossReader::Init());
-  ASSERT_NE(BossReader::GetBossList(1), nullptr);
-  EXPECT_EQ(*BossReader::GetBossList(1), (std::vector<int>{41, 42, 40}));  // key order
-  EXPECT_EQ(BossReader::GetBossList(2), nullptr);
-  EXPECT_EQ(*BossReader::GetBossList(3), (std::vector<int>{51, 50}));
-  EXPECT_TRUE(BossReader::IsBoss(1, 40));
-  EXPECT_FALSE(BossReader::IsBoss(1, 3));
-  EXPECT_FALSE(BossReader::IsBoss(1, 9));
-  EXPECT_FALSE(BossReader::IsBoss(2, 40));
+  BossReader bosses;
+  ASSERT_TRUE(bosses.Init());
+  ASSERT_NE(bosses.GetBossList(1), nullptr);
+  EXPECT_EQ(*bosses.GetBossList(1), (std::vector<int>{41, 42, 40}));  // key order
+  EXPECT_EQ(bosses.GetBossList(2), nullptr);
+  EXPECT_EQ(*bosses.GetBossList(3), (std::vector<int>{51, 50}));
+  EXPECT_TRUE(bosses.IsBoss(1, 40));
+  EXPECT_FALSE(bosses.IsBoss(1, 3));
+  EXPECT_FALSE(bosses.IsBoss(1, 9));
+  EXPECT_FALSE(bosses.IsBoss(2, 40));
 }
 
 TEST(LockReader, ReadsLadderAndScenes) {

@@ -25,7 +25,6 @@
 #include "progress/User.h"
 #include "core/GameStatus.h"
 #include "shell/Game_Scene.h"
-#include "core/Global.h"
 #include "shell/LoadingLayer.h"
 #include "shell/SceneManager.h"
 #include "core/Singleton.h"
@@ -119,7 +118,7 @@ struct Child {
   }
 };
 
-Game_Scene* play() { return Singleton<Global>::instance()->gameScene; }
+Game_Scene* play() { return SceneManager::getInstance()->getGameScene(); }
 
 // Whether some pixel near (x, y) (design points) of the last frame is the marker's gold.
 bool goldNear(const std::string& png, float x, float y) {

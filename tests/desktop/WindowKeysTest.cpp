@@ -201,9 +201,10 @@ TEST_F(WindowKeys, MinusAndPlusStepTheCannonLikeItsButtonsAndNotInARampage) {
   auto* fu = engine::FileUtils::getInstance();
   std::vector<std::string> oldPaths = fu->getSearchPaths();
   fu->setSearchPaths({std::string(SEABRISK_RESOURCES_DIR) + "/"});
-  UserHooks savedHooks = User::hooks();
-  User::hooks().deviceId = [] { return std::string("keys-test"); };
-  User::hooks().periodicSave = nullptr;
+  UserHooks userHooks = User::defaultHooks();
+  User::setHooks(&userHooks);
+  userHooks.deviceId = [] { return std::string("keys-test"); };
+  userHooks.periodicSave = nullptr;
   User* user = User::sharedUser();
   user->resetToStartValues();
   GameStatus::getInstance()->clean();
@@ -241,7 +242,7 @@ TEST_F(WindowKeys, MinusAndPlusStepTheCannonLikeItsButtonsAndNotInARampage) {
     director->reset();
   }
   GameStatus::getInstance()->clean();
-  User::hooks() = savedHooks;
+  User::setHooks(nullptr);
   fu->setSearchPaths(oldPaths);
   engine::AudioEngine::end();
 }

@@ -61,9 +61,10 @@ class FishTest : public ::testing::Test {
     fu->setSearchPaths({dir + "/", std::string(SEABRISK_RESOURCES_DIR) + "/"});
     fu->setWritablePath(dir + "/data");
     engine::UserDefault::purgeForTests();
-    savedHooks_ = User::hooks();
-    User::hooks().deviceId = [] { return std::string("fish-test"); };
-    User::hooks().periodicSave = nullptr;
+    userHooks_ = User::defaultHooks();
+    User::setHooks(&userHooks_);
+    userHooks_.deviceId = [] { return std::string("fish-test"); };
+    userHooks_.periodicSave = nullptr;
     User::sharedUser()->resetToStartValues();
     GameStatus::getInstance()->clean();
     engine::Random::seed(11);
@@ -114,7 +115,7 @@ class FishTest : public ::testing::Test {
     FishTaskManager::getInstance()->cleanup();
     GameStatus::getInstance()->clean();
     Game_Config::getGameConfig()->cleanup();
-    User::hooks() = savedHooks_;
+    User::setHooks(nullptr);
     engine::UserDefault::purgeForTests();
     auto* fu = engine::FileUtils::getInstance();
     fu->setSearchPaths(savedPaths_);
@@ -142,7 +143,7 @@ class FishTest : public ::testing::Test {
 
  private:
   std::vector<std::string> savedPaths_;
-  UserHooks savedHooks_;
+  UserHooks userHooks_;
 };
 
 }  // namespace fishtest

@@ -14,7 +14,7 @@
 #include "fish/Fish_Layer.h"
 #include "fish/Scene_Layer.h"
 #include "shell/Game_Scene.h"
-#include "core/Global.h"
+#include "shooting/Coin_Layer.h"
 #include "core/Singleton.h"
 #include "shooting/Bullet.h"
 
@@ -251,13 +251,17 @@ TEST_F(FishLayerTest, MissionCountsOnlyItsKind) {
   Game_Config* config = Game_Config::getGameConfig();
   config->currentMission.missionType = 0;
   config->currentMission.fishType = 2;
-  config->missionCatchCount = 4;
+  MissionEntity& counted = User::sharedUser()->missionMap[0];
+  counted = config->currentMission;
+  counted.fishCount = 100;
+  counted.missionProgress = 4;
   Bullet b = bullet(1);
   for (int kind : {1, 2, 2, 3}) layer->net_bird_dead(static_cast<unsigned>(send(kind)->id), &b);
-  EXPECT_EQ(config->missionCatchCount, 6);
+  EXPECT_EQ(counted.missionProgress, 6);
   config->currentMission.missionType = -1;
   layer->net_bird_dead(static_cast<unsigned>(send(2)->id), &b);
-  EXPECT_EQ(config->missionCatchCount, 6);
+  EXPECT_EQ(counted.missionProgress, 6);
+  User::sharedUser()->missionMap.erase(0);
 }
 
 TEST_F(FishLayerTest, SpecialDeathsEndTheirWay) {
@@ -337,7 +341,7 @@ TEST_F(FishLayerTest, SpeedUpReachesEveryLiveFish) {
   }
 }
 
-// With the real play scene, so that a tap finds the fish layer through the holder.
+// With the real play scene, so that a tap finds the fish layer through the play.
 class LockTouchTest : public FishTest {
  protected:
   void SetUp() override {
@@ -347,7 +351,7 @@ class LockTouchTest : public FishTest {
     ASSERT_NE(play, nullptr);
     director->replaceScene(play);
     frames(1);
-    ASSERT_EQ(Singleton<Global>::instance()->gameScene, play);
+    ASSERT_EQ(play->fishLayer ? play->fishLayer->play() : nullptr, play);
     ASSERT_NE(play->fishLayer, nullptr);
     ASSERT_NE(play->sceneLayer, nullptr);
   }
@@ -403,9 +407,10 @@ TEST_F(LockTouchTest, LeavingThePlayDropsTheLayersAndTheirObservers) {
   EXPECT_TRUE(nc->hasObserver(fishLayer, NOTIFICATION_FISH_COMMING));
   EXPECT_TRUE(nc->hasObserver(play->sceneLayer, NOTIFICATION_FISH_COMMING));
   placeFish({100, 100});
+  engine::RefPtr<Coin_Layer> kept(play->coinLayer);  // a layer someone still holds
   director->replaceScene(engine::Scene::create());
   frames(2);
-  EXPECT_EQ(Singleton<Global>::instance()->gameScene, nullptr);
+  EXPECT_EQ(kept->play(), nullptr);  // late callbacks find no scene
   EXPECT_EQ(nc->observerCount(), 0u);
   EXPECT_EQ(FishTaskManager::getInstance()->getBirdFactory(), nullptr);
 }

@@ -55,9 +55,10 @@ class SeaScreenTest : public ::testing::Test {
     savedPaths = fu->getSearchPaths();
     fu->setSearchPaths({std::string(SEABRISK_RESOURCES_DIR) + "/"});
     fu->setWritablePath(dir);
-    savedHooks = User::hooks();
-    User::hooks().deviceId = [] { return std::string("sea-screen"); };
-    User::hooks().periodicSave = nullptr;
+    userHooks = User::defaultHooks();
+    User::setHooks(&userHooks);
+    userHooks.deviceId = [] { return std::string("sea-screen"); };
+    userHooks.periodicSave = nullptr;
     GameStatus::getInstance()->clean();
     engine::Random::seed(9);
 
@@ -86,7 +87,7 @@ class SeaScreenTest : public ::testing::Test {
     engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
     engine::TextureCache::getInstance()->removeAllTextures();
     renderer.reset();
-    User::hooks() = savedHooks;
+    User::setHooks(nullptr);
     engine::FileUtils::getInstance()->setSearchPaths(savedPaths);
     engine::FileUtils::getInstance()->setWritablePath("");
     std::error_code ec;
@@ -161,7 +162,7 @@ class SeaScreenTest : public ::testing::Test {
   engine::Director* director = nullptr;
   std::unique_ptr<engine::SdlRenderer> renderer;
   std::vector<std::string> savedPaths;
-  UserHooks savedHooks;
+  UserHooks userHooks;
   Scene_Layer* sea = nullptr;
   Fish_Layer* fish = nullptr;
   std::vector<uint8_t> px;

@@ -34,8 +34,9 @@ class FrameTest : public rendertest::RenderTest {
     for (const char* sheet : {"publicMenu.plist", "mission.plist", "insideMenu.plist", "levelup.plist",
                               "fish_frame_3.plist", "fish_frame_25.plist"})
       engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
-    savedHooks_ = User::hooks();
-    User::hooks().periodicSave = [](User*, bool) {};
+    userHooks_ = User::defaultHooks();
+    User::setHooks(&userHooks_);
+    userHooks_.periodicSave = [](User*, bool) {};
     user = User::sharedUser();
     user->resetToStartValues();
     user->missionMap.clear();
@@ -56,7 +57,7 @@ class FrameTest : public rendertest::RenderTest {
     OnlineDevice::install(nullptr);
     Settings::getInstance()->clearOverrides();
     *BaoZouReader::getInstance() = savedTable_;
-    User::hooks() = savedHooks_;
+    User::setHooks(nullptr);
     user->resetToStartValues();
     user->missionMap.clear();
     Game_Config::getGameConfig()->cleanup();
@@ -115,6 +116,6 @@ class FrameTest : public rendertest::RenderTest {
 
  private:
   std::string oldWritable_;
-  UserHooks savedHooks_;
+  UserHooks userHooks_;
   BaoZouReader savedTable_;
 };

@@ -11,6 +11,7 @@
 #include "engine/text/LabelAtlas.h"
 #include "engine/text/LabelTTF.h"
 #include "engine/ui/MenuItem.h"
+#include "progress/Transactions.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST_P(MissionChoice, TakesTheSceneUnpaidMission) {
     EXPECT_EQ(f->missionprogress, nullptr);
     EXPECT_EQ(f->missonbg, nullptr);
     // catches are not counted without a mission frame
-    config->missionCatchCount = 99;
+    transactions::countMissionCatch(*user, config->currentMission.missionType);
     f->updateMissionProgress();
     for (auto& [type, m] : user->missionMap) EXPECT_EQ(m.missionProgress, 0) << type;
     return;
@@ -58,7 +59,7 @@ TEST_P(MissionChoice, TakesTheSceneUnpaidMission) {
   const MissionEntity& m = user->missionMap[c.wantType];
   ASSERT_NE(f->missionprogress, nullptr);
   EXPECT_EQ(f->missionprogress->getString(), std::to_string(m.missionProgress) + "/" + std::to_string(m.fishCount));
-  EXPECT_EQ(config->missionCatchCount, m.missionProgress);
+  EXPECT_EQ(user->missionMap[config->currentMission.missionType].missionProgress, m.missionProgress);
   EXPECT_EQ(f->missionGoldNum->getString(), std::to_string(m.rewardGold));
   EXPECT_FALSE(f->missiongold->isVisible());
   EXPECT_EQ(f->missionGoldNum->getParent(), f->missonbg);
@@ -105,7 +106,7 @@ TEST_F(FrameTest, RewardScaleAndFishPictureFit) {
   }
 }
 
-// Catches as the fish layer reports them: it raises the count, then tells the frame.
+// Catches as the fish layer reports them: it counts on the record, then tells the frame.
 TEST_F(FrameTest, TheCompletingCatchPaysOnceAndHidesTheFrame) {
   user->missionMap = {{1, mission(1, 0, 0, 3, 700, 1)}};
   Frame_Layer* f = enterFrame();
@@ -113,7 +114,7 @@ TEST_F(FrameTest, TheCompletingCatchPaysOnceAndHidesTheFrame) {
   Game_Config* config = Game_Config::getGameConfig();
   const long long gold0 = user->getGold();
   auto catchOne = [&] {
-    ++config->missionCatchCount;
+    transactions::countMissionCatch(*user, config->currentMission.missionType);
     if (f->missionprogress) f->updateMissionProgress();
   };
   catchOne();
@@ -123,6 +124,7 @@ TEST_F(FrameTest, TheCompletingCatchPaysOnceAndHidesTheFrame) {
   catchOne();
   EXPECT_EQ(user->getGold(), gold0 + 700);
   EXPECT_EQ(user->missionMap[1].hasGetGold, 1);
+  EXPECT_EQ(user->missionMap[1].missionProgress, 3);  // the completing catch is counted too
   EXPECT_EQ(f->missionprogress, nullptr);
   EXPECT_EQ(f->missonbg, nullptr);
   EXPECT_NE(f->getChildByTag(Frame_Layer::kTagMissionFinished), nullptr);
@@ -149,7 +151,7 @@ TEST_F(FrameTest, MissionButtonPaysACompleteMissionOnce) {
   button->retain();
   f->missionOp(button);  // not complete yet
   EXPECT_EQ(user->getGold(), gold0);
-  Game_Config::getGameConfig()->missionCatchCount = 4;
+  user->missionMap[2].missionProgress = 4;
   f->missionOp(button);
   f->missionOp(button);
   EXPECT_EQ(user->getGold(), gold0 + 250);

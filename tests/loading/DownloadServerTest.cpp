@@ -46,8 +46,9 @@ TEST(LoadingDownloads, RealServerWholeCutAndMissingFiles) {
   engine::FileUtils::getInstance()->setWritablePath(dir);
   Settings::getInstance()->setOverride("Server", "RESOURCE_URL", server.url("/img"));
 
-  LoadingHooks saved = LoadingController::hooks();
-  LoadingHooks& h = LoadingController::hooks();
+  LoadingHooks loadingHooks = LoadingController::defaultHooks();
+  LoadingController::setHooks(&loadingHooks);
+  LoadingHooks& h = loadingHooks;
   h = LoadingController::defaultHooks();
   std::vector<std::string> sheetsAdded;
   h.isPlayLoading = [] { return true; };
@@ -87,7 +88,7 @@ TEST(LoadingDownloads, RealServerWholeCutAndMissingFiles) {
   engine::HttpClient::destroyInstance();
   server.stop();
   c->resetForTests();
-  LoadingController::hooks() = saved;
+  LoadingController::setHooks(nullptr);
   Settings::getInstance()->clearOverrides();
   engine::FileUtils::getInstance()->setWritablePath(oldWritable);
   fs::remove_all(dir);

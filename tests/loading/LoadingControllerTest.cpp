@@ -23,8 +23,9 @@ class Loading : public ::testing::Test {
     dir_ = tmpl;
     oldWritable_ = engine::FileUtils::getInstance()->getWritablePath();
     engine::FileUtils::getInstance()->setWritablePath(dir_);
-    saved_ = LoadingController::hooks();
-    LoadingHooks& h = LoadingController::hooks();
+    loadingHooks_ = LoadingController::defaultHooks();
+    LoadingController::setHooks(&loadingHooks_);
+    LoadingHooks& h = loadingHooks_;
     h = LoadingController::defaultHooks();  // real folder creation and atomic file writes
     h.isPlayLoading = [this] { return play_; };
     h.requestVersion = [this] { log_.push_back("version"); };
@@ -53,7 +54,7 @@ class Loading : public ::testing::Test {
     c()->resetForTests();
   }
   void TearDown() override {
-    LoadingController::hooks() = saved_;
+    LoadingController::setHooks(nullptr);
     c()->resetForTests();
     engine::FileUtils::getInstance()->setWritablePath(oldWritable_);
     fs::remove_all(dir_);
@@ -78,7 +79,7 @@ class Loading : public ::testing::Test {
   }
 
   std::string dir_, oldWritable_;
-  LoadingHooks saved_;
+  LoadingHooks loadingHooks_;
   bool play_ = false, online_ = true;
   std::vector<std::string> log_, requested_, tags_;
   std::vector<FishResourceNames> fish_;

@@ -27,8 +27,9 @@ class LoadingScreen : public ::testing::Test {
     oldWritable_ = engine::FileUtils::getInstance()->getWritablePath();
     engine::FileUtils::getInstance()->setWritablePath(dir_);
     engine::Director::getInstance()->setClock(&clock_);
-    saved_ = LoadingController::hooks();
-    LoadingHooks& h = LoadingController::hooks();
+    loadingHooks_ = LoadingController::defaultHooks();
+    LoadingController::setHooks(&loadingHooks_);
+    LoadingHooks& h = loadingHooks_;
     h.addSheet = [](const std::string&, GameType) {};
     h.dropSheets = [](GameType) {};
     h.readPaths = [] { return true; };
@@ -48,7 +49,7 @@ class LoadingScreen : public ::testing::Test {
   void TearDown() override {
     engine::NotificationCenter::getInstance()->removeAllObservers(watcher_);
     watcher_->release();
-    LoadingController::hooks() = saved_;
+    LoadingController::setHooks(nullptr);
     LoadingController::getInstance()->resetForTests();
     engine::Director::getInstance()->reset();
     engine::Director::getInstance()->setClock(nullptr);
@@ -69,7 +70,7 @@ class LoadingScreen : public ::testing::Test {
 
   std::string dir_, oldWritable_;
   engine::ManualClock clock_;
-  LoadingHooks saved_;
+  LoadingHooks loadingHooks_;
   engine::Node* watcher_ = nullptr;
   std::vector<FishResourceNames> fish_;
   bool online_ = true;

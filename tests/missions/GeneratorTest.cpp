@@ -24,8 +24,12 @@ struct World {
   std::vector<Kind> defaultKinds{{1, 4, 1}, {2, 12, 2}, {3, 30, 3}};
 };
 
+// The generator's sources while a test runs (the fixture puts the game's back).
+MissionSources g_world;
+
 void install(const World& w) {
-  MissionSources& s = MissionGenerater::sources();
+  MissionSources& s = g_world;
+  MissionGenerater::setSources(&s);
   s.pearls = [w] { return w.pearls; };
   s.unlockedScenes = [w] { return w.unlocked; };
   s.lockedScenes = [w] { return w.locked; };

@@ -36,11 +36,9 @@ class MissionsTest : public rendertest::RenderTest {
     Lock_Reader::getInstance()->read();
     Scene_Reader::getInstance()->read();
     savedTable_ = *BaoZouReader::getInstance();
-    savedHooks_ = User::hooks();
-    savedSources_ = MissionGenerater::sources();
-    User::hooks().periodicSave = [](User*, bool) {};
-    User::hooks().nowSeconds = [this] { return static_cast<long long>(clock.unixSeconds()); };
-    MissionGenerater::sources().nowSeconds = [this] { return clock.unixSeconds(); };
+    userHooks_ = User::defaultHooks();
+    User::setHooks(&userHooks_);
+    userHooks_.periodicSave = [](User*, bool) {};
     user = User::sharedUser();
     user->resetToStartValues();
     Game_Config::getGameConfig()->cleanup();
@@ -51,9 +49,9 @@ class MissionsTest : public rendertest::RenderTest {
     OnlineDevice::install(nullptr);
     Settings::getInstance()->clearOverrides();
     *BaoZouReader::getInstance() = savedTable_;
-    MissionGenerater::sources() = savedSources_;
+    MissionGenerater::setSources(nullptr);
     user->resetToStartValues();
-    User::hooks() = savedHooks_;
+    User::setHooks(nullptr);
     Game_Config::getGameConfig()->cleanup();
     rendertest::RenderTest::TearDown();
     fu->setSearchPaths(savedPaths_);
@@ -103,6 +101,5 @@ class MissionsTest : public rendertest::RenderTest {
   std::string savedWritable_;
   std::vector<std::string> savedPaths_;
   BaoZouReader savedTable_;
-  UserHooks savedHooks_;
-  MissionSources savedSources_;
+  UserHooks userHooks_;
 };

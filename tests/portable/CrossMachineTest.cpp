@@ -68,8 +68,9 @@ std::map<std::string, std::string> savedFigures(const fs::path& data) {
   auto* fu = engine::FileUtils::getInstance();
   const std::string oldWritable = fu->getWritablePath();
   fu->setWritablePath(data.string() + "/");
-  const UserHooks saved = User::hooks();
-  User::hooks().periodicSave = nullptr;
+  UserHooks userHooks = User::defaultHooks();
+  User::setHooks(&userHooks);
+  userHooks.periodicSave = nullptr;
   {
     User u;
     if (u.loadFileFromDisk()) {
@@ -79,7 +80,7 @@ std::map<std::string, std::string> savedFigures(const fs::path& data) {
       m["level"] = std::to_string(u.getLevel());
     }
   }
-  User::hooks() = saved;
+  User::setHooks(nullptr);
   fu->setWritablePath(oldWritable);
   HostBridge::setCurrent(nullptr);
   return m;

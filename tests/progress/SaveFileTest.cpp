@@ -16,6 +16,7 @@
 #include "progress/EncryptBuf.h"
 #include "progress/SaveFormat.h"
 #include "progress/SaveStore.h"
+#include "progress/Told.h"
 #include "progress/User.h"
 
 namespace fs = std::filesystem;
@@ -30,17 +31,15 @@ class SaveFile : public ::testing::Test {
     dir_ = tmpl;
     oldWritable_ = engine::FileUtils::getInstance()->getWritablePath();
     engine::FileUtils::getInstance()->setWritablePath(dir_);
-    saved_ = User::hooks();
-    User::hooks().deviceId = [this] { return device_; };
-    User::hooks().ladderRungs = [] { return std::vector<int>{0, 1, 2}; };
-    User::hooks().messageBox = [this](const std::string& m, const std::string& t) {
-      messages_.push_back(m);
-      titles_.push_back(t);
-    };
-    User::hooks().periodicSave = nullptr;
+    userHooks_ = User::defaultHooks();
+    User::setHooks(&userHooks_);
+    userHooks_.deviceId = [this] { return device_; };
+    userHooks_.ladderRungs = [] { return std::vector<int>{0, 1, 2}; };
+    engine::MessageBox::clearRecorded();
+    userHooks_.periodicSave = nullptr;
   }
   void TearDown() override {
-    User::hooks() = saved_;
+    User::setHooks(nullptr);
     engine::FileUtils::getInstance()->setWritablePath(oldWritable_);
     fs::remove_all(dir_);
   }
@@ -60,8 +59,8 @@ class SaveFile : public ::testing::Test {
 
   std::string dir_, oldWritable_;
   std::string device_ = "device-A";
-  UserHooks saved_;
-  std::vector<std::string> messages_, titles_;
+  UserHooks userHooks_;
+  Told messages_{false}, titles_{true};  // through the engine's message box
 };
 
 void fillRecord(User& u) {
@@ -575,9 +574,10 @@ TEST_F(SaveFile, KilledWhileSavingLeavesAWholeFile) {
 namespace {
 
 TEST(SaveFileDevices, CopiedToAnotherDeviceIsRefused) {
-  UserHooks saved = User::hooks();
-  User::hooks().periodicSave = nullptr;
-  User::hooks().ladderRungs = [] { return std::vector<int>{0, 1}; };
+  UserHooks userHooks = User::defaultHooks();
+  User::setHooks(&userHooks);
+  userHooks.periodicSave = nullptr;
+  userHooks.ladderRungs = [] { return std::vector<int>{0, 1}; };
   std::string oldWritable = engine::FileUtils::getInstance()->getWritablePath();
   char ta[] = "/tmp/seabrisk-devA-XXXXXX", tb[] = "/tmp/seabrisk-devB-XXXXXX";
   std::string a = std::string(mkdtemp(ta)) + "/", b = std::string(mkdtemp(tb)) + "/";
@@ -613,7 +613,7 @@ TEST(SaveFileDevices, CopiedToAnotherDeviceIsRefused) {
 
   HostBridge::setCurrent(nullptr);
   engine::FileUtils::getInstance()->setWritablePath(oldWritable);
-  User::hooks() = saved;
+  User::setHooks(nullptr);
   fs::remove_all(a);
   fs::remove_all(b);
 }

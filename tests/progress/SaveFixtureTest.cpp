@@ -20,6 +20,7 @@
 #include "engine/base/Plist.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MessageBox.h"
+#include "progress/Told.h"
 #include "progress/User.h"
 
 namespace fs = std::filesystem;
@@ -76,15 +77,16 @@ class SaveFixture : public ::testing::Test {
     char tmpl[] = "/tmp/seabrisk-fixture-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = std::string(tmpl) + "/";
-    saved_ = User::hooks();
+    userHooks_ = User::defaultHooks();
+    User::setHooks(&userHooks_);
     oldWritable_ = engine::FileUtils::getInstance()->getWritablePath();
-    User::hooks().periodicSave = nullptr;
-    User::hooks().ladderRungs = [] { return std::vector<int>{0, 1, 2, 3, 4}; };
+    userHooks_.periodicSave = nullptr;
+    userHooks_.ladderRungs = [] { return std::vector<int>{0, 1, 2, 3, 4}; };
   }
   void TearDown() override {
     HostBridge::setCurrent(nullptr);
     engine::FileUtils::getInstance()->setWritablePath(oldWritable_);
-    User::hooks() = saved_;
+    User::setHooks(nullptr);
     fs::remove_all(dir_);
   }
   // The desktop host on `dir` as the device, its writable folder the same `dir`.
@@ -95,7 +97,7 @@ class SaveFixture : public ::testing::Test {
   }
 
   std::string dir_, oldWritable_;
-  UserHooks saved_;
+  UserHooks userHooks_;
   std::unique_ptr<DesktopHostBridge> bridge_;
 };
 
@@ -153,8 +155,8 @@ TEST_F(SaveFixture, ALostDeviceIdFileIsFoundAgainOrToldAbout) {
     if (c.idFile) std::ofstream(dir_ + "device_id") << c.idFile;
     if (c.copy) std::ofstream(dir_ + "device_id.bak") << fixtureId << "\n";
     useDevice(dir_);
-    std::vector<std::string> told;
-    User::hooks().messageBox = [&](const std::string& m, const std::string&) { told.push_back(m); };
+    Told told;  // through the engine's message box
+    told.clear();
     User u;
     EXPECT_EQ(u.loadFileFromDisk(), c.loads);
     Known k;

@@ -19,6 +19,7 @@
 #include "progress/SaveStore.h"
 #include "progress/SaveWriter.h"
 #include "progress/WriterGate.h"
+#include "progress/Told.h"
 #include "progress/User.h"
 
 namespace fs = std::filesystem;
@@ -34,15 +35,16 @@ class SaveWriterTest : public ::testing::Test {
     dir_ = std::string(tmpl) + "/";
     oldWritable_ = engine::FileUtils::getInstance()->getWritablePath();
     engine::FileUtils::getInstance()->setWritablePath(dir_);
-    saved_ = User::hooks();
-    User::hooks().deviceId = [] { return std::string("device-W"); };
-    User::hooks().ladderRungs = [] { return std::vector<int>{0, 1, 2}; };
-    User::hooks().messageBox = [this](const std::string& m, const std::string&) { messages_.push_back(m); };
-    User::hooks().periodicSave = nullptr;
+    userHooks_ = User::defaultHooks();
+    User::setHooks(&userHooks_);
+    userHooks_.deviceId = [] { return std::string("device-W"); };
+    userHooks_.ladderRungs = [] { return std::vector<int>{0, 1, 2}; };
+    engine::MessageBox::clearRecorded();
+    userHooks_.periodicSave = nullptr;
   }
   void TearDown() override {
     SaveWriter::instance().flush();
-    User::hooks() = saved_;
+    User::setHooks(nullptr);
     engine::FileUtils::getInstance()->setWritablePath(oldWritable_);
     engine::Director::getInstance()->reset();
     fs::remove_all(dir_);
@@ -53,8 +55,8 @@ class SaveWriterTest : public ::testing::Test {
   }
 
   std::string dir_, oldWritable_;
-  UserHooks saved_;
-  std::vector<std::string> messages_;
+  UserHooks userHooks_;
+  Told messages_;  // through the engine's message box
 };
 
 }  // namespace
@@ -178,7 +180,7 @@ TEST_F(SaveWriterTest, TheFrameWaitsForTheSaveASecondAfterItWasHandedOver) {
       {SaveLanding::RealTime, 0.25, 4.0},  // play four times faster than time
       {SaveLanding::RealTime, 0.0, -1.0},  // time stands still: the frames never wait
   };
-  const UserHooks defaults = saved_;
+  const UserHooks defaults = User::defaultHooks();
   ASSERT_TRUE(defaults.periodicSave);
   engine::Director* d = engine::Director::getInstance();
   engine::ManualClock clock;
@@ -186,7 +188,7 @@ TEST_F(SaveWriterTest, TheFrameWaitsForTheSaveASecondAfterItWasHandedOver) {
   d->setAnimationInterval(0.04);
   d->startAnimation();
   double real = 1000;
-  User::hooks().realSeconds = [&real] { return real; };
+  userHooks_.realSeconds = [&real] { return real; };
   SaveWriter& w = SaveWriter::instance();
 
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include "engine/base/Clock.h"
 #include "engine/director/Director.h"
 #include "engine/platform/FileUtils.h"
+#include "progress/DayClock.h"
 #include "progress/SaveWriter.h"
 #include "progress/Transactions.h"
 #include "progress/User.h"
@@ -38,16 +39,17 @@ class Transactions : public ::testing::Test {
     ASSERT_TRUE(Lock_Reader::getInstance()->read());
     ASSERT_TRUE(BaoZouReader::getInstance()->read());
     ASSERT_TRUE(Scene_Reader::getInstance()->read());  // how long a bought scene stays open
-    saved_ = User::hooks();
-    User::hooks().deviceId = [] { return std::string("device-T"); };
-    User::hooks().nowSeconds = [] { return 777000LL; };
-    User::hooks().messageBox = [](const std::string&, const std::string&) {};
-    User::hooks().periodicSave = nullptr;
+    userHooks_ = User::defaultHooks();
+    User::setHooks(&userHooks_);
+    userHooks_.deviceId = [] { return std::string("device-T"); };
+    engine::Clock::setCurrent(&day_);
+    userHooks_.periodicSave = nullptr;
     engine::Director::getInstance();  // the game's frames: saves go to the writer
   }
   void TearDown() override {
     SaveWriter::instance().flush();
-    User::hooks() = saved_;
+    User::setHooks(nullptr);
+    engine::Clock::setCurrent(nullptr);
     auto* fu = engine::FileUtils::getInstance();
     fu->setWritablePath(oldWritable_);
     fu->setSearchPaths(oldPaths_);
@@ -76,7 +78,10 @@ class Transactions : public ::testing::Test {
 
   std::string dir_, oldWritable_;
   std::vector<std::string> oldPaths_;
-  UserHooks saved_;
+  UserHooks userHooks_;
+  const long long today_ = 777000;
+  engine::ManualClock steady_;
+  DayClock day_{steady_, today_};
 };
 
 }  // namespace
@@ -278,5 +283,113 @@ TEST_F(Transactions, PayMissionPaysTheRecordsMissionOnceAndLeavesTheSaveToThePer
     EXPECT_EQ(u.missionMap[2].hasGetGold, 1);
     EXPECT_EQ(transactions::payMission(u, 2).refusal, Refusal::AlreadyOwned);
     EXPECT_EQ(u.getGold(), gold + 750);
+  }
+}
+
+// The one count of a mission: the record's, and the catch that reaches the target is counted
+// and paid at once, the save left to the 3-second one.
+TEST_F(Transactions, CountMissionCatchCountsOnTheRecordAndTheCompletingCatchPaysOnce) {
+  const struct {
+    const char* what;
+    bool inRecord;
+    int progress, paidBefore;
+    Refusal refusal;
+    int wantProgress;
+    bool completed;
+  } cases[] = {
+      {"no such mission", false, 0, 0, Refusal::Unknown, 0, false},
+      {"paid before", true, 3, 1, Refusal::AlreadyOwned, 3, false},
+      {"counting", true, 1, 0, Refusal::None, 2, false},
+      {"the completing catch shows the full count", true, 2, 0, Refusal::None, 3, true},
+      {"a save already at the target", true, 5, 0, Refusal::None, 5, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    User u;
+    if (c.inRecord) {
+      MissionEntity m;
+      m.missionType = 1;
+      m.rewardGold = 640;
+      m.fishCount = 3;
+      m.missionProgress = c.progress;
+      m.hasGetGold = c.paidBefore;
+      u.missionMap[1] = m;
+    }
+    const long long gold = u.getGold();
+    const uint64_t handedOver = SaveWriter::instance().submitted();
+    const transactions::MissionCatch r = transactions::countMissionCatch(u, 1);
+    EXPECT_EQ(r.refusal, c.refusal);
+    EXPECT_EQ(r.completed, c.completed);
+    EXPECT_EQ(SaveWriter::instance().submitted(), handedOver);
+    EXPECT_FALSE(fs::exists(User::saveFilePath()));
+    if (!c.inRecord) {
+      EXPECT_TRUE(u.missionMap.empty());
+      continue;
+    }
+    EXPECT_EQ(r.progress, c.wantProgress);
+    EXPECT_EQ(u.missionMap[1].missionProgress, c.wantProgress);
+    EXPECT_EQ(transactions::isMissionComplete(u, 1), c.wantProgress >= 3);
+    const long long paid = c.completed ? 640 : 0;
+    EXPECT_EQ(r.paid, paid);
+    EXPECT_EQ(u.getGold(), gold + paid);
+    EXPECT_EQ(u.missionMap[1].hasGetGold, c.completed || c.paidBefore ? 1 : 0);
+    // Nothing more once paid: neither the count nor the gold.
+    if (c.completed) {
+      EXPECT_EQ(transactions::countMissionCatch(u, 1).refusal, Refusal::AlreadyOwned);
+      EXPECT_EQ(u.missionMap[1].missionProgress, c.wantProgress);
+      EXPECT_EQ(u.getGold(), gold + paid);
+    }
+  }
+}
+
+TEST_F(Transactions, CreditReliefPaysTheLevelsRowOnceAndSavesItThroughTheWriter) {
+  // fish_baozou.conf [BasicLiving]: rows 1 to 8 pay 200, 300, 400, 500, 600, 800, 1000, 1200.
+  const struct {
+    const char* what;
+    int level;
+    bool more;
+    int freeBefore;
+    Refusal refusal;
+    long long gold, nextGold;
+    bool freeRampage;
+    int nextLevel;
+  } cases[] = {
+      {"the first claim with more to come", 0, true, 1, Refusal::None, 200, 300, true, 1},
+      {"the first claim, the last of the day", 0, false, 1, Refusal::None, 200, 300, false, 0},
+      {"the free rampages are full", 0, true, User::kMaxFreeBaozou, Refusal::None, 200, 300, false, 1},
+      {"a later claim", 3, true, 1, Refusal::None, 500, 600, false, 4},
+      {"the last row", 7, true, 1, Refusal::None, 1200, 0, false, 8},
+      {"below the table reads as level 0", -5, false, 1, Refusal::None, 200, 300, false, 0},
+      {"past the table", 8, true, 1, Refusal::Unknown, 0, 0, false, 8},
+      {"far past every table", 1 << 30, true, 1, Refusal::Unknown, 0, 0, false,
+       transactions::kMaxReliefLevel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(User::saveFilePath());
+    User u, back;
+    u.setFreeBaozouCountUnsaved(c.freeBefore);
+    const long long start = u.getGold();
+    transactions::ReliefClaim claim;
+    run(
+        u,
+        [&](User& x) {
+          claim = transactions::creditRelief(x, c.level, c.more);
+          transactions::Result r;
+          r.refusal = claim.refusal;
+          return r;
+        },
+        back);
+    EXPECT_EQ(claim.refusal, c.refusal);
+    EXPECT_EQ(claim.gold, c.gold);
+    EXPECT_EQ(claim.nextGold, c.nextGold);
+    EXPECT_EQ(claim.freeRampage, c.freeRampage);
+    EXPECT_EQ(claim.nextLevel, c.nextLevel);
+    EXPECT_EQ(u.getGold(), start + c.gold);
+    EXPECT_EQ(u.getFreeBaozouCount(), c.freeBefore + (c.freeRampage ? 1 : 0));
+    if (claim.done()) {
+      EXPECT_EQ(back.getGold(), u.getGold());
+      EXPECT_EQ(back.getFreeBaozouCount(), u.getFreeBaozouCount());
+    }
   }
 }

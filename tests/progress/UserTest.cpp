@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "progress/DayClock.h"
 #include "progress/User.h"
 
 namespace {
@@ -12,21 +13,27 @@ namespace {
 class UserRecord : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = User::hooks();
-    User::hooks().ladderRungs = [] { return std::vector<int>{0, 1, 2, 3}; };
-    User::hooks().sceneRelock = [this](int id, int& r) {
+    userHooks_ = User::defaultHooks();
+    User::setHooks(&userHooks_);
+    userHooks_.ladderRungs = [] { return std::vector<int>{0, 1, 2, 3}; };
+    userHooks_.sceneRelock = [this](int id, int& r) {
       auto it = relock_.find(id);
       if (it == relock_.end()) return false;
       r = it->second;
       return true;
     };
-    User::hooks().nowSeconds = [this] { return now_; };
+    engine::Clock::setCurrent(&day_);
   }
-  void TearDown() override { User::hooks() = saved_; }
+  void TearDown() override {
+    User::setHooks(nullptr);
+    engine::Clock::setCurrent(nullptr);
+  }
 
-  UserHooks saved_;
+  UserHooks userHooks_;
   std::map<int, int> relock_;
   long long now_ = 5000;
+  engine::ManualClock steady_;
+  DayClock day_{steady_, now_};
 };
 
 TEST_F(UserRecord, FreshRecordHasTheStartValues) {

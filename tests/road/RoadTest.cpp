@@ -384,9 +384,9 @@ SaveReading readSave(const fs::path& data, const std::function<void(User&)>& edi
   fu->setWritablePath(data.string() + "/");
   DesktopHostBridge host(data.string());
   HostBridge::setCurrent(&host);
-  const UserHooks saved = User::hooks();
-  User::hooks().periodicSave = nullptr;
-  User::hooks().messageBox = [](const std::string&, const std::string&) {};
+  UserHooks userHooks = User::defaultHooks();
+  User::setHooks(&userHooks);
+  userHooks.periodicSave = nullptr;
   SaveReading r;
   {
     User u;
@@ -399,7 +399,7 @@ SaveReading readSave(const fs::path& data, const std::function<void(User&)>& edi
     r.date = u.missionDate;
     r.missions = u.missionMap;
   }
-  User::hooks() = saved;
+  User::setHooks(nullptr);
   HostBridge::setCurrent(nullptr);
   fu->setWritablePath(oldWritable);
   return r;

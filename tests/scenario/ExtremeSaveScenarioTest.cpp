@@ -27,7 +27,6 @@
 #include "progress/User.h"
 #include "shell/GameApp.h"
 #include "shell/Game_Scene.h"
-#include "core/Global.h"
 #include "shell/LoadingLayer.h"
 #include "shell/SceneManager.h"
 #include "core/Singleton.h"
@@ -114,7 +113,7 @@ int playForged(Play& p) {
   p.frames(120);
   User* u = User::sharedUser();
   if (int bad = outOfBounds(u)) return 10 + bad;
-  Game_Scene* s = Singleton<Global>::instance()->gameScene;
+  Game_Scene* s = SceneManager::getInstance()->getGameScene();
   if (SceneManager::getInstance()->getCurrentSceneType() != kPlay || !s) return 2;
   // Taps into the sea (shots, or the shortage notice when the gold cannot pay), then both skills.
   for (int i = 0; i < 40; ++i) {

@@ -23,7 +23,6 @@
 #include "fish/Scene_Layer.h"
 #include "shell/GameApp.h"
 #include "shell/Game_Scene.h"
-#include "core/Global.h"
 #include "shell/LoadingLayer.h"
 #include "shell/SceneManager.h"
 #include "core/Singleton.h"
@@ -68,7 +67,7 @@ TEST(FishScenario, OneWholeCycleOfTheSea) {
   }
   ASSERT_EQ(SceneManager::getInstance()->getCurrentSceneType(), kPlay);
   director->runFrames(clock, 1);
-  Game_Scene* play = Singleton<Global>::instance()->gameScene;
+  Game_Scene* play = SceneManager::getInstance()->getGameScene();
   ASSERT_NE(play, nullptr);
   Fish_Layer* fish = play->fishLayer;
   Scene_Layer* sea = play->sceneLayer;
@@ -136,7 +135,7 @@ TEST(FishScenario, OneWholeCycleOfTheSea) {
   engine::NotificationCenter::getInstance()->removeAllObservers(&watcher);
   SceneManager::getInstance()->setCurrentSceneType(kSceneSelect);
   director->runFrames(clock, 2);
-  EXPECT_EQ(Singleton<Global>::instance()->gameScene, nullptr);
+  EXPECT_EQ(SceneManager::getInstance()->getGameScene(), nullptr);
   director->reset();
   HostBridge::setCurrent(nullptr);
   std::error_code ec;

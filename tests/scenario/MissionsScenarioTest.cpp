@@ -34,7 +34,6 @@
 #include "shell/GameApp.h"
 #include "core/Game_Config.h"
 #include "shell/Game_Scene.h"
-#include "core/Global.h"
 #include "shell/SceneManager.h"
 #include "core/Singleton.h"
 
@@ -167,7 +166,7 @@ int boardStart(Game& g, const std::string& dir) {
     if (auto* p = dynamic_cast<SceneUnlockLayer*>(c)) unlock = p;
   if (!unlock || unlock->getCurrentSelectSceneId() != kScene) return 6;
   unlock->sceneTouched(kScene);  // buy it
-  if (u->getPearl() != kPearls - scenePrice() || u->isSceneLocked(kScene, User::hooks().nowSeconds())) return 7;
+  if (u->getPearl() != kPearls - scenePrice() || u->isSceneLocked(kScene, User::nowSeconds())) return 7;
   g.frames(30);
   if (board->missionData().at(2).isLocked != 0) return 8;  // the board heard of the unlock
   unlock->remove();
@@ -175,10 +174,10 @@ int boardStart(Game& g, const std::string& dir) {
 
   g.tap(rowPoint(board, 2));  // open now: play it
   if (Game_Config::getGameConfig()->sceneId != kScene + 1) return 9;
-  if (!g.until([] { return Game::screen() == kPlay && Singleton<Global>::instance()->gameScene; })) return 10;
+  if (!g.until([] { return Game::screen() == kPlay && SceneManager::getInstance()->getGameScene(); })) return 10;
   g.frames(10);
   const Game_Config* config = Game_Config::getGameConfig();
-  if (config->currentMission.missionType != 2 || config->missionCatchCount != kProgress) return 11;
+  if (config->currentMission.missionType != 2 || u->missionMap.at(2).missionProgress != kProgress) return 11;
 
   g.tap(engine::Vec2(750, 350));  // back to the scene selection
   if (!g.until([] { return Game::screen() != kPlay; }, 60)) return 12;
@@ -195,7 +194,7 @@ int boardAgain(Game& g, const std::string& dir) {
   if (!(facts >> pearls >> progress)) return 3;
   User* u = User::sharedUser();
   if (u->getPearl() != pearls || pearls != kPearls - scenePrice()) return 4;
-  if (u->isSceneLocked(kScene, User::hooks().nowSeconds())) return 5;
+  if (u->isSceneLocked(kScene, User::nowSeconds())) return 5;
   if (u->missionMap.count(2) == 0 || u->missionMap.at(2).missionProgress != progress || progress < kProgress)
     return 6;
   if (u->missionMap.at(2).stageId != kScene) return 7;  // the same day: the same missions

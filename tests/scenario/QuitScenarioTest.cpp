@@ -22,7 +22,6 @@
 #include "shell/GameApp.h"
 #include "core/GameStatus.h"
 #include "shell/Game_Scene.h"
-#include "core/Global.h"
 #include "shell/LoadingLayer.h"
 #include "shell/SceneManager.h"
 #include "core/Singleton.h"
@@ -60,7 +59,7 @@ void tap(engine::Vec2 p) {
 int playAndQuit(engine::ManualClock& clock, const std::string& dir, bool quitStep) {
   LoadingLayer::setDeveloperScene(1);
   frames(clock, 90);
-  Game_Scene* s = Singleton<Global>::instance()->gameScene;
+  Game_Scene* s = SceneManager::getInstance()->getGameScene();
   if (SceneManager::getInstance()->getCurrentSceneType() != kPlay || !s) return 2;
   if (!s->roleLayer || !s->roleLayer->goldLabel || !s->buttonLayer || !s->coinLayer) return 3;
   User* u = User::sharedUser();

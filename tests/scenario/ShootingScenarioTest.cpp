@@ -31,7 +31,6 @@
 #include "shell/GameApp.h"
 #include "core/GameStatus.h"
 #include "shell/Game_Scene.h"
-#include "core/Global.h"
 #include "shell/LoadingLayer.h"
 #include "shell/SceneManager.h"
 #include "core/Singleton.h"
@@ -75,7 +74,7 @@ struct Play {
   }
 };
 
-Game_Scene* scene() { return Singleton<Global>::instance()->gameScene; }
+Game_Scene* scene() { return SceneManager::getInstance()->getGameScene(); }
 
 // Watches the coin layer frame by frame: a payout number is a new digit label at depth 3 (on
 // its own, or in the box with the plus sign); a pearl flight a new node at depth 4, whose

@@ -30,7 +30,6 @@
 #include "shell/GameApp.h"
 #include "core/Game_Config.h"
 #include "shell/Game_Scene.h"
-#include "core/Global.h"
 #include "shell/SceneManager.h"
 #include "core/Singleton.h"
 #include "shooting/ButtonLayer.h"
@@ -76,7 +75,7 @@ struct Game {
   static SceneType screen() { return SceneManager::getInstance()->getCurrentSceneType(); }
 };
 
-Game_Scene* play() { return Singleton<Global>::instance()->gameScene; }
+Game_Scene* play() { return SceneManager::getInstance()->getGameScene(); }
 Vec2 worldOf(engine::Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
 // The centre of the card in column c (0 to 2) of an unlock panel's 540-wide table.
 Vec2 card(int c) { return Vec2(130 + 180 * c + 90, 240 - 112.7f + 122); }
@@ -186,7 +185,7 @@ int secondStart(Game& g) {
   std::ifstream facts(factsPath());
   if (!(facts >> pearls >> gold >> progress >> stamp)) return 3;
   User* u = User::sharedUser();
-  if (u->sceneMap[kScene] != stamp || u->isSceneLocked(kScene, User::hooks().nowSeconds())) return 4;
+  if (u->sceneMap[kScene] != stamp || u->isSceneLocked(kScene, User::nowSeconds())) return 4;
   if (u->cannonMap[kRung] != 1 || u->getMaxCannonLevel() != 6) return 5;
   if (u->getPearl() != pearls || pearls != kPearls - scenePrice() - rungPrice()) return 6;
   if (u->getGold() != gold) return 7;

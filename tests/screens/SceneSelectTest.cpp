@@ -388,8 +388,9 @@ class FailedPlayLoading : public SceneSelect {
  protected:
   void SetUp() override {
     SceneSelect::SetUp();
-    savedLoading = LoadingController::hooks();
-    LoadingHooks& h = LoadingController::hooks();
+    loadingHooks = LoadingController::defaultHooks();
+    LoadingController::setHooks(&loadingHooks);
+    LoadingHooks& h = loadingHooks;
     h = LoadingController::defaultHooks();
     h.readPaths = [] { return true; };
     h.readSceneTables = [] {};
@@ -403,7 +404,7 @@ class FailedPlayLoading : public SceneSelect {
       server.stop();
       up.join();
     }
-    LoadingController::hooks() = savedLoading;
+    LoadingController::setHooks(nullptr);
     LoadingController::getInstance()->resetForTests();
     SceneSelect::TearDown();
   }
@@ -418,7 +419,7 @@ class FailedPlayLoading : public SceneSelect {
     frames(2);
     return true;
   }
-  LoadingHooks savedLoading;
+  LoadingHooks loadingHooks;
   httplib::Server server;
   std::thread up;
 };

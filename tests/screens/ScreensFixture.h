@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bridge/HostBridge.h"
+#include "progress/DayClock.h"
 #include "data/Lock_Reader.h"
 #include "data/Scene_Reader.h"
 #include "engine/audio/AudioEngine.h"
@@ -70,9 +71,10 @@ class ScreensTest : public rendertest::RenderTest {
     Settings::getInstance()->clearOverrides();
     engine::HttpClient::destroyInstance();
 
-    savedHooks = User::hooks();
-    User::hooks().periodicSave = [](User*, bool) {};
-    User::hooks().nowSeconds = [this] { return now; };
+    userHooks = User::defaultHooks();
+    User::setHooks(&userHooks);
+    userHooks.periodicSave = [](User*, bool) {};
+    engine::Clock::setCurrent(&day);  // over the frames' clock
     user = User::sharedUser();
     user->resetToStartValues();
     user->missionMap.clear();
@@ -90,7 +92,7 @@ class ScreensTest : public rendertest::RenderTest {
     CommonDialog::isShow = false;
     user->resetToStartValues();
     user->missionMap.clear();
-    User::hooks() = savedHooks;
+    User::setHooks(nullptr);
     OnlineDevice::install(nullptr);
     HostBridge::setCurrent(nullptr);
     Settings::getInstance()->clearOverrides();
@@ -136,9 +138,10 @@ class ScreensTest : public rendertest::RenderTest {
   engine::FileUtils* fu = nullptr;
   std::string savedRoot, savedWritable;
   std::vector<std::string> savedPaths;
-  UserHooks savedHooks;
+  UserHooks userHooks;
   User* user = nullptr;
-  long long now = 1700000000;
+  long long now = 1700000000;  // the time of day, moved by hand
+  DayClock day{clock, now};
   RecordingBridge bridge;
   FixedOnlineDevice device{"screens-device", "1.2.3"};
 };

@@ -117,8 +117,9 @@ TEST(FishResources, ThePlayLoadingDownloadsWhatTheDeviceLacks) {
   Settings::getInstance()->clearOverrides();
   Settings::getInstance()->setOverride("Server", "RESOURCE_URL", server.url("/img/"));
 
-  LoadingHooks saved = LoadingController::hooks();
-  LoadingHooks& h = LoadingController::hooks();
+  LoadingHooks loadingHooks = LoadingController::defaultHooks();
+  LoadingController::setHooks(&loadingHooks);
+  LoadingHooks& h = loadingHooks;
   h = LoadingController::defaultHooks();
   std::vector<std::string> sheetsAdded;
   h.isPlayLoading = [] { return true; };
@@ -150,7 +151,7 @@ TEST(FishResources, ThePlayLoadingDownloadsWhatTheDeviceLacks) {
   EXPECT_EQ(read(device + "AllFishes/reef.png"), picture);
   EXPECT_EQ(std::count(sheetsAdded.begin(), sheetsAdded.end(), "reef.plist"), 1) << "added once both are in";
 
-  LoadingController::hooks() = saved;
+  LoadingController::setHooks(nullptr);
   c->resetForTests();
   fu->setWritablePath(oldWritable);
   Settings::getInstance()->clearOverrides();

@@ -4,6 +4,8 @@
 #include "engine/base/Clock.h"
 #include "core/GameStatus.h"
 #include "core/Game_Config.h"
+#include "progress/Transactions.h"
+#include "progress/User.h"
 
 namespace {
 
@@ -31,27 +33,29 @@ TEST(GameConfig, StartsWithNoMissionAndRenewsMissionsOnce) {
   EXPECT_FALSE(c->getIsLowDevice());
 }
 
+// The configuration names the play's mission; its count is the record's.
 TEST(GameConfig, MissionCompletesAtItsTarget) {
   Game_Config* c = Game_Config::getGameConfig();
   c->currentMission.missionType = 1;
   c->currentMission.fishCount = 20;
   c->currentMission.missionProgress = 12;
-  c->resetConfigMissProgress();
-  EXPECT_EQ(c->missionCatchCount, 12);
+  User u;
+  u.missionMap[1] = c->currentMission;
+  EXPECT_EQ(transactions::countMissionCatch(u, c->currentMission.missionType).progress, 13);
 
-  c->missionCatchCount = 19;
-  EXPECT_FALSE(c->isMissionComplete());
-  EXPECT_EQ(c->currentMission.hasGetGold, 0);
-  c->missionCatchCount = 20;
-  EXPECT_TRUE(c->isMissionComplete());
-  EXPECT_EQ(c->currentMission.hasGetGold, 1);
+  u.missionMap[1].missionProgress = 19;
+  EXPECT_FALSE(transactions::isMissionComplete(u, 1));
+  EXPECT_EQ(u.missionMap[1].hasGetGold, 0);
+  EXPECT_TRUE(transactions::countMissionCatch(u, 1).completed);
+  EXPECT_TRUE(transactions::isMissionComplete(u, 1));
+  EXPECT_EQ(u.missionMap[1].hasGetGold, 1);
 
   c->cleanup();
   EXPECT_EQ(c->currentMission.missionType, -1);
   EXPECT_EQ(c->currentMission.isLocked, 1);
   EXPECT_EQ(c->currentMission.fishCount, 0);
   EXPECT_EQ(c->currentMission.hasGetGold, 0);
-  EXPECT_EQ(c->missionCatchCount, 0);
+  EXPECT_EQ(c->currentMission.missionProgress, 0);
 }
 
 TEST(GameStatus, CleanTurnsEverySkillOff) {

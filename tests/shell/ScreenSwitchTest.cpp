@@ -13,7 +13,14 @@
 #include "core/GameStatus.h"
 #include "core/Game_Config.h"
 #include "shell/Game_Scene.h"
-#include "core/Global.h"
+#include "shooting/Bullet_Layer.h"
+#include "fish/Fish_Layer.h"
+#include "progress/Frame_Layer.h"
+#include "shooting/ButtonLayer.h"
+#include "shooting/Coin_Layer.h"
+#include "shooting/Net_Layer.h"
+#include "shooting/Role_Layer.h"
+#include "shooting/SpecialAnimationLayer.h"
 #include "frontend/LoginLayer.h"
 #include "frontend/MapLayer.h"
 #include "frontend/SceneSelectLayer.h"
@@ -166,13 +173,21 @@ TEST_F(Screens, PlayPublishesItselfAndClearsOnLeaving) {
   settle();
   Game_Scene* play = m->getGameScene();
   ASSERT_NE(play, nullptr);
-  EXPECT_EQ(Singleton<Global>::instance()->gameScene, play);
+  EXPECT_EQ(Director::getInstance()->getRunningScene(), play);
+  for (PlayPart* layer : std::initializer_list<PlayPart*>{play->fishLayer, play->bulletLayer, play->netLayer,
+                                                          play->roleLayer, play->coinLayer, play->frameLayer,
+                                                          play->specialAnimationLayer, play->buttonLayer}) {
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->play(), play);  // each layer reaches the others through the play it was handed
+  }
+  engine::RefPtr<Bullet_Layer> kept(play->bulletLayer);  // a layer someone still holds
   EXPECT_EQ(play->musicIndex, play->music().currentTrack());
   EXPECT_TRUE(play->isScheduled(PlayMusicRotation::kTimerKey));  // the rotation is armed
 
   m->setCurrentSceneType(kSceneSelectBack);
   settle();
-  EXPECT_EQ(Singleton<Global>::instance()->gameScene, nullptr);  // late callbacks find no scene
+  EXPECT_EQ(SceneManager::getInstance()->getGameScene(), nullptr);
+  EXPECT_EQ(kept->play(), nullptr);  // late callbacks find no scene
   EXPECT_EQ(audio->currentMusic(), "");  // leaving play stops its music
 }
 
@@ -229,10 +244,11 @@ TEST_F(Screens, PlayAfterPlayKeepsTheHolderOnTheNewScene) {
   settle();
   m->setCurrentSceneType(kPlay);
   settle();
-  // The first play scene goes after the second one has published itself; its going must not
-  // clear the holder that now names the second.
+  // The first play scene goes after the second one was made; its going must not take the
+  // second's layers from their play.
   ASSERT_NE(m->getGameScene(), nullptr);
-  EXPECT_EQ(Singleton<Global>::instance()->gameScene, m->getGameScene());
+  EXPECT_EQ(Director::getInstance()->getRunningScene(), m->getGameScene());
+  EXPECT_EQ(m->getGameScene()->bulletLayer->play(), m->getGameScene());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "engine/ui/Menu.h"
 #include "progress/Frame_Layer.h"
 #include "core/Game_Config.h"
+#include "play/AnimationShelf.h"
 #include "shell/Game_Scene.h"
 #include "shooting/BowSprite.h"
 #include "shooting/Bullet.h"
@@ -687,13 +688,13 @@ TEST_F(RunningPlay, AReusedPayoutNumberShowsAndMovesAsANewOne) {
   }
 }
 
-// Coin and fish animations are shared by everyone who plays them.
+// Coin and fish animations are shared by everyone who plays them, kept by their layers.
 TEST_F(RunningPlay, SharedAnimationsAreNotChangedByTheirUsersAndFollowTheFrames) {
-  engine::Animation* plain = loadNamedAnimation("anim_coin_10");
-  engine::Animation* restoring = loadNamedAnimation("anim_coin_10", true);
+  engine::Animation* plain = scene->coinLayer->animations().named("anim_coin_10");
+  engine::Animation* restoring = scene->coinLayer->animations().named("anim_coin_10", true);
   ASSERT_NE(plain, nullptr);
   ASSERT_NE(restoring, nullptr);
-  EXPECT_EQ(loadNamedAnimation("anim_coin_10"), plain) << "built once";
+  EXPECT_EQ(scene->coinLayer->animations().named("anim_coin_10"), plain) << "built once";
   EXPECT_NE(plain, restoring);
   EXPECT_FALSE(plain->getRestoreOriginalFrame());
   EXPECT_TRUE(restoring->getRestoreOriginalFrame());
@@ -716,14 +717,39 @@ TEST_F(RunningPlay, SharedAnimationsAreNotChangedByTheirUsersAndFollowTheFrames)
   cache->removeSpriteFramesFromFile("Gold.plist");
   cache->addSpriteFramesWithFile("Gold.plist");
   ASSERT_NE(cache->spriteFrameByName(name), before.get());
-  engine::Animation* again = loadNamedAnimation("anim_coin_10");
+  engine::Animation* again = scene->coinLayer->animations().named("anim_coin_10");
   ASSERT_NE(again, nullptr);
   ASSERT_FALSE(again->getFrames().empty());
   EXPECT_EQ(again->getFrames()[0]->getSpriteFrame(), cache->spriteFrameByName(name));
 
   // A fish's swimming picture is shared the same way.
-  engine::Animation* swim = loadFishAnimation(1);
+  engine::Animation* swim = scene->fishLayer->animations().fish(1);
   if (swim) {
-    EXPECT_EQ(loadFishAnimation(1), swim);
+    EXPECT_EQ(scene->fishLayer->animations().fish(1), swim);
   }
+}
+
+// What the layers keep for their pictures goes with them: nothing of a play outlives it.
+TEST_F(RunningPlay, KeptAnimationsGoWithThePlay) {
+  scene->coinLayer->add_fish_dead_coin(Vec2(400, 300), 16);
+  frames(2);
+  struct Kept {
+    const char* what;
+    engine::RefPtr<engine::Animation> animation;
+  };
+  Kept kept[] = {
+      {"a coin's spin", engine::RefPtr<engine::Animation>(scene->coinLayer->animations().named("anim_coin_10", true))},
+      {"a fish's swim", engine::RefPtr<engine::Animation>(scene->fishLayer->animations().fish(1))},
+      {"a kind's death", engine::RefPtr<engine::Animation>(
+                             AnimationShelf::death(*scene->fishLayer->animations().fishEntry(1)))},
+  };
+  for (const Kept& k : kept) {
+    ASSERT_TRUE(k.animation) << k.what;
+    EXPECT_GT(k.animation->getReferenceCount(), 1u) << k.what << " is kept by its layer";
+  }
+  engine::Director::getInstance()->replaceScene(engine::Scene::create());
+  frames(2);
+  scene.reset();
+  frames(1);
+  for (const Kept& k : kept) EXPECT_EQ(k.animation->getReferenceCount(), 1u) << k.what << " outlived the play";
 }

@@ -63,15 +63,16 @@ class ShootingTest : public ::testing::Test {
     dir_ = tmpl;
     oldWritable_ = engine::FileUtils::getInstance()->getWritablePath();
     engine::FileUtils::getInstance()->setWritablePath(dir_);
-    saved_ = User::hooks();
-    User::hooks().deviceId = [] { return std::string("shooting-test"); };
-    User::hooks().periodicSave = nullptr;
+    userHooks_ = User::defaultHooks();
+    User::setHooks(&userHooks_);
+    userHooks_.deviceId = [] { return std::string("shooting-test"); };
+    userHooks_.periodicSave = nullptr;
     user()->resetToStartValues();
     GameStatus::getInstance()->clean();
   }
   void TearDown() override {
     GameStatus::getInstance()->clean();
-    User::hooks() = saved_;
+    User::setHooks(nullptr);
     engine::FileUtils::getInstance()->setWritablePath(oldWritable_);
     std::filesystem::remove_all(dir_);
   }
@@ -80,5 +81,5 @@ class ShootingTest : public ::testing::Test {
   static void setPearl(long long p) { user()->addPearl(p - user()->getPearl()); }
 
   std::string dir_, oldWritable_;
-  UserHooks saved_;
+  UserHooks userHooks_;
 };

@@ -61,7 +61,7 @@ TEST_F(GameReaders, EverySceneCanSpawnEverythingItDraws) {
         EXPECT_NE(fish->GetRandomEveryDayTaskFish(5, 50), -1);
         // Special task pictures and bosses.
         for (int row : {50, 52, 55, 57}) EXPECT_FALSE(fish->GetFish(row).framePrefix.empty()) << row;
-        const std::vector<int>* bosses = BossReader::GetBossList(scene);
+        const std::vector<int>* bosses = fish->bosses.GetBossList(scene);
         ASSERT_NE(bosses, nullptr);
         for (int b : *bosses) {
             EXPECT_TRUE(fish->GetFish(b).isBigFish) << b;
@@ -87,7 +87,7 @@ TEST_F(GameReaders, EveryOrdinaryFishDiesWithASoundThatExists) {
         std::vector<FishInfo> kinds;
         for (const auto* pool : {&fish->smallPool, &fish->bigPool, &fish->hugePool})
             kinds.insert(kinds.end(), pool->begin(), pool->end());
-        if (const std::vector<int>* bosses = BossReader::GetBossList(scene))
+        if (const std::vector<int>* bosses = fish->bosses.GetBossList(scene))
             for (int b : *bosses) kinds.push_back(fish->GetFish(b));
         for (const auto& f : kinds) {
             int art = std::atoi(f.framePrefix.c_str());

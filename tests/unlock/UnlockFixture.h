@@ -54,8 +54,9 @@ class UnlockTest : public FrontendTest {
     ASSERT_GT(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Paotai_In_WeaponFactory.plist"), 0);
     ASSERT_TRUE(Lock_Reader::getInstance()->read());
     ASSERT_TRUE(Scene_Reader::getInstance()->read());
-    savedHooks = User::hooks();
-    User::hooks().periodicSave = [](User*, bool) {};
+    userHooks = User::defaultHooks();
+    User::setHooks(&userHooks);
+    userHooks.periodicSave = [](User*, bool) {};
     user = User::sharedUser();
     user->resetToStartValues();
     user->missionMap.clear();
@@ -65,7 +66,7 @@ class UnlockTest : public FrontendTest {
   void TearDown() override {
     user->resetToStartValues();
     user->missionMap.clear();
-    User::hooks() = savedHooks;
+    User::setHooks(nullptr);
     SceneManager::getInstance()->clearAllLayerPointer();
     engine::Clock::setCurrent(nullptr);
     FrontendTest::TearDown();
@@ -106,5 +107,5 @@ class UnlockTest : public FrontendTest {
 
   User* user = nullptr;
   std::string savedWritable;
-  UserHooks savedHooks;
+  UserHooks userHooks;
 };

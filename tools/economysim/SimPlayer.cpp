@@ -43,7 +43,6 @@
 #include "core/GameStatus.h"
 #include "core/Game_Config.h"
 #include "shell/Game_Scene.h"
-#include "core/Global.h"
 #include "shell/SceneManager.h"
 #include "core/Singleton.h"
 #include "widgets/NoEnoughNoticeLayer.h"
@@ -110,7 +109,7 @@ void tap(const engine::Vec2& p) {
   t->release();
 }
 
-Game_Scene* playScene() { return Singleton<Global>::instance()->gameScene; }
+Game_Scene* playScene() { return SceneManager::getInstance()->getGameScene(); }
 
 // The ladder's multipliers, ascending.
 std::vector<int> ladder() {
@@ -497,7 +496,9 @@ SessionResult playSession(const SessionSetup& setup) {
   // against a crash, moves no gold and draws nothing from the game's random source (a test
   // plays with and without it), and at thousands of frames a second it was an eighth of a
   // session's time.
-  if (!setup.policy.periodicSave) User::hooks().periodicSave = [](User*, bool) {};
+  static UserHooks userHooks = User::defaultHooks();
+  if (!setup.policy.periodicSave) userHooks.periodicSave = [](User*, bool) {};
+  User::setHooks(&userHooks);
   GameApp::nativeInit(800, 480);
   director->startAnimation();
   // The first loading reads the tables and the record; then the player picks a sea.

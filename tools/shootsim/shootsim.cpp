@@ -108,7 +108,9 @@ int main(int argc, char** argv) {
   char tmpl[] = "/tmp/shootsim-XXXXXX";
   std::string dir = mkdtemp(tmpl);
   engine::FileUtils::getInstance()->setWritablePath(dir + "/");
-  User::hooks().periodicSave = nullptr;
+  UserHooks userHooks = User::defaultHooks();
+  userHooks.periodicSave = nullptr;
+  User::setHooks(&userHooks);
   engine::Random::seed(seed);
 
   std::printf("shots %lld, seed %u, a sea of 30 ordinary fish\n", shots, seed);
