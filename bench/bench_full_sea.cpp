@@ -32,6 +32,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Random.h"
 #include "engine/director/Director.h"
+#include "engine/node/Node.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/sprite/SpriteFrame.h"
@@ -45,6 +46,7 @@
 #include "shooting/Bullet_Layer.h"
 #include "shooting/Coin_Layer.h"
 #include "shooting/Net_Layer.h"
+#include "shooting/PlayReserve.h"
 #include "shooting/Role_Layer.h"
 
 // --- every heap allocation of the process, counted while g_counting is on ---
@@ -52,12 +54,13 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<uint64_t> g_allocations{0};
 
-// SEABRISK_ALLOC_TRACE=N: the call stacks of the counted allocations from the Nth on (the
+// SEABRISK_ALLOC_TRACE=N: the call stacks of the timed frames' allocations from the Nth on (the
 // first is 1), printed at the end as addresses in the program (addr2line -f -C -e
 // bench_full_sea turns them into lines).
 bool g_tracing = false;
+bool g_inFrame = false;  // only the timed frame's allocations are traced
 int g_traceSkip = 0;
-constexpr int kTraces = 48, kDepth = 14;
+constexpr int kTraces = 512, kDepth = 16;
 void* g_trace[kTraces][kDepth];
 int g_traceDepth[kTraces];
 std::atomic<int> g_traced{0};
@@ -70,7 +73,7 @@ void traceAllocation() {
 void* counted(std::size_t n) {
   if (g_counting.load(std::memory_order_relaxed)) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_tracing) traceAllocation();
+    if (g_tracing && g_inFrame) traceAllocation();
   }
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
@@ -106,9 +109,13 @@ namespace {
 
 struct Counting {
   uint64_t start;
-  Counting() : start(g_allocations.load()) { g_counting = true; }
+  explicit Counting(bool frame = false) : start(g_allocations.load()) {
+    g_inFrame = frame;
+    g_counting = true;
+  }
   uint64_t stop() {
     g_counting = false;
+    g_inFrame = false;
     return g_allocations.load() - start;
   }
 };
@@ -158,6 +165,8 @@ struct FullSea {
     User::sharedUser()->setMinCannonLevel(1);
 
     scene = Game_Scene::create();
+    // This crowd is bigger than the rules' (150 bullets always in flight): grown before play too.
+    reservePlay(*scene, PlayCrowd{std::max<size_t>(g_fishTarget, Fish_Layer::kMaxLiveFish), std::max<size_t>(g_bulletTarget, 150), 0.04f});
     d->runWithScene(scene);
     d->runFrames(clock, 2);
     // Past the line-up, in the drawing part of the cycle, far from the tide.
@@ -195,6 +204,9 @@ struct FullSea {
     f.value = reader->GetFish(kind).lifeGoldValue;
     if (f.value <= 0) f.value = 2;
     Fish_Layer* fish = scene->fishLayer;
+    // Ids run round 0 to 2048: in a crowd the next one may still swim, and that fish must
+    // not be moved along as if it were the new one (it would be pushed off its track).
+    if (fish->findLiveFish(static_cast<unsigned>(f.id))) return;
     fish->net_send_bird(f);
     Fish* g = fish->findLiveFish(static_cast<unsigned>(f.id));
     if (g && g->sprite) {
@@ -258,7 +270,7 @@ void BM_FullSeaFrame(benchmark::State& state) {
     g_totals.topUpAllocs += topUp.stop();
     g_totals.fish += s.scene->fishLayer->liveFish.size();
 
-    Counting inFrame;
+    Counting inFrame(true);
     double c0 = threadSeconds();
     auto t0 = std::chrono::steady_clock::now();
     measuredFrame(s);
@@ -302,7 +314,7 @@ int growthRow(size_t fish, size_t bullets, int frames) {
     s.topUpFish(false);
     s.topUpBullets();
     live += s.scene->fishLayer->liveFish.size();
-    Counting inFrame;
+    Counting inFrame(true);
     double c0 = threadSeconds();
     measuredFrame(s);
     double c1 = threadSeconds();
@@ -317,10 +329,45 @@ int growthRow(size_t fish, size_t bullets, int frames) {
               live / n, bullets, nets / n, med, perFish, allocs / n);
   if (std::getenv("SEABRISK_SEA_COUNTS"))
     std::printf("  children: fish layer %zu, net particles %zu, coin particles %zu, coins %zu\n",
-                s.scene->fishLayer->getChildrenCount(), s.scene->netLayer->particles->getChildrenCount(),
-                s.scene->coinLayer->particles->getChildrenCount(), s.scene->coinLayer->getChildrenCount());
+                s.scene->fishLayer->getChildrenCount(), s.scene->netLayer->particles->effectCount(),
+                s.scene->coinLayer->particles->effectCount(), s.scene->coinLayer->getChildrenCount());
   std::fflush(stdout);
   return 0;
+}
+
+// Steady play: after the first second, `frames` frames of the full sea with their heap
+// allocations counted (the goal is none); the frame time is the timed benchmark's business.
+int steadyRun(int frames) {
+  FullSea& s = sea();
+  // At the top level: 150 bullets a frame climb a level every few seconds, and a level-up is
+  // an event with its show (its label drawn afresh), not steady play.
+  User::sharedUser()->setLevel(static_cast<int>(BaoZouReader::getInstance()->upGrades.size()));
+  const long long nodesBefore = engine::Node::liveCount();
+  uint64_t allocs = 0, worst = 0;
+  int worstFrame = -1;
+  size_t mostStars = 0, mostFlights = 0;
+  for (int i = 0; i < frames; ++i) {
+    s.topUpFish(false);
+    s.topUpBullets();
+    Counting inFrame(true);
+    measuredFrame(s);
+    uint64_t n = inFrame.stop();
+    allocs += n;
+    mostStars = std::max(mostStars, s.scene->netLayer->particles->effectCount());
+    mostFlights = std::max(mostFlights, s.scene->coinLayer->particles->effectCount());
+    if (n > worst) {
+      worst = n;
+      worstFrame = i;
+    }
+  }
+  std::printf("Steady play (%zu fish, %zu bullets), %d frames after the first second: %llu heap allocations in the "
+              "frames (goal 0)",
+              g_fishTarget, g_bulletTarget, frames, static_cast<unsigned long long>(allocs));
+  if (allocs) std::printf("; most in one frame %llu (frame %d)", static_cast<unsigned long long>(worst), worstFrame);
+  std::printf("\n  most effects at once: %zu net stars, %zu gold flights; live nodes %lld before, %lld after\n",
+              mostStars, mostFlights, nodesBefore, engine::Node::liveCount());
+  std::fflush(stdout);
+  return allocs ? 1 : 0;
 }
 
 // The growth table: each row is this program again with --row, so every sea starts fresh.
@@ -361,9 +408,12 @@ int main(int argc, char** argv) {
     g_tracing = true;
     std::atexit(printTraces);
   }
-  // --growth [frames]: the growth table; --row fish bullets frames: one of its rows.
+  // --growth [frames]: the growth table; --row fish bullets frames: one of its rows;
+  // --steady [frames]: the allocations of steady play (100,000 frames unless told).
   if (argc >= 2 && std::string(argv[1]) == "--growth")
     return growthTable(std::filesystem::read_symlink("/proc/self/exe").c_str(), argc >= 3 ? std::max(10, std::atoi(argv[2])) : 400);
+  if (argc >= 2 && std::string(argv[1]) == "--steady")
+    return steadyRun(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 100000);
   if (argc >= 5 && std::string(argv[1]) == "--row")
     return growthRow(static_cast<size_t>(std::max(0, std::atoi(argv[2]))),
                      static_cast<size_t>(std::max(0, std::atoi(argv[3]))), std::max(1, std::atoi(argv[4])));

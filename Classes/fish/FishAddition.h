@@ -4,13 +4,16 @@
 #include "engine/render/Sprite.h"
 #include "fish/Fish.h"
 
+class AnimationShelf;
+
 class FishAddition : public engine::Sprite {
  public:
   // Types 1 and 3 turn a full circle every 20 s under upright captions; type 4 loops its nine
   // bomb frames.
   // Null for a type without a picture or when the picture is missing.
-  static FishAddition* createWithFishAdditionType(FishTaskType type);
-  bool initWithFishAdditionType(FishTaskType type);
+  // The same-kind bomb's turning frames come from the shelf when given (built once a play).
+  static FishAddition* createWithFishAdditionType(FishTaskType type, AnimationShelf* shelf = nullptr);
+  bool initWithFishAdditionType(FishTaskType type, AnimationShelf* shelf = nullptr);
 
   virtual FishTaskType getFishAdditionType() const { return additionType_; }
   virtual void setFishAdditionType(FishTaskType t) { additionType_ = t; }

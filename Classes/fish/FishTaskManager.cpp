@@ -19,6 +19,17 @@ int valueOfKind(const FishInfo& info) {
   return MathUtils::randomInt(info.minLifeGold, info.maxLifeGold);
 }
 
+// A kind's row without copying its names (a copy of a row costs the heap); id -1 when unknown.
+const FishInfo& rowOf(int kind) {
+  static const FishInfo kNone = [] {
+    FishInfo none;
+    none.id = -1;
+    return none;
+  }();
+  const FishInfo* row = GetFishReader()->FindFish(kind);
+  return row ? *row : kNone;
+}
+
 int drawKind(const std::vector<int>& list) {
   return list[MathUtils::randomInt(0, static_cast<int>(list.size()) - 1)];
 }
@@ -27,7 +38,7 @@ Fish makeKindFish(int kind, int trackList, FishTaskType type) {
   Fish f;
   f.kind = static_cast<uint8_t>(kind);
   f.trackId = static_cast<uint16_t>(GetPathMgr()->GetTrackIdByFishType(kind, trackList));
-  f.value = valueOfKind(GetFishReader()->GetFish(kind));
+  f.value = valueOfKind(rowOf(kind));
   f.setFishTaskType(type);
   return f;
 }
@@ -55,8 +66,10 @@ void FishTaskManager::cleanup() {
   counters.assign(tasks.size(), 0);
 }
 
-std::vector<Fish> FishTaskManager::getTaskFish() {
-  std::vector<Fish> out;
+std::vector<Fish>& FishTaskManager::getTaskFish() {
+  std::vector<Fish>& out = released_;
+  out.clear();
+  if (out.capacity() == 0) out.reserve(8);  // a release is at most a school of four
   if (birdFactory && birdFactory->getElapsedTime() < Bird_Factory::kLineUpSeconds) return out;
   if (counters.size() != tasks.size()) counters.assign(tasks.size(), 0);
 
@@ -107,7 +120,7 @@ void FishTaskManager::generateFish(std::vector<Fish>& out, const std::vector<int
       for (int i = 0; i < count; ++i) {
         Fish f = first;
         f.offset = engine::Vec2(0, 100.0f * i);
-        if (i > 0) f.value = valueOfKind(GetFishReader()->GetFish(f.kind));
+        if (i > 0) f.value = valueOfKind(rowOf(f.kind));
         out.push_back(f);
       }
       return;
@@ -120,7 +133,7 @@ void FishTaskManager::generateFish(std::vector<Fish>& out, const std::vector<int
       if (status->getTimeFromLastBoss() <= kBossSpacingSeconds) return;
       Fish boss = makeKindFish(drawKind(fishList), 1, type);
       boss.delay = 5.0f;
-      FishInfo info = GetFishReader()->GetFish(boss.kind);
+      const FishInfo& info = rowOf(boss.kind);
       int tipKind = type == 6 ? 2 : (type == 12 ? 1 : 0);
       if (bossTip) {
         int art = std::atoi(info.framePrefix.c_str());

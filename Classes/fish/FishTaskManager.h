@@ -17,7 +17,8 @@ class FishTaskManager {
   void initFishTask(int scene);
   void cleanup();
   void updateTime(float seconds) { clock += seconds; }
-  std::vector<Fish> getTaskFish();
+  // The fish released now (a list kept between calls, valid until the next one).
+  std::vector<Fish>& getTaskFish();
   void generateFish(std::vector<Fish>& out, const std::vector<int>& fishList, FishTaskType type);
 
   // The spawner whose cycle time holds task fish back during line-ups (set by the fish layer).
@@ -38,5 +39,6 @@ class FishTaskManager {
  private:
   FishTaskManager() = default;
   const Bird_Factory* birdFactory = nullptr;
+  std::vector<Fish> released_;
   BossTipFn bossTip;
 };

@@ -144,6 +144,7 @@ Fish_Layer::~Fish_Layer() {
   birdFactory.cleanup();
   for (auto& kv : liveFish) kv.second->release();
   liveFish.clear();
+  totals_.clear();
   normalQueue.clear();
   taskQueue.clear();
 }
@@ -221,7 +222,7 @@ bool Fish_Layer::sendIntoSea(Fish* g, const std::string& frameName, engine::Anim
   if (withAddition) {
     FishTaskType t = g->getFishTaskType();
     if (t == 1 || t == 3 || t == 4) {
-      addition = FishAddition::createWithFishAdditionType(t);
+      addition = FishAddition::createWithFishAdditionType(t, &animations_);
       if (addition) {
         addition->setPosition(sprite->getPosition());
         addChild(addition, t == 4 ? 1 : -1);
@@ -270,7 +271,9 @@ void Fish_Layer::net_send_special_task(const Fish& f) {
   if (liveFish.count(static_cast<unsigned int>(f.id))) return;
   int row = specialRow(f.getFishTaskType());
   if (row < 0) return;  // no picture for this task type
-  FishInfo info = GetFishReader()->GetFish(row);
+  static const FishInfo kNone;
+  const FishInfo* found = GetFishReader()->FindFish(row);  // not copied: its names are heap strings
+  const FishInfo& info = found ? *found : kNone;
   std::string base = info.framePrefix.substr(0, info.framePrefix.find(','));
   std::string frame = base + ".png";
   if (!engine::SpriteFrameCache::getInstance()->spriteFrameByName(frame)) frame = base + "_01" + ".png";
@@ -311,6 +314,7 @@ void Fish_Layer::yuchaolaile() {
 void Fish_Layer::forgetLiveFish(Fish* g) {
   auto it = liveFish.find(static_cast<unsigned int>(g->id));
   if (it != liveFish.end() && it->second == g) {
+    totals_.remove(*g);
     if (spareFishNodes_.capacity() == 0) spareFishNodes_.reserve(kMaxLiveFish);
     if (spareFishNodes_.size() < spareFishNodes_.capacity())
       spareFishNodes_.push_back(liveFish.extract(it));
@@ -324,9 +328,12 @@ void Fish_Layer::rememberLiveFish(Fish* g) {
   const auto id = static_cast<unsigned int>(g->id);
   auto it = liveFish.find(id);
   if (it != liveFish.end()) {
+    if (it->second) totals_.remove(*it->second);
     it->second = g;
+    totals_.add(*g);
     return;
   }
+  totals_.add(*g);
   if (spareFishNodes_.empty()) {
     liveFish.emplace(id, g);
     return;
@@ -393,7 +400,8 @@ void Fish_Layer::playDeath(Fish& g, FishSprite* sprite) {
   } else {
     FishTaskType t = g.getFishTaskType();
     if (t == 0 || t == 5 || t == 7) {
-      AnimationShelf::Entry* anim = animations_.namedEntry(GetFishReader()->GetFish(specialRow(t)).animName);
+      const FishInfo* row = GetFishReader()->FindFish(specialRow(t));
+      AnimationShelf::Entry* anim = row ? animations_.namedEntry(row->animName) : nullptr;
       if (anim)
         sprite->runAction(engine::Sequence::create({deathOf(*anim), end}));
       else

@@ -10,6 +10,7 @@
 #include "engine/node/Layer.h"
 #include "fish/Bird_Factory.h"
 #include "fish/Fish.h"
+#include "fish/SeaTotals.h"
 #include "play/AnimationShelf.h"
 #include "play/PlayScene.h"
 
@@ -48,6 +49,9 @@ class Fish_Layer : public engine::Layer, public PlayPart {
 
   // The live fish by id; the layer holds one reference on each record.
   Fish* findLiveFish(unsigned int fishId) const;
+  // The values of the fish the layer put into liveFish and has not taken out (records put
+  // into the map by hand are not in them: then fishCount() differs from its size).
+  const SeaTotals& seaTotals() const { return totals_; }
   // The swims and deaths of the play's kinds, kept while the layer lives.
   AnimationShelf& animations() { return animations_; }
 
@@ -65,5 +69,6 @@ class Fish_Layer : public engine::Layer, public PlayPart {
   void rememberLiveFish(Fish* g);  // liveFish[id] = g, on a kept map node when there is one
   // Map nodes of fish gone, for the next ones: a fish a second comes and goes.
   std::vector<std::map<unsigned int, Fish*>::node_type> spareFishNodes_;
+  SeaTotals totals_;
   AnimationShelf animations_;
 };

@@ -356,9 +356,18 @@ void Frame_Layer::showFishSchoolTip() {
                                    RemoveSelf::create()}));
 }
 
+namespace {
+// The boss tip's names, made once: longer than a string holds in place, each would cost the
+// heap on every boss.
+const std::string kTipBackground = "brokeBonusBG.png";
+const std::string kTipDigits = "boss_tip_num.png";
+const std::string kTipLeft[] = {"boss_tip_left_0.png", "boss_tip_left_1.png", "boss_tip_left_2.png"};
+const std::string kTipRight[] = {"boss_tip_right_0.png", "boss_tip_right_1.png"};
+}  // namespace
+
 void Frame_Layer::showFishShowTip(int picture, int kind, const std::string& fixedValue,
                                   const std::string& highValue, const std::string& lowValue, float duration) {
-  Sprite* bg = Sprite::createWithSpriteFrameName("brokeBonusBG.png");
+  Sprite* bg = Sprite::createWithSpriteFrameName(kTipBackground);
   if (!bg) return;
   Size win = Director::getInstance()->getWinSize();
   bg->setPosition(win.width / 2, win.height / 2 + 50);
@@ -374,25 +383,27 @@ void Frame_Layer::showFishShowTip(int picture, int kind, const std::string& fixe
     fishRight = fish->getPositionX() + fish->getBoundingBox().size.width;
   }
   float leftX = fishRight + 10, leftW = 0;
-  if (Sprite* left = Sprite::createWithSpriteFrameName(fmt("boss_tip_left_%d.png", kind))) {
+  std::string otherLeft;
+  const std::string& leftName = kind >= 0 && kind < 3 ? kTipLeft[kind] : (otherLeft = fmt("boss_tip_left_%d.png", kind));
+  if (Sprite* left = Sprite::createWithSpriteFrameName(leftName)) {
     left->setAnchorPoint(Vec2(0, 0.5f));
     left->setPosition(leftX, h);
     bg->addChild(left, 1, 1);
     leftW = left->getContentSize().width;
   }
   const int fixed = std::atoi(fixedValue.c_str());
-  if (Sprite* right = Sprite::createWithSpriteFrameName(fmt("boss_tip_right_%d.png", fixed <= 0 ? 1 : 0))) {
+  if (Sprite* right = Sprite::createWithSpriteFrameName(kTipRight[fixed <= 0 ? 1 : 0])) {
     right->setAnchorPoint(Vec2(0, 0.5f));
     right->setPosition(leftX + leftW + 60, h - 5);
     bg->addChild(right, 1, 2);
   }
-  if (LabelAtlas* n = LabelAtlas::create(fixed > 0 ? fixedValue : lowValue, "boss_tip_num.png", 20, 25, '0')) {
+  if (LabelAtlas* n = LabelAtlas::create(fixed > 0 ? fixedValue : lowValue, kTipDigits, 20, 25, '0')) {
     n->setAnchorPoint(Vec2(0.5f, 0.5f));
     n->setPosition(leftX + leftW + 30, h - 5);
     bg->addChild(n, 1, 3);
   }
   if (fixed == 0) {
-    if (LabelAtlas* n = LabelAtlas::create(highValue, "boss_tip_num.png", 20, 25, '0')) {
+    if (LabelAtlas* n = LabelAtlas::create(highValue, kTipDigits, 20, 25, '0')) {
       n->setAnchorPoint(Vec2(0.5f, 0.5f));
       n->setPosition(leftX + leftW + 110, h - 5);
       bg->addChild(n, 1, 4);

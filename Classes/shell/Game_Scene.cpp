@@ -1,5 +1,9 @@
 #include "shell/Game_Scene.h"
 
+#include <type_traits>
+
+#include "shooting/PlayReserve.h"
+
 #include "engine/base/NotificationCenter.h"
 #include "engine/platform/UserDefault.h"
 #include "fish/Fish_Layer.h"
@@ -37,6 +41,7 @@ bool Game_Scene::init() {
   guideDue_ = engine::UserDefault::getInstance()->getBoolForKey(kFirstLoginKey, true);
   if (guideDue_ && (guideLayer = GameGuideLayer::create())) addChild(guideLayer, 0);  // last, over all
   if (fishLayer) fishLayer->prepareKinds();  // after every sheet the layers add
+  reservePlay(*this);  // pools for a full sea, grown now rather than in a frame
 
   music_.bind(
       [this](std::function<void(float)> fn, const std::string& key, float delay) {

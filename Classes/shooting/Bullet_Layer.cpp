@@ -467,6 +467,19 @@ void Bullet_Layer::bullet_collision() {
   }
 }
 
+void Bullet_Layer::reserveFor(size_t fish, size_t bulletsInFlight) {
+  bullets.reserve(bulletsInFlight);
+  boxes_.reserve(fish);
+  nextBoxes_.reserve(fish);
+  // Every box may sit in every strip it reaches: room for a box in each strip.
+  stripBlocks_.reserve((fish / 4 + 1) * kStrips);
+  netCircles_.reserve(fish / 4 + 1);
+  nearNet_.reserve(fish);
+  killed_.reserve(fish);
+  netLists_.net.reserve(fish);
+  netLists_.killed.reserve(fish);
+}
+
 void Bullet_Layer::open_net(Bullet* b) {
   killed_.clear();
   const Vec2 at = b->sprite->getPosition();

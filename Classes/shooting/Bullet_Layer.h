@@ -59,6 +59,9 @@ class Bullet_Layer : public engine::Layer, public PlayPart {
   engine::Vec2 target;
   NoticeGate notice;
 
+  // Ahead of play: the lists of a frame's hits sized for this sea and this many bullets.
+  void reserveFor(size_t fish, size_t bulletsInFlight);
+
  private:
   // The hit box of a live fish, kept from frame to frame and turned again only when the fish
   // moved, turned or changed its picture.

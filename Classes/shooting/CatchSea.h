@@ -7,6 +7,8 @@
 #include "engine/base/Types.h"
 #include "fish/Fish.h"
 
+class SeaTotals;
+
 class Bullet;
 
 class CatchSea {
@@ -22,4 +24,7 @@ class CatchSea {
   // The shell's counter label (tag 2000), when it has one.
   virtual void setPearlLabel(Fish&, int) {}
   virtual void killFish(int id, Bullet& bullet) = 0;  // the fish layer's net_bird_dead
+  // The live fish's values summed as they came and went, when the sea keeps them in step with
+  // liveFish(); null means the catch decision walks the sea.
+  virtual const SeaTotals* totals() const { return nullptr; }
 };

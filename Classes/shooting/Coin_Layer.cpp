@@ -34,7 +34,7 @@ bool Coin_Layer::init() {
   engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Gold.plist");
   coinBatch = engine::SpriteBatchNode::create("Gold.pvr.ccz", 29);
   if (coinBatch) addChild(coinBatch);
-  particles = engine::Node::create();
+  particles = EffectPile::create();
   addChild(particles, 1);
   goldFly_.preload(kGoldFly);  // read with the play, not at the first big catch
   return true;
@@ -135,6 +135,19 @@ engine::LabelAtlas* Coin_Layer::bigPayout(const Vec2& at, const char* digits) {
   addChild(n, 3);
   n->runAction(wobble);
   return n;
+}
+
+void Coin_Layer::reservePayouts(size_t catches, size_t flights) {
+  // Made the way a catch makes them, then taken off the stage: the pools hand them out again.
+  std::vector<engine::Node*> made;
+  made.reserve(2 * catches);
+  for (size_t i = smallPayouts_.size(); i < catches; ++i)
+    if (engine::Node* box = smallPayout(Vec2(), "0").box) made.push_back(box);
+  for (size_t i = bigPayouts_.size(); i < catches; ++i)
+    if (engine::Node* n = bigPayout(Vec2(), "0")) made.push_back(n);
+  for (engine::Node* n : made) n->removeFromParent();
+  goldFly_.preload(kGoldFly, flights);
+  if (particles) particles->reserve(flights);
 }
 
 void Coin_Layer::add_fish_dead_priceLabel(const Vec2& at, Fish* fish, int payout) {
@@ -251,13 +264,14 @@ void Coin_Layer::playGoldFlyAnimation(const Vec2& p) {
   if (engine::ParticleSystem* fly = goldFly_.particle(kGoldFly)) {
     fly->setPosition(p);
     fly->setAutoRemoveOnFinish(true);
-    particles->addChild(fly);
+    particles->add(fly);
   }
 }
 
 void Coin_Layer::fish_deadWithPearl(Fish* fish) {
   if (!fish) return;
-  engine::Sprite* pearl = ShootArt::sprite("pearl_pearl_background.png");
+  static const std::string kPearl = "pearl_pearl_background.png";  // made once: too long to be free
+  engine::Sprite* pearl = ShootArt::sprite(kPearl);
   if (!pearl) pearl = engine::Sprite::create();
   pearl->setAnchorPoint(Vec2(0.5f, 0.5f));
   pearl->setPosition(fish->sprite ? fish->sprite->getPosition() : Vec2(400, 240));

@@ -6,6 +6,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/node/Layer.h"
+#include "shooting/EffectPile.h"
 #include "play/AnimationShelf.h"
 #include "play/PlayScene.h"
 #include "shooting/NodePool.h"
@@ -40,6 +41,8 @@ class Coin_Layer : public engine::Layer, public PlayPart {
   void fish_deadWithPearl(Fish* fish);
   void func_pearl_end(engine::Node* pearl);
   void playGoldFlyAnimation(const engine::Vec2& p);
+  // Ahead of play: payout numbers for this many catches showing at once, and gold flights.
+  void reservePayouts(size_t catches, size_t flights);
 
   // The praise banner and the level-up announcement share the middle of the screen: a banner
   // due while the level-up shows waits until it has gone; a level-up takes the place of a
@@ -52,7 +55,7 @@ class Coin_Layer : public engine::Layer, public PlayPart {
   int pendingBanner = -1;
 
   engine::SpriteBatchNode* coinBatch = nullptr;
-  engine::Node* particles = nullptr;
+  EffectPile* particles = nullptr;  // the gold flights, in the order they began
   long long lastBannerTime = 0;
   // The coins' spins, kept while the layer lives.
   AnimationShelf& animations() { return animations_; }

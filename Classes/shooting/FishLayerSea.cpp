@@ -8,6 +8,11 @@
 
 const std::map<unsigned int, Fish*>& FishLayerSea::liveFish() const { return layer_->liveFish; }
 
+const SeaTotals* FishLayerSea::totals() const {
+  const SeaTotals& t = layer_->seaTotals();
+  return t.fishCount() == layer_->liveFish.size() ? &t : nullptr;
+}
+
 engine::Vec2 FishLayerSea::position(const Fish& f) const {
   return f.sprite ? f.sprite->getPosition() : engine::Vec2(-10000, -10000);
 }

@@ -16,6 +16,7 @@ class FishLayerSea : public CatchSea {
   void setColorRed(Fish& f) override;
   void setPearlLabel(Fish& f, int value) override;
   void killFish(int id, Bullet& bullet) override;
+  const SeaTotals* totals() const override;
 
  private:
   Fish_Layer* layer_;

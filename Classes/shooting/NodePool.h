@@ -2,6 +2,7 @@
 // an effect that has ended leaves its parent, and the pool hands it out again instead of
 // building a new one. A node is free when it has no parent and nobody but the pool holds it.
 #pragma once
+#include <algorithm>
 #include <vector>
 
 #include "engine/actions/Action.h"
@@ -38,6 +39,7 @@ class NodePool {
       items_.push_back(Item{engine::RefPtr<T>(node), engine::RefPtr<engine::Action>(action)});
   }
   size_t size() const { return items_.size(); }
+  void reserve(size_t n) { items_.reserve(std::min(n, kMaxItems)); }
   void clear() { items_.clear(); }
 
  private:

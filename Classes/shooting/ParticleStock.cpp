@@ -23,9 +23,17 @@ ParticleStock::Proto* ParticleStock::proto(const std::string& plist) {
 
 bool ParticleStock::preload(const std::string& plist) { return proto(plist) != nullptr; }
 
+float ParticleStock::seconds(const std::string& plist) {
+  Proto* p = proto(plist);
+  if (!p) return 0;
+  const engine::ParticleConfig& c = p->config;
+  return std::max(0.0f, c.duration) + c.life + std::max(0.0f, c.lifeVar);
+}
+
 bool ParticleStock::preload(const std::string& plist, size_t count) {
   Proto* p = proto(plist);
   if (!p) return false;
+  p->pool.reserve(count);
   while (p->pool.size() < std::min(count, NodePool<engine::ParticleSystem>::kMaxItems)) {
     engine::ParticleSystem* s = engine::ParticleSystem::createWithConfig(p->config, p->texture.get());
     if (!s) break;

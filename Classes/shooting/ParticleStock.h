@@ -26,6 +26,8 @@ class ParticleStock {
   // Reads the file and keeps `count` of its effects ready, so that play reaching that many at
   // once builds none (an effect is a node with its particle list: a few heap blocks each).
   bool preload(const std::string& plist, size_t count);
+  // An effect's longest life in seconds (emission plus the longest particle life); 0 unreadable.
+  float seconds(const std::string& plist);
 
  private:
   struct Proto {

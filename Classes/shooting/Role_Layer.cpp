@@ -447,12 +447,13 @@ void Role_Layer::startNengliangpao() {
       engine::Size bs = bow_->getContentSize();
       wrap->setPosition(bs.width / 2, bs.height / 2 - 20);
       bow_->addChild(wrap, 5, kTagEnergyWrap);
-      if (engine::Animation* a = AnimationShelf::framesOf("wrap_buff%02d.png", 1, 15, 0.05f))
+      if (engine::Animation* a = animations_.frames("wrap_buff%02d.png", 1, 15, 0.05f))  // built once a play
         wrap->runAction(engine::RepeatForever::create(engine::Animate::create(a)));
     }
   }
-  unschedule("stopNengliangpao");
-  scheduleOnce([this](float) { stopNengliangpao(); }, "stopNengliangpao", 30.0f);
+  static const std::string kStopKey = "stopNengliangpao";  // made once: too long to be free
+  unschedule(kStopKey);
+  scheduleOnce([this](float) { stopNengliangpao(); }, kStopKey, 30.0f);
 }
 
 void Role_Layer::stopNengliangpao() {

@@ -64,6 +64,7 @@ class Role_Layer : public engine::Layer, public PlayPart {
   void showCannonTopButton();
   void hideCannonTopButton();
   void startNengliangpao();
+  void prepareFrames() { animations_.frames("wrap_buff%02d.png", 1, 15, 0.05f); }  // ahead of the first energy fish
   void stopNengliangpao();
   void playChangeCannonAnimation();
   void showAddGoldAnimation(int value, int multiplier);

@@ -15,14 +15,25 @@ SpecialAnimationLayer* SpecialAnimationLayer::create(PlayScene* play) {
 }
 
 std::vector<engine::Vec2> SpecialAnimationLayer::bombPoints(int v, int t, const engine::Vec2& at) {
-  if (v >= 200 || t == 0) return {at};
-  if (t == 5) return {{160, 322}, {405, 170}, {640, 330}};
-  return {};
+  std::vector<engine::Vec2> out;
+  bombPoints(v, t, at, out);
+  return out;
+}
+
+void SpecialAnimationLayer::bombPoints(int v, int t, const engine::Vec2& at, std::vector<engine::Vec2>& out) {
+  out.clear();
+  if (v >= 200 || t == 0) {
+    out.push_back(at);
+  } else if (t == 5) {
+    for (engine::Vec2 p : {engine::Vec2(160, 322), engine::Vec2(405, 170), engine::Vec2(640, 330)}) out.push_back(p);
+  }
 }
 
 void SpecialAnimationLayer::checkIfNeedPlaySpecialAnimation(Fish* fish, const engine::Vec2& at) {
   if (!fish) return;
-  std::vector<engine::Vec2> points = bombPoints(fish->value, fish->getFishTaskType(), at);
+  if (points_.capacity() < 3) points_.reserve(3);
+  std::vector<engine::Vec2>& points = points_;
+  bombPoints(fish->value, fish->getFishTaskType(), at, points);
   if (points.empty()) return;
   play_->shake();
   SoundManager::sharedManager()->playBomb();
@@ -30,7 +41,7 @@ void SpecialAnimationLayer::checkIfNeedPlaySpecialAnimation(Fish* fish, const en
 }
 
 void SpecialAnimationLayer::playBombAnimationAt(const engine::Vec2& p) {
-  engine::Animation* a = AnimationShelf::framesOf("bomb%d.png", 1, 7, 0.1f);
+  engine::Animation* a = animations_.frames("bomb%d.png", 1, 7, 0.1f);  // a bomb goes off every few seconds
   if (!a) return;
   engine::Sprite* bomb = ShootArt::sprite("bomb1.png");
   if (!bomb) return;

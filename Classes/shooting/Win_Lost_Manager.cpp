@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fish/Fish.h"
+#include "fish/SeaTotals.h"
 #include "core/MathUtils.h"
 #include "progress/User.h"
 #include "core/GameStatus.h"
@@ -50,6 +51,10 @@ bool Win_Lost_Manager::fishDied(Fish* f, int n, Bullet* b) {
       if (kv.second && pick(*kv.second)) s += static_cast<long long>(kv.second->value) * m * g;
     return s;
   };
+  // The same sums from the sea's running totals where it keeps them: a crowded sea is not
+  // walked on every hit. Σ(value·m·g) is m·g·Σvalue exactly in 64-bit integers.
+  const SeaTotals* totals = sea_ ? sea_->totals() : nullptr;
+  auto scaled = [&](long long values) { return values * m * g; };
   // Task fish that share their pool with kin: a value-and-net-size chance out of 10000.
   auto kinChance = [&]() {
     float limit = 10000.0f / static_cast<float>(v) / static_cast<float>(n);
@@ -80,7 +85,8 @@ bool Win_Lost_Manager::fishDied(Fish* f, int n, Bullet* b) {
       engine::Size scr = sea_->screenSize();
       bool onScreen =
           sea_->boundingBox(*f).intersectsRect(engine::Rect(0, 0, scr.width, scr.height));
-      float S = onScreen ? static_cast<float>(sumWhere([](const Fish&) { return true; })) : 0.0f;
+      long long all = !onScreen ? 0 : totals ? scaled(totals->all()) : sumWhere([](const Fish&) { return true; });
+      float S = static_cast<float>(all);
       if (user->getTaskGoldByTaskType(5) < S || rand(1, 100) > 20) return false;
       user->reduceTaskGoldByTaskType(5, S);
       return true;
@@ -101,14 +107,16 @@ bool Win_Lost_Manager::fishDied(Fish* f, int n, Bullet* b) {
       return true;
     }
     case 4: {
-      long long s = sumWhere([&](const Fish& o) { return o.kind == f->kind; });
+      long long s = totals ? scaled(totals->ofKind(f->kind)) : sumWhere([&](const Fish& o) { return o.kind == f->kind; });
       float S = static_cast<float>(s);
       if (!(user->getTaskGoldByTaskType(4) > S) || !kinChance()) return false;
       user->reduceTaskGoldByTaskType(4, S);
       return true;
     }
     default: {
-      long long s = sumWhere([&](const Fish& o) { return o.getFishTaskType() == type; });
+      long long s = totals && SeaTotals::tracksTask(type)
+                        ? scaled(totals->ofTask(type))
+                        : sumWhere([&](const Fish& o) { return o.getFishTaskType() == type; });
       float S = static_cast<float>(s);
       if (!(user->getTaskGoldByTaskType(type) > S) || !kinChance()) return false;
       user->reduceTaskGoldByTaskType(type, S);

@@ -14,6 +14,10 @@ namespace engine {
 constexpr std::size_t kRecycledMax = 768;
 void* recycledAllocate(std::size_t size);
 void recycledFree(void* p, std::size_t size) noexcept;
+// Ahead of a busy stretch (a play): the free list of every size class up to largestBlock
+// holds at least this many bytes of blocks, carved now, so that the crowd's comings and goings
+// find their blocks without a heap call. On the recycling thread; returns the bytes carved.
+std::size_t reserveRecycled(std::size_t bytesPerClass, std::size_t largestBlock = kRecycledMax);
 
 template <class T>
 struct RecyclingAllocator {

@@ -90,10 +90,11 @@ Slabs& slabs() {
   return *s;
 }
 
+void* carveSlab(FreeLists& l, std::size_t c);
+
 // A block for class c when the game thread's list is empty: one returned from another thread,
 // else the first of a new slab whose others go on the list.
 void* refill(FreeLists& l, std::size_t c) {
-  const std::size_t block = (c + 1) * kGrain;
   Slabs& s = slabs();
   if (s.returnedCount.load(std::memory_order_relaxed) != 0) {
     std::lock_guard<std::mutex> g(s.lock);
@@ -110,9 +111,17 @@ void* refill(FreeLists& l, std::size_t c) {
     --l.count[c];
     return b;
   }
+  return carveSlab(l, c);
+}
+
+// The first block of a new slab of class c, its others put on the list.
+void* carveSlab(FreeLists& l, std::size_t c) {
+  const std::size_t block = (c + 1) * kGrain;
+  Slabs& s = slabs();
   std::lock_guard<std::mutex> g(s.lock);
   if (s.bytes + kSlabBytes > kMaxSlabBytes) return ::operator new(block);
   const std::size_t n = kSlabBytes / block;
+  if (s.ranges.capacity() == 0) s.ranges.reserve(kMaxSlabBytes / kSlabBytes);  // never grown while carving
   auto* slab = static_cast<char*>(::operator new(n * block));
   auto begin = reinterpret_cast<std::uintptr_t>(slab);
   s.ranges.insert(std::upper_bound(s.ranges.begin(), s.ranges.end(), std::make_pair(begin, UINTPTR_MAX)),
@@ -128,6 +137,26 @@ void* refill(FreeLists& l, std::size_t c) {
 }
 
 }  // namespace
+
+std::size_t reserveRecycled(std::size_t bytesPerClass, std::size_t largestBlock) {
+  if (!recycles()) return 0;
+  FreeLists& l = t_lists;
+  std::size_t carved = 0;
+  for (std::size_t c = 0; c < kClasses && (c + 1) * kGrain <= largestBlock; ++c) {
+    const std::size_t block = (c + 1) * kGrain;
+    while (static_cast<std::size_t>(l.count[c]) * block < bytesPerClass) {
+      Slabs& s = slabs();
+      if (s.bytes + kSlabBytes > kMaxSlabBytes) return carved;
+      void* first = carveSlab(l, c);  // one block of a new slab; the rest listed
+      auto* b = static_cast<FreeBlock*>(first);
+      b->next = l.head[c];
+      l.head[c] = b;
+      ++l.count[c];
+      carved += kSlabBytes;
+    }
+  }
+  return carved;
+}
 
 void* recycledAllocate(std::size_t size) {
   std::size_t c = classOf(size);

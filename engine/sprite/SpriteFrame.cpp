@@ -54,6 +54,13 @@ Texture2D* SpriteFrame::getTexture() {
 
 // --- cache ---
 
+size_t SpriteFrameCache::bindTextures() {
+  size_t n = 0;
+  for (auto& kv : frames_)
+    if (kv.second && kv.second->getTexture()) ++n;
+  return n;
+}
+
 SpriteFrameCache* SpriteFrameCache::getInstance() {
   static SpriteFrameCache* cache = new SpriteFrameCache();
   return cache;

@@ -71,6 +71,9 @@ class SpriteFrameCache {
   void removeSpriteFrames();
   void removeUnusedSpriteFrames();
   size_t count() const { return frames_.size(); }
+  // Gives every frame its texture now (a frame finds it by name on first use otherwise, which
+  // costs a path search): ahead of play, so its frames find theirs bound. The frames bound.
+  size_t bindTextures();
   // Changes whenever a name comes to mean another frame (or none), so that what was built
   // from the frames by name can tell it is out of date.
   uint64_t generation() const { return generation_; }

@@ -82,6 +82,7 @@ void LabelAtlas::draw(Renderer* r, const AffineTransform& t) {
   Color4B c = tint(getDisplayedColor(), getDisplayedOpacity());
   // One scratch list for every label: counters and payouts draw by the dozen a frame.
   static thread_local std::vector<Quad> out;
+  if (out.capacity() < 64) out.reserve(64);  // the longest counter at once, not a digit at a time
   out.assign(quads_.begin(), quads_.end());
   for (Quad& q : out) {
     for (V2F_C4B_T2F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {

@@ -119,10 +119,11 @@ TEST_F(ActionOrderTest, ChurnKeepsTheOrderAndDroppedActionsLiveToTheEndOfTheStep
       nodes.emplace_back(Node::create());
       scene->addChild(nodes.back().get());
     }
-    std::vector<Stepper*> live;  // not owned: the manager holds them while they run
+    // Not owned: the manager holds them while they run, so only running ones are touched.
+    std::vector<std::pair<int, Stepper*>> live;
     int nextId = 0;
     auto liveOnly = [&] {
-      live.erase(std::remove_if(live.begin(), live.end(), [&](Stepper* s) { return !model.running.count(s->id()); }),
+      live.erase(std::remove_if(live.begin(), live.end(), [&](const auto& s) { return !model.running.count(s.first); }),
                  live.end());
     };
     auto op = [&](int self) {
@@ -136,15 +137,15 @@ TEST_F(ActionOrderTest, ChurnKeepsTheOrderAndDroppedActionsLiveToTheEndOfTheStep
           Stepper* s = Stepper::create(&model, nextId++, budget);
           model.added(n, s->id());
           n->runAction(s);
-          live.push_back(s);
+          live.emplace_back(s->id(), s);
           break;
         }
         case 3:  // stop one, perhaps the one stepping
           if (!live.empty()) {
-            Stepper* s = live[pick(live.size())];
+            Stepper* s = live[pick(live.size())].second;
             if (self >= 0 && pick(2) == 0)
-              for (Stepper* x : live)
-                if (x->id() == self) s = x;
+              for (const auto& x : live)
+                if (x.first == self) s = x.second;
             model.removed(s->id());
             s->getOriginalTarget()->stopAction(s);
           }

@@ -97,19 +97,26 @@ TEST_F(CatchDecision, BombsAndKinPayOutOfTheirPools) {
       {"no pool: type 11", 11, 1e6f, 0, false, 0},
       {"no pool: type 19", 19, 1e6f, 0, false, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    PlainSea s;
-    Fish& f = s.add(1, 10, {400, 240}, c.type);
-    Fish& o = s.add(2, 20, {450, 240}, c.type);
-    f.kind = o.kind = 3;
-    wlm.setSea(&s);
-    for (float& p : user()->taskGoldPools) p = 0;
-    user()->addTaskGoldByTaskType(c.type, c.pool);
-    wlm.draw = [&](int, int) { return c.draw; };
-    EXPECT_EQ(wlm.fishDied(&f, 1, &bullet), c.caught);
-    EXPECT_FLOAT_EQ(user()->getTaskGoldByTaskType(c.type), c.poolAfter);
-  }
+  // Walked and from the sea's running sums alike; a bigger bullet scales sums and pools together.
+  for (bool sums : {false, true})
+    for (int m : {1, 3})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (sums ? ", kept sums" : ", walked") + ", multiplier " + std::to_string(m));
+        PlainSea s;
+        s.offerTotals = sums;
+        Fish& f = s.add(1, 10, {400, 240}, c.type);
+        Fish& o = s.add(2, 20, {450, 240}, c.type);
+        s.add(3, 40, {700, 240}, -1).kind = 2;  // neither kin nor of the task: in the screen bomb's sum only
+        f.kind = o.kind = 3;
+        wlm.setSea(&s);
+        bullet.multiplier = static_cast<uint16_t>(m);
+        const float extra = c.type == 5 ? 40 : 0;
+        for (float& p : user()->taskGoldPools) p = 0;
+        user()->addTaskGoldByTaskType(c.type, (c.pool + extra) * m);
+        wlm.draw = [&](int, int) { return c.draw; };
+        EXPECT_EQ(wlm.fishDied(&f, 1, &bullet), c.caught);
+        EXPECT_FLOAT_EQ(user()->getTaskGoldByTaskType(c.type), (c.poolAfter + (c.caught ? 0 : extra)) * m);
+      }
 }
 
 TEST_F(CatchDecision, AreaBombCountsOnlyFishNearItsBox) {

@@ -11,6 +11,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "fish/Fish.h"
+#include "fish/SeaTotals.h"
 #include "progress/User.h"
 #include "core/GameStatus.h"
 #include "shooting/Bullet.h"
@@ -45,14 +46,23 @@ class PlainSea : public CatchSea {
     killed.push_back(id);
     fish_.erase(id);  // as the fish layer does
   }
+  // Summed afresh from the records on each ask, so tests may change a record after adding it.
+  const SeaTotals* totals() const override {
+    if (!offerTotals) return nullptr;
+    totals_.clear();
+    for (const auto& kv : fish_) totals_.add(*kv.second);
+    return &totals_;
+  }
   std::vector<int> killed, red;
   int pearlLabel = -1;
+  bool offerTotals = false;  // the decision reads totals() instead of walking
 
  private:
   std::map<unsigned int, Fish*> fish_;
   std::map<int, engine::Vec2> pos_;
   std::map<int, engine::Size> size_;
   std::vector<std::unique_ptr<Fish>> own_;
+  mutable SeaTotals totals_;
 };
 
 class ShootingTest : public ::testing::Test {
