@@ -1,7 +1,7 @@
 #include "data/PathMgr.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -93,25 +93,34 @@ std::string& scratch(std::string_view piece) {
   buf.assign(piece.data(), piece.size());
   return buf;
 }
-// A plain decimal ("-110.0", "355.7": what every track writes) the way strtod reads it in the
-// C locale the program keeps, both rounding correctly; anything else goes to CfgToFloat.
+// A plain decimal of at most 15 digits ("-110.0", "355.7": what every track writes) read the
+// way strtod reads it: its digits are an exact double and so is the power of ten, so the one
+// division rounds the true value correctly, as strtod does. Anything else goes to CfgToFloat.
 float toFloat(std::string_view piece) {
+  static const double kTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const char* p = piece.data();
   const char* end = p + piece.size();
-  const char* q = p + (p < end && *p == '-');
-  const char* digits = q;
-  while (q < end && *q >= '0' && *q <= '9') ++q;
-  bool plain = q > digits && piece.size() <= 24;
-  if (plain && q < end && *q == '.') {
-    ++q;
-    while (q < end && *q >= '0' && *q <= '9') ++q;
+  const bool negative = p < end && *p == '-';
+  p += negative;
+  uint64_t digits = 0;
+  int count = 0, fraction = 0;
+  bool dot = false;
+  for (; p < end; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      digits = digits * 10 + uint64_t(*p - '0');
+      ++count;
+      fraction += dot;
+    } else if (*p == '.' && !dot) {
+      dot = true;
+    } else {
+      break;
+    }
   }
-  if (plain && q == end) {
-    double v = 0;
-    const std::from_chars_result r = std::from_chars(p, end, v);
-    if (r.ec == std::errc() && r.ptr == end) return CfgClampFloat(v);
-  }
-  return CfgToFloat(scratch(piece));
+  if (p != end || count == 0 || count > 15)
+    return CfgToFloat(scratch(piece));
+  const double v = double(digits) / kTen[fraction];
+  return CfgClampFloat(negative ? -v : v);
 }
 int toInt(std::string_view piece) { return CfgToInt(scratch(piece)); }
 

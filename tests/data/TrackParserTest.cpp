@@ -179,6 +179,8 @@ TEST(TrackParser, AwkwardLinesParseAsTheLineByLineReaderDid) {
       "4\n(-110.0,50.0,355.7,0)\n(-0.0,-0,0.,0)\n(.5,-.25,+3,0)\n(1e3,2E-2,0x10,0)\n(007.50,000,10.,x)\n",
       "4\n(1e400,-1e400,nan,0)\n(inf,-inf,infinity,0)\n(12345678901234567890.5,0.1234567890123456789012345,3,0)\n",
       "4\n(abc,1.5abc,--1,0)\n(1 2,3\t4,- 5,0)\n(999999.99,1000000.5,-1000001,0)\n(0.1,0.2,0.30000000000000004,0)\n",
+      // Near a float's halfway point: a double one unit off rounds to the other float.
+      "4\n(-47.8199291229248,-57.8016185760498,92.0334129333496,0)\n",
       // Just above a float's halfway point: read as a double first, it rounds to the even float.
       "4\n(1.0000000596046447753907,-1.0000000596046447753907,0.50000002980232238769532,0)\n",
       "4\n(1.17549435e-38,1.4e-45,3.4028235e38,0)\n(0.000000000000000000000000000000000000000000001,1,2,3)\n",
