@@ -46,7 +46,7 @@
 #include "shooting/Bullet_Layer.h"
 #include "shooting/Coin_Layer.h"
 #include "shooting/Net_Layer.h"
-#include "shooting/PlayReserve.h"
+#include "shell/PlayReserve.h"
 #include "shooting/Role_Layer.h"
 
 // --- every heap allocation of the process, counted while g_counting is on ---

@@ -5,7 +5,7 @@
 #include "engine/json/Json.h"
 #include "engine/network/HttpRequest.h"
 #include "online/ClientVersionManager.h"
-#include "progress/Frame_Layer.h"
+#include "shooting/Frame_Layer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "engine/base/Ref.h"
-#include "progress/MissionEntity.h"
+#include "core/MissionEntity.h"
 
 class Game_Config : public engine::Ref {
  public:

@@ -21,7 +21,7 @@
 #include "core/MathUtils.h"
 #include "progress/Transactions.h"
 #include "progress/User.h"
-#include "shooting/Bullet.h"
+#include "play/Bullet.h"
 #include "core/GameStatus.h"
 #include "core/Game_Config.h"
 #include "sound/SoundManager.h"

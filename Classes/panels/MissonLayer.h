@@ -9,7 +9,7 @@
 #include "engine/layout/LayoutReader.h"
 #include "engine/ui/TableView.h"
 #include "widgets/BaseMenuLayer.h"
-#include "progress/MissionEntity.h"
+#include "core/MissionEntity.h"
 
 namespace engine {
 class Sprite;

@@ -5,7 +5,7 @@
 
 #include "engine/layout/LayoutReader.h"
 #include "engine/ui/TableView.h"
-#include "progress/MissionEntity.h"
+#include "core/MissionEntity.h"
 
 namespace engine {
 class Sprite;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "progress/MissionEntity.h"
+#include "core/MissionEntity.h"
 
 // What the generator reads from the rest of the game besides the engine's clock (the day mark);
 // the defaults ask the game's real parts, a test installs its own world (setSources).

@@ -11,7 +11,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Value.h"
-#include "progress/MissionEntity.h"
+#include "core/MissionEntity.h"
 
 // What the record needs from the rest of the game beyond the engine's clock and message box, in
 // one object that a test or a tool installs (User::setHooks) to point the record at a device of

@@ -4,7 +4,7 @@
 #pragma once
 #include <map>
 
-#include "progress/MissionEntity.h"
+#include "core/MissionEntity.h"
 
 namespace engine {
 class Node;

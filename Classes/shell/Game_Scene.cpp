@@ -2,14 +2,14 @@
 
 #include <type_traits>
 
-#include "shooting/PlayReserve.h"
+#include "shell/PlayReserve.h"
 
 #include "engine/base/NotificationCenter.h"
 #include "engine/platform/UserDefault.h"
 #include "fish/Fish_Layer.h"
 #include "panels/GameGuideLayer.h"
 #include "fish/Scene_Layer.h"
-#include "progress/Frame_Layer.h"
+#include "shooting/Frame_Layer.h"
 #include "shooting/ButtonLayer.h"
 #include "shooting/Bullet_Layer.h"
 #include "shooting/Coin_Layer.h"

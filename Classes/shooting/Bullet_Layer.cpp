@@ -23,7 +23,7 @@
 #include "progress/User.h"
 #include "core/GameStatus.h"
 #include "core/Game_Config.h"
-#include "shooting/Bullet.h"
+#include "play/Bullet.h"
 #include "shooting/BulletController.h"
 #include "shooting/FishController.h"
 #include "shooting/Win_Lost_Manager.h"

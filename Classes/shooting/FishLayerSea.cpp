@@ -3,7 +3,7 @@
 #include "engine/text/LabelTTF.h"
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
-#include "shooting/Bullet.h"
+#include "play/Bullet.h"
 #include "shooting/ShootArt.h"
 
 const std::map<unsigned int, Fish*>& FishLayerSea::liveFish() const { return layer_->liveFish; }

@@ -6,7 +6,7 @@
 #include "fish/Fish.h"
 #include "progress/User.h"
 #include "core/GameStatus.h"
-#include "shooting/Bullet.h"
+#include "play/Bullet.h"
 #include "shooting/BulletController.h"
 #include "shooting/CatchSea.h"
 #include "shooting/FishController.h"

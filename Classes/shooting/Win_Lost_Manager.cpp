@@ -8,7 +8,7 @@
 #include "progress/User.h"
 #include "core/GameStatus.h"
 #include "core/Game_Config.h"
-#include "shooting/Bullet.h"
+#include "play/Bullet.h"
 #include "shooting/CatchSea.h"
 
 int Win_Lost_Manager::rand(int lo, int hi) {

@@ -16,7 +16,7 @@
 #include "shell/Game_Scene.h"
 #include "shooting/Coin_Layer.h"
 #include "core/Singleton.h"
-#include "shooting/Bullet.h"
+#include "play/Bullet.h"
 
 using fishtest::FishTest;
 

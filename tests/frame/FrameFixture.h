@@ -17,7 +17,7 @@
 #include "media/LoopbackServer.h"
 #include "online/OnlineDevice.h"
 #include "online/Settings.h"
-#include "progress/Frame_Layer.h"
+#include "shooting/Frame_Layer.h"
 #include "panels/LevelUpReward.h"
 #include "progress/User.h"
 #include "render/RenderFixture.h"

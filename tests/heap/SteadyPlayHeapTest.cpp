@@ -35,7 +35,7 @@
 #include "progress/User.h"
 #include "shell/Game_Scene.h"
 #include "shooting/Bullet_Layer.h"
-#include "shooting/PlayReserve.h"
+#include "shell/PlayReserve.h"
 #include "shooting/Role_Layer.h"
 
 // The sanitizers' builds give objects the plain heap on purpose (engine/base/Ref.cpp), and

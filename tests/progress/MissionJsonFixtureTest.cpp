@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "progress/MissionEntity.h"
+#include "core/MissionEntity.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/TextureLoader.h"
-#include "progress/MissionEntity.h"
+#include "core/MissionEntity.h"
 #include "progress/MissionGenerater.h"
 #include "progress/SaveWriter.h"
 #include "progress/User.h"

@@ -32,7 +32,7 @@
 #include "core/Singleton.h"
 #include "fish/Fish.h"
 #include "fish/Fish_Layer.h"
-#include "shooting/Bullet.h"
+#include "play/Bullet.h"
 #include "shooting/ButtonLayer.h"
 #include "shooting/SkillButton.h"
 

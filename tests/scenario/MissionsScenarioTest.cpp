@@ -26,7 +26,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/input/TouchDispatcher.h"
 #include "online/Settings.h"
-#include "progress/MissionEntity.h"
+#include "core/MissionEntity.h"
 #include "progress/MissionGenerater.h"
 #include "panels/MissonLayer.h"
 #include "panels/SceneUnlockLayer.h"

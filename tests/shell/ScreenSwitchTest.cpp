@@ -15,7 +15,7 @@
 #include "shell/Game_Scene.h"
 #include "shooting/Bullet_Layer.h"
 #include "fish/Fish_Layer.h"
-#include "progress/Frame_Layer.h"
+#include "shooting/Frame_Layer.h"
 #include "shooting/ButtonLayer.h"
 #include "shooting/Coin_Layer.h"
 #include "shooting/Net_Layer.h"

@@ -14,7 +14,7 @@
 #include "fish/Fish_Layer.h"
 #include "core/Game_Config.h"
 #include "shell/Game_Scene.h"
-#include "shooting/Bullet.h"
+#include "play/Bullet.h"
 #include "shooting/Bullet_Layer.h"
 #include "shooting/FishController.h"
 #include "shooting/NetResolver.h"

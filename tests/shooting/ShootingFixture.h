@@ -14,7 +14,7 @@
 #include "fish/SeaTotals.h"
 #include "progress/User.h"
 #include "core/GameStatus.h"
-#include "shooting/Bullet.h"
+#include "play/Bullet.h"
 #include "shooting/CatchSea.h"
 
 class PlainSea : public CatchSea {

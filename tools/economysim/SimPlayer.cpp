@@ -36,7 +36,7 @@
 #include "fish/Fish.h"
 #include "fish/FishSprite.h"
 #include "fish/Fish_Layer.h"
-#include "progress/Frame_Layer.h"
+#include "shooting/Frame_Layer.h"
 #include "progress/User.h"
 #include "engine/ui/MenuItem.h"
 #include "shell/GameApp.h"

@@ -18,7 +18,7 @@
 #include "core/MathUtils.h"
 #include "progress/User.h"
 #include "core/GameStatus.h"
-#include "shooting/Bullet.h"
+#include "play/Bullet.h"
 #include "shooting/CatchSea.h"
 #include "shooting/NetResolver.h"
 #include "shooting/Win_Lost_Manager.h"

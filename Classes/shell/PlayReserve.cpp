@@ -1,4 +1,4 @@
-#include "shooting/PlayReserve.h"
+#include "shell/PlayReserve.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "progress/MissionEntity.h"
+#include "core/MissionEntity.h"
 
 #include "engine/base/Value.h"
 #include "engine/json/Json.h"

@@ -1,4 +1,4 @@
-#include "progress/Frame_Layer.h"
+#include "shooting/Frame_Layer.h"
 
 #include <algorithm>
 #include <cstdint>
