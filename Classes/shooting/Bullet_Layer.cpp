@@ -50,14 +50,11 @@ bool anyLane(const Mask& m) {
 }
 }  // namespace
 
-std::function<void(engine::Node*)>& Bullet_Layer::noticeHook() {
-  static std::function<void(engine::Node*)> hook = [](engine::Node* host) {
-    NoEnoughNoticeLayer* notice = NoEnoughNoticeLayer::createFromLayout();
-    if (!notice) return;
-    host->addChild(notice, 500, kTagNotice);
-    notice->showGoldNotice();
-  };
-  return hook;
+void Bullet_Layer::showGoldNotice(engine::Node* host) {
+  NoEnoughNoticeLayer* notice = NoEnoughNoticeLayer::createFromLayout();
+  if (!notice) return;
+  host->addChild(notice, 500, kTagNotice);
+  notice->showGoldNotice();
 }
 
 Bullet_Layer* Bullet_Layer::create(PlayScene* play) { return createForPlay<Bullet_Layer>(play); }
@@ -155,7 +152,7 @@ void Bullet_Layer::fire(const Vec2& p) {
     r->endWanpaoShortOfGold();
   } else if (notice.shouldShow(engine::Clock::current().unixSeconds())) {
     engine::Node* host = r->noticeHost() ? r->noticeHost() : this;
-    if (!host->getChildByTag(kTagNotice) && noticeHook()) noticeHook()(host);
+    if (!host->getChildByTag(kTagNotice)) showGoldNotice(host);
   }
   resetFireTimer();
 }

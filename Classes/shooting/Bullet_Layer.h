@@ -50,7 +50,7 @@ class Bullet_Layer : public engine::Layer, public PlayPart {
   void open_net(Bullet* b);
 
   // Shows the shared not-enough-gold notice (tag 107, depth 500) on the given layer.
-  static std::function<void(engine::Node* host)>& noticeHook();
+  static void showGoldNotice(engine::Node* host);
 
   std::vector<Bullet*> bullets;
   engine::SpriteBatchNode* batch = nullptr;

@@ -30,23 +30,17 @@ namespace {
 constexpr int kFastInterval = 130;
 }
 
-std::function<void(ButtonLayer*)>& ButtonLayer::settingsPanelHook() {
-  static std::function<void(ButtonLayer*)> hook = [](ButtonLayer* host) {
-    if (host->getChildByTag(kTagSettingPanel)) return;  // a second press while it is open
-    if (SettingLayer* panel = SettingLayer::create()) host->addChild(panel, 100, kTagSettingPanel);
-  };
-  return hook;
+void ButtonLayer::openSettingsPanel() {
+  if (getChildByTag(kTagSettingPanel)) return;  // a second press while it is open
+  if (SettingLayer* panel = SettingLayer::create()) addChild(panel, 100, kTagSettingPanel);
 }
 
-std::function<void(ButtonLayer*)>& ButtonLayer::pearlNoticeHook() {
-  static std::function<void(ButtonLayer*)> hook = [](ButtonLayer* host) {
-    if (host->getChildByTag(kTagPearlNotice)) return;
-    NoEnoughNoticeLayer* notice = NoEnoughNoticeLayer::createFromLayout();
-    if (!notice) return;
-    host->addChild(notice, 500, kTagPearlNotice);
-    notice->showPearlNotice();
-  };
-  return hook;
+void ButtonLayer::showPearlNotice() {
+  if (getChildByTag(kTagPearlNotice)) return;
+  NoEnoughNoticeLayer* notice = NoEnoughNoticeLayer::createFromLayout();
+  if (!notice) return;
+  addChild(notice, 500, kTagPearlNotice);
+  notice->showPearlNotice();
 }
 
 ButtonLayer* ButtonLayer::create(PlayScene* play) { return createForPlay<ButtonLayer>(play); }
@@ -143,7 +137,7 @@ bool ButtonLayer::pay(SkillButton* button, int skill) {
 }
 
 void ButtonLayer::showdig() {
-  if (pearlNoticeHook()) pearlNoticeHook()(this);
+  showPearlNotice();
 }
 
 void ButtonLayer::lockFishButtonPressed() {
@@ -369,7 +363,7 @@ void ButtonLayer::playButtonFlashLightAnimate() {
 
 void ButtonLayer::settingButtonPressed() {
   SoundManager::sharedManager()->playButtonPressed();
-  if (settingsPanelHook()) settingsPanelHook()(this);
+  openSettingsPanel();
 }
 
 void ButtonLayer::backButtonPressed() {

@@ -50,9 +50,9 @@ class ButtonLayer : public engine::Layer, public PlayPart {
   void keyBackClicked() override;
 
   // Opens the settings panel as a child of this layer (tag kTagSettingPanel), once at a time.
-  static std::function<void(ButtonLayer*)>& settingsPanelHook();
+  void openSettingsPanel();
   // Shows the shared not-enough-pearls notice on this layer, once at a time.
-  static std::function<void(ButtonLayer*)>& pearlNoticeHook();
+  void showPearlNotice();
 
   SkillButton* lockFishButton = nullptr;
   SkillButton* autoFireButton = nullptr;

@@ -43,22 +43,18 @@ engine::MenuItemSprite* button(const char* normal, const char* pressed, const ch
 
 }  // namespace
 
-std::function<void(Role_Layer*, std::function<void()>)>& Role_Layer::unlockPanelHook() {
-  static std::function<void(Role_Layer*, std::function<void()>)> hook = [](Role_Layer* role,
-                                                                            std::function<void()> done) {
-    engine::Node* host = role->play() && role->play()->noticeHost() ? role->play()->noticeHost() : role->getParent();
-    if (!host || host->getChildByTag(kTagUnlockPanel)) return;
-    CannonUnlockLayer* panel = CannonUnlockLayer::create();
-    if (!panel) return;
-    panel->setBoughtCallback([role] {
-      if (role->play()) role->play()->showGold();
-    });
-    panel->setCloseCallback(role, [done](engine::Ref*) {
-      if (done) done();
-    });
-    host->addChild(panel, 100, kTagUnlockPanel);
-  };
-  return hook;
+void Role_Layer::openUnlockPanel(std::function<void()> done) {
+  engine::Node* host = play() && play()->noticeHost() ? play()->noticeHost() : getParent();
+  if (!host || host->getChildByTag(kTagUnlockPanel)) return;
+  CannonUnlockLayer* panel = CannonUnlockLayer::create();
+  if (!panel) return;
+  panel->setBoughtCallback([this] {
+    if (play()) play()->showGold();
+  });
+  panel->setCloseCallback(this, [done](engine::Ref*) {
+    if (done) done();
+  });
+  host->addChild(panel, 100, kTagUnlockPanel);
 }
 
 Role_Layer* Role_Layer::create(PlayScene* play) { return createForPlay<Role_Layer>(play); }
@@ -394,7 +390,7 @@ void Role_Layer::maxButtonPressed() {
 }
 
 void Role_Layer::unlockButtonPressed() {
-  if (unlockPanelHook()) unlockPanelHook()(this, [this] { unlockCannonLayerCallback(); });
+  openUnlockPanel([this] { unlockCannonLayerCallback(); });
 }
 
 void Role_Layer::unlockCannonLayerCallback() {

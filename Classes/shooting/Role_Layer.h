@@ -77,7 +77,7 @@ class Role_Layer : public engine::Layer, public PlayPart {
 
   // Opens the cannon unlock panel on the skill-button layer (depth 100), else beside the layer,
   // and calls back when it closes.
-  static std::function<void(Role_Layer*, std::function<void()>)>& unlockPanelHook();
+  void openUnlockPanel(std::function<void()> done);
 
   uint16_t currentMultiplier = 0xFFFF;
   uint16_t preMultiplier = 0xFFFF;
