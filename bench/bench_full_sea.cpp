@@ -49,15 +49,13 @@
 #include "shell/PlayReserve.h"
 #include "shooting/Role_Layer.h"
 
-// --- every heap allocation of the process, counted while g_counting is on ---
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<uint64_t> g_allocations{0};
+// --- every heap allocation of the process, counted while countedheap::counting is on ---
+#include "common/CountedHeap.h"
 
+namespace {
 // SEABRISK_ALLOC_TRACE=N: the call stacks of the timed frames' allocations from the Nth on (the
 // first is 1), printed at the end as addresses in the program (addr2line -f -C -e
 // bench_full_sea turns them into lines).
-bool g_tracing = false;
 bool g_inFrame = false;  // only the timed frame's allocations are traced
 int g_traceSkip = 0;
 constexpr int kTraces = 512, kDepth = 16;
@@ -66,57 +64,24 @@ int g_traceDepth[kTraces];
 std::atomic<int> g_traced{0};
 
 void traceAllocation() {
+  if (!g_inFrame) return;
   int i = g_traced.fetch_add(1) - g_traceSkip;
   if (i >= 0 && i < kTraces) g_traceDepth[i] = backtrace(g_trace[i], kDepth);
 }
-
-void* counted(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_tracing && g_inFrame) traceAllocation();
-  }
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* countedAligned(std::size_t n, std::align_val_t a) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  std::size_t al = static_cast<std::size_t>(a);
-  if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-  throw std::bad_alloc();
-}
 }  // namespace
-
-void* operator new(std::size_t n) { return counted(n); }
-void* operator new[](std::size_t n) { return counted(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try { return counted(n); } catch (...) { return nullptr; }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try { return counted(n); } catch (...) { return nullptr; }
-}
-void* operator new(std::size_t n, std::align_val_t a) { return countedAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return countedAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
 struct Counting {
   uint64_t start;
-  explicit Counting(bool frame = false) : start(g_allocations.load()) {
+  explicit Counting(bool frame = false) : start(countedheap::allocations.load()) {
     g_inFrame = frame;
-    g_counting = true;
+    countedheap::counting = true;
   }
   uint64_t stop() {
-    g_counting = false;
+    countedheap::counting = false;
     g_inFrame = false;
-    return g_allocations.load() - start;
+    return countedheap::allocations.load() - start;
   }
 };
 
@@ -405,7 +370,7 @@ int main(int argc, char** argv) {
     g_traceSkip = std::max(0, std::atoi(from) - 1);
     void* warm[4];
     backtrace(warm, 4);  // its first call loads what it needs
-    g_tracing = true;
+    countedheap::onCounted = traceAllocation;
     std::atexit(printTraces);
   }
   // --growth [frames]: the growth table; --row fish bullets frames: one of its rows;

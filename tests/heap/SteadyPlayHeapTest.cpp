@@ -51,45 +51,10 @@
 #define SEABRISK_HEAP_COUNTED 1
 #endif
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-#if SEABRISK_HEAP_COUNTED
-namespace {
-void* counted(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* countedAligned(std::size_t n, std::align_val_t a) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  std::size_t al = static_cast<std::size_t>(a);
-  if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return counted(n); }
-void* operator new[](std::size_t n) { return counted(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try { return counted(n); } catch (...) { return nullptr; }
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try { return counted(n); } catch (...) { return nullptr; }
-}
-void* operator new(std::size_t n, std::align_val_t a) { return countedAligned(n, a); }
-void* operator new[](std::size_t n, std::align_val_t a) { return countedAligned(n, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#if !SEABRISK_HEAP_COUNTED
+#define COUNTED_HEAP_COUNTERS_ONLY
 #endif
+#include "common/CountedHeap.h"
 
 namespace {
 
@@ -208,11 +173,11 @@ TEST_F(SteadyPlayHeap, AFullSeaPlaysTwentySecondsWithoutAHeapAllocation) {
     topUpFish();
     topUpBullets(kBullets);
     const long long goldBefore = User::sharedUser()->getGold();
-    const uint64_t before = g_allocations.load();
-    g_counting = true;
+    const uint64_t before = countedheap::allocations.load();
+    countedheap::counting = true;
     frame();
-    g_counting = false;
-    const uint64_t made = g_allocations.load() - before;
+    countedheap::counting = false;
+    const uint64_t made = countedheap::allocations.load() - before;
     allocations += made;
     if (made) framesThatAllocated.push_back(i);
     nets += kBullets - scene_->bulletLayer->bullets.size();
