@@ -11,20 +11,10 @@
 #include "engine/render/SdlRenderer.h"
 
 using namespace engine;
+using glestest::rectQuad;
 using glestest::shareOff;
 
 namespace {
-
-Quad rectQuad(float x0, float y0, float x1, float y1, Color4B c, float u0 = 0, float v0 = 0, float u1 = 1,
-              float v1 = 1) {
-  Quad q;
-  q.bl.pos = {x0, y0}, q.bl.u = u0, q.bl.v = v1;
-  q.br.pos = {x1, y0}, q.br.u = u1, q.br.v = v1;
-  q.tl.pos = {x0, y1}, q.tl.u = u0, q.tl.v = v0;
-  q.tr.pos = {x1, y1}, q.tr.u = u1, q.tr.v = v0;
-  q.bl.color = q.br.color = q.tl.color = q.tr.color = c;
-  return q;
-}
 
 // A quad turned by `deg` about its centre.
 Quad turned(float cx, float cy, float half, float deg, Color4B c) {

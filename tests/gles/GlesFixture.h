@@ -18,6 +18,18 @@
 
 namespace glestest {
 
+// An upright quad from (x0, y0) to (x1, y1) in one colour, showing the texture's (u0, v0)-(u1, v1).
+inline engine::Quad rectQuad(float x0, float y0, float x1, float y1, engine::Color4B c, float u0 = 0,
+                             float v0 = 0, float u1 = 1, float v1 = 1) {
+  engine::Quad q;
+  q.bl.pos = {x0, y0}, q.bl.u = u0, q.bl.v = v1;
+  q.br.pos = {x1, y0}, q.br.u = u1, q.br.v = v1;
+  q.tl.pos = {x0, y1}, q.tl.u = u0, q.tl.v = v0;
+  q.tr.pos = {x1, y1}, q.tr.u = u1, q.tr.v = v0;
+  q.bl.color = q.br.color = q.tl.color = q.tr.color = c;
+  return q;
+}
+
 // The share of pixels (0..1) where any of R, G, B differs by more than `levels`.
 inline double shareOff(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int levels = 16) {
   if (a.size() != b.size() || a.empty()) return 1.0;
